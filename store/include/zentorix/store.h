@@ -1,0 +1,167 @@
+/* The phonebook store: one open phonebook at a time, a flat C interface.
+ *
+ * Records cross the interface in the fixed layouts below (natural alignment);
+ * every text is NUL-terminated code-page text inside its buffer. Results are
+ * 16-bit signed codes: 0 success, -1 general failure, -3 file in use by
+ * another program, -4 a group member refers to a missing entry, -5 bad file
+ * version, -6 not a phonebook file, -7 file cannot be opened, created or
+ * copied, 5 store full. No function throws or aborts. */
+#ifndef ZENTORIX_STORE_H
+#define ZENTORIX_STORE_H
+
+#include <stdint.h>
+
+#if defined(ZENTORIX_STORE_BUILDING)
+#define ZENTORIX_API __attribute__((visibility("default")))
+#else
+#define ZENTORIX_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+    TL_OK = 0,
+    TL_ERR_GENERAL = -1,
+    TL_ERR_IN_USE = -3,
+    TL_ERR_MISSING_MEMBER = -4,
+    TL_ERR_VERSION = -5,
+    TL_ERR_NOT_PHONEBOOK = -6,
+    TL_ERR_FILE = -7,
+    TL_STORE_FULL = 5
+};
+
+enum {
+    TL_MAX_INDIVIDUALS = 9999,
+    TL_MAX_GROUPS = 5000,
+    TL_GROUP_ID_BASE = 16384,
+    TL_FAVOURITE_NAME_SIZE = 16,
+    TL_FAVOURITE_COUNT = 5
+};
+
+typedef struct KojinRecord {
+    uint16_t regYear;
+    uint16_t regMonthDay; /* month * 256 + day */
+    char name[41];
+    char reading[81];
+    char affiliation[83];
+    uint8_t addressType; /* 0 fax number, 1 IP fax address */
+    char faxNumber[129];
+    char speedDial[6];
+    char telNumber[33];
+    char email[1025];
+    char memo[65];
+    char fCode[21];
+    char pCode[689];       /* sealed form, opaque to the store */
+    char boxId[17];
+    char boxPassword[665]; /* sealed form, opaque to the store */
+    char reserved1[17];
+    char relayId[17];
+    char broadcastNumbers[65];
+    char reserved2[17];
+    uint8_t lineType; /* 0 outside line, 1 extension, other none */
+    uint8_t favourite; /* 0 none, 1..5 favourites list */
+    uint8_t commMode;
+    uint8_t reserved3;
+    uint8_t detailKind;
+    uint8_t relayPrint;
+} KojinRecord;
+
+typedef struct GroupRecord {
+    uint16_t regYear;
+    uint16_t regMonthDay;
+    char name[41];
+    char reading[81];
+    uint16_t memberCount; /* member slots as stored */
+    uint8_t favourite;
+} GroupRecord;
+
+/* In the file the stamp is 15 bytes; the struct carries one byte of padding. */
+typedef struct GroupStamp {
+    uint16_t magic; /* 0x7F1F */
+    uint16_t length; /* 15 */
+    char versionCode[4]; /* "0300" or "0200", no NUL */
+    uint16_t writerVersion;
+    uint8_t unlimited;
+    uint8_t reserved[4];
+} GroupStamp;
+
+typedef struct EntrySummary {
+    uint16_t entryId;
+    char name[41];
+    char reading[81];
+    char affiliation[83];
+    uint8_t addressType;
+    char faxNumber[129];
+    char speedDial[6];
+    char telNumber[33];
+    char email[1025];
+    char memo[65];
+} EntrySummary;
+
+/* Lifecycle */
+ZENTORIX_API int16_t TL_createDataBase(const char* path);
+ZENTORIX_API int16_t TL_openDataBase(const char* path);
+ZENTORIX_API int16_t TL_closeDataBase(int16_t discard, uint16_t writerVersion);
+ZENTORIX_API int16_t TL_closeDataBase2(int16_t discard, uint16_t writerVersion, int16_t format);
+ZENTORIX_API int16_t TL_closeAndFileName(const char* newPath, uint32_t flags, uint16_t writerVersion);
+ZENTORIX_API int16_t TL_closeAndFileName2(const char* newPath, uint32_t flags, uint16_t writerVersion, int16_t format);
+ZENTORIX_API int16_t TL_setWriteFlag(void);
+ZENTORIX_API int16_t TL_getFileVersion(uint16_t* version);
+ZENTORIX_API int16_t TL_readDataCount(uint16_t* individuals, uint16_t* groups, uint16_t* ipFax);
+ZENTORIX_API int16_t TL_getTempPathAndName(char* path /* at least 260 bytes */);
+ZENTORIX_API int16_t TL_deleteTempFile(const char* path);
+
+/* Individual entries */
+ZENTORIX_API int16_t TL_readKojin(KojinRecord* record, uint16_t id);
+ZENTORIX_API int16_t TL_writeKojin(const KojinRecord* record, uint16_t* id, uint16_t writeTag, uint32_t tabOnly);
+ZENTORIX_API int16_t TL_delKojin(uint16_t id);
+ZENTORIX_API int16_t TL_IsDeletedIndex(uint16_t id);
+ZENTORIX_API int16_t TL_initKojinFlag(void);
+ZENTORIX_API int16_t TL_setErrWeightOfNickNameFlag(uint32_t value);
+ZENTORIX_API uint32_t TL_getErrWeightOfNickNameFlag(void);
+
+/* Groups */
+ZENTORIX_API int16_t TL_openGroup(uint16_t id);
+ZENTORIX_API int16_t TL_readGroupData(GroupRecord* record, GroupStamp* stamp /* may be NULL */);
+ZENTORIX_API int16_t TL_readGroupMember(EntrySummary* member);
+ZENTORIX_API int16_t TL_closeGroup(void);
+ZENTORIX_API int16_t TL_writeGroup(const GroupRecord* record, uint16_t* id, uint16_t count, const uint16_t* members,
+                                   uint16_t writerVersion, uint8_t unlimited, uint32_t tabOnly);
+ZENTORIX_API int16_t TL_delGroupData(uint16_t id);
+ZENTORIX_API int16_t TL_DelMemberInGroup(uint16_t memberId, uint16_t groupId);
+
+/* Tags and favourites */
+ZENTORIX_API int16_t TL_openTag(uint8_t tag);
+ZENTORIX_API int16_t TL_readTagWeightCount(uint8_t tag, uint16_t* count);
+ZENTORIX_API int16_t TL_readTagData(EntrySummary* summary, uint8_t tag);
+ZENTORIX_API int16_t TL_closeTag(void);
+ZENTORIX_API int16_t TL_readOkonomi(uint16_t number, char* names);
+ZENTORIX_API int16_t TL_writeOkonomi(uint16_t number, const char* names);
+
+/* Enumeration and the sequential reader of a second file */
+ZENTORIX_API int16_t TL_beginSRCH(uint16_t* total);
+ZENTORIX_API int16_t TL_readSrchData(EntrySummary* summary);
+ZENTORIX_API int16_t TL_endSRCH(void);
+ZENTORIX_API int16_t TL_seqOpen(const char* path, uint16_t* individuals, uint16_t* groups);
+ZENTORIX_API int16_t TL_seqReadKjn(uint32_t unused, uint16_t n, KojinRecord* record, uint16_t* slot);
+ZENTORIX_API int16_t TL_seqReadGrp(uint32_t unused, uint16_t n, GroupRecord* record, uint16_t* members,
+                                   GroupStamp* stamp /* may be NULL */);
+ZENTORIX_API int16_t TL_seqClose(uint32_t unused);
+
+/* Sorted CSV writing and settings hand-off */
+ZENTORIX_API int16_t TL_CSVSortWrite(const char* path, const uint16_t* individualOrder /* 9999 ids */,
+                                     const uint16_t* groupOrder /* 5000 ids */, const char* headerText);
+ZENTORIX_API void TL_IniInfoSetDispInfo(const void* info /* 42 bytes */);
+ZENTORIX_API uint16_t TL_IniInfoSetPrintInfo(uint16_t value);
+ZENTORIX_API uint16_t* TL_IniInfoGetPrintInfo(uint16_t* value);
+ZENTORIX_API uint16_t TL_IniInfoSetFaxTypReadInfo(uint16_t value);
+ZENTORIX_API uint16_t TL_IniInfoSetReadInfoNum(uint16_t value);
+ZENTORIX_API uint16_t TL_IniInfoSetReadInfo(uint16_t index, const void* info /* 78 bytes */);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
