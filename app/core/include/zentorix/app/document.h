@@ -1,0 +1,126 @@
+#pragma once
+
+#include "zentorix/app/prompt.h"
+#include "zentorix/app/store_binding.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace zentorix::app {
+
+inline bool isGroupId(uint16_t id) { return id > 0x3FFF && id != 0xFFFF; }
+inline bool isNoEntry(uint16_t id) { return id == 0 || id == 0xFFFF; }
+
+// An undoable list action whose entries the store deletes only at the next
+// commit (a cut of one entry, kind 4, or a delete of several, kind 5).
+struct DeferredDeletion {
+    int kind = 0;
+    std::vector<uint16_t> ids;
+    bool inEffect = true;
+};
+
+// What the document needs from the window around it.
+class DocumentHost {
+public:
+    virtual ~DocumentHost() = default;
+    virtual void clearList() = 0;
+    virtual void refillList() = 0;  // from the store, with the current filter
+    virtual void setWindowTitle(const QString& title) = 0;
+    virtual void addRecentFile(const QString& path) = 0;
+    virtual void oldFormatChanged(bool oldFormat) = 0;  // grey or enable the commands
+    virtual std::vector<uint16_t> listedIds() const = 0;
+    virtual void resetSortAfterGroupTrouble() {}
+    virtual void undoHistoryCleared() {}
+};
+
+// The file commands of the editor (New, Open, open by path, Save, Save As,
+// closing the window) and the exact order of store calls each makes.
+class PhonebookDocument {
+public:
+    using TextLookup = std::function<QString(int id)>;
+    // Re-protects the two secret fields of a record read from an old-format
+    // file; returns whether the record changed and must be written back.
+    using SecretResealer = std::function<bool(KojinRecord& record)>;
+
+    PhonebookDocument(const StoreApi& store, Prompt& prompt, DocumentHost& host, TextLookup texts,
+                      uint16_t versionWord, QString temporaryPath);
+
+    // Start-up: the path of the previous run or of the command line, and the
+    // old-format flag of the start-up check.
+    void setStartupPath(const QString& path);
+    bool load();
+
+    bool fileNew();
+    bool fileOpen();
+    bool openPath(const QString& path);
+    bool save();
+    bool saveAs();
+    bool saveInPlace();
+    // Whether the main window may close.
+    bool closeMainWindow();
+
+    bool commitPendingDeletions();
+    void addPendingDeletion(uint16_t id) { pendingDeletions_.push_back(id); }
+    std::vector<DeferredDeletion>& deferredDeletions() { return deferred_; }
+    const std::vector<uint16_t>& pendingDeletions() const { return pendingDeletions_; }
+
+    void setModified(bool modified) { modified_ = modified; }
+    bool isModified() const { return modified_; }
+    bool isStoreOpen() const { return storeOpen_; }
+    bool isOldFormat() const { return oldFormat_; }
+    bool isUnnamed() const { return currentPath_.isEmpty() || currentPath_ == temporaryPath_; }
+    QString currentPath() const { return currentPath_; }
+    QString temporaryPath() const { return temporaryPath_; }
+    QString title() const;
+    void setApplicationTitle(const QString& title) { applicationTitle_ = title; }
+    void setSecretResealer(SecretResealer resealer) { resealer_ = std::move(resealer); }
+
+    // Favourites lists 1..5 and list 0 (entries in none), rebuilt on load.
+    const std::array<std::vector<uint16_t>, 6>& categoryLists() const { return categories_; }
+
+    // Old-format rules: at start-up the extension must begin with "kdt" but
+    // not "kdt2"; a chosen file is old-format when its extension lacks "kdt2".
+    static bool startupOldFormat(const QString& path);
+    static bool chosenFileOldFormat(const QString& path);
+
+private:
+    enum class SaveAnswer { Cancel, Yes, No, NotModified };
+    SaveAnswer askToSave();
+    void showMessage(int id, PromptIcon icon = PromptIcon::Warning);
+    void showOpenError(int16_t code);
+    bool closeStore(bool keepChanges);
+    bool consistencyCheck(const QString& path);
+    // Takes members that name deleted entries out of a group; false when the
+    // group cannot be read or names an entry the store cannot place.
+    bool checkGroupMembers(uint16_t groupId, bool& repaired);
+    bool deleteInStore(uint16_t id);
+    void rebuildCategoryLists();
+    void removeFromCategories(uint16_t id);
+    void resetAfterLoad();
+    void setOldFormat(bool oldFormat);
+    void updateTitle();
+    QString withDefaultSuffix(const QString& path) const;
+
+    const StoreApi& store_;
+    Prompt& prompt_;
+    DocumentHost& host_;
+    TextLookup texts_;
+    SecretResealer resealer_;
+    uint16_t versionWord_;
+    QString temporaryPath_;
+    QString currentPath_;
+    QString applicationTitle_;
+    bool modified_ = false;
+    bool oldFormat_ = false;
+    bool openedFile_ = false;
+    bool storeOpen_ = false;
+    std::vector<uint16_t> pendingDeletions_;
+    std::vector<DeferredDeletion> deferred_;
+    std::vector<uint16_t> checkedGroups_;
+    std::array<std::vector<uint16_t>, 6> categories_;
+};
+
+}  // namespace zentorix::app

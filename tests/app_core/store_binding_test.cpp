@@ -1,0 +1,32 @@
+#include "zentorix/app/store_binding.h"
+
+#include <gtest/gtest.h>
+
+using namespace zentorix::app;
+
+TEST(StoreBinding, BindsAllFunctionsOfTheRealLibrary) {
+    StoreLibrary library;
+    ASSERT_TRUE(library.load({QStringLiteral(ZENTORIX_STORE_LIBRARY)})) << library.error().toStdString();
+#define ZENTORIX_STORE_FUNCTION(name) EXPECT_NE(library.api().name, nullptr) << #name;
+#include "zentorix/store_functions.inc"
+#undef ZENTORIX_STORE_FUNCTION
+    uint16_t value = 0;
+    library.api().TL_IniInfoSetPrintInfo(7);
+    library.api().TL_IniInfoGetPrintInfo(&value);
+    EXPECT_EQ(value, 7);
+}
+
+TEST(StoreBinding, ALibraryLackingOneFunctionIsRefused) {
+    StoreLibrary library;
+    EXPECT_FALSE(library.load({QStringLiteral(ZENTORIX_STORE_LACKING)}));
+    EXPECT_TRUE(library.error().contains("TL_getErrWeightOfNickNameFlag")) << library.error().toStdString();
+    EXPECT_EQ(library.api().TL_openDataBase, nullptr);
+}
+
+TEST(StoreBinding, AMissingLibraryIsRefused) {
+    StoreLibrary library;
+    // No candidate exists and the loader's own path has no store either.
+    EXPECT_FALSE(library.load({QStringLiteral("/nonexistent/libzentorix.so")}));
+    EXPECT_FALSE(library.error().isEmpty());
+    EXPECT_EQ(library.api().TL_openDataBase, nullptr);
+}
