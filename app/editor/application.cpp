@@ -1,0 +1,118 @@
+#include "application.h"
+
+#include "main_window.h"
+#include "zentorix/app/version_word.h"
+#include "zentorix/language/language_names.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace zentorix::app {
+
+namespace {
+constexpr int kAppTitle = 57344;
+constexpr int kOldFormatWarning = 65149;
+constexpr int kImportNotAvailable = 63017;
+}  // namespace
+
+EditorApplication::EditorApplication(QString programDirectory, Prompt& prompt)
+    : programDirectory_(std::move(programDirectory)), prompt_(prompt) {}
+
+EditorApplication::~EditorApplication() = default;
+
+QString EditorApplication::applicationTitle() const { return language_ ? language_->text(kAppTitle) : QString(); }
+
+bool EditorApplication::prepare() {
+    versionWord_ = programVersionWord();
+
+    if (!storeLibrary_.load(storeLibraryCandidates(programDirectory_))) {
+        // No language module is loaded yet, so the reason is told in plain words.
+        prompt_.message(QStringLiteral("The phonebook store library could not be used: %1").arg(storeLibrary_.error()),
+                        PromptButtons::Ok, PromptIcon::Warning);
+        return false;
+    }
+
+    settings::ScreenSize screen{1280, 800};
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()); gui && gui->primaryScreen()) {
+        QSize size = gui->primaryScreen()->size();
+        screen = {size.width(), size.height()};
+    }
+    settings_.readAll(registry_.currentUserKey(settings::kSettingsRoot), screen);
+    startupPath_ = settings_.newFile != 0 ? QString() : QString::fromStdString(settings_.recentFiles.value(0));
+    currentLanguage_ = QString::fromLatin1(language::kJapanese);
+
+    char temporary[260] = {};
+    if (store().TL_getTempPathAndName(temporary) != 0 || temporary[0] == '\0') {
+        prompt_.message(QStringLiteral("No temporary working file could be made in the private temporary folder."),
+                        PromptButtons::Ok, PromptIcon::Warning);
+        return false;
+    }
+    temporaryPath_ = QFile::decodeName(temporary);
+    store().TL_deleteTempFile(temporary);
+
+    QString error;
+    language_ = language::LanguageModule::load(language::moduleNameForLanguage(currentLanguage_),
+                                               programDirectory_, &error);
+    if (!language_) {
+        prompt_.message(QString::fromLatin1(language::kLoadFailureMessage), PromptButtons::Ok, PromptIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
+int EditorApplication::runBatch(const CommandLine& line) {
+    // The CSV import is not part of this build yet: say so and leave every
+    // file as it was, so a script never mistakes this for a conversion.
+    prompt_.message(QStringLiteral("%1 %2 -> %3: the CSV import is not available in this build.")
+                        .arg(texts().text(kImportNotAvailable), line.batchInput, line.batchOutput),
+                    PromptButtons::Ok, PromptIcon::Warning);
+    return 2;
+}
+
+bool EditorApplication::showMainWindow(const CommandLine& line) {
+    if (!line.fileToOpen.isEmpty()) {
+        QFileInfo named(line.fileToOpen);
+        if (named.exists()) startupPath_ = named.canonicalFilePath();
+        settings_.addRecentFile(startupPath_.toStdString());
+    }
+    window_ = std::make_unique<MainWindow>(*this);
+    PhonebookDocument& document = window_->document();
+    document.setApplicationTitle(applicationTitle());
+    document.setStartupPath(startupPath_);
+    window_->applyLanguage();
+    window_->oldFormatChanged(document.isOldFormat());
+    if (!document.load()) return false;
+    window_->show();
+    if (document.isOldFormat()) prompt_.message(texts().text(kOldFormatWarning), PromptButtons::Ok, PromptIcon::Warning);
+    return true;
+}
+
+bool EditorApplication::switchLanguage(const QString& language) {
+    QString name = language::moduleNameForLanguage(language.isEmpty() ? QString::fromLatin1(language::kJapanese)
+                                                                      : language);
+    auto module = language::LanguageModule::load(name, programDirectory_);
+    if (!module) return false;
+    language_ = std::move(module);
+    currentLanguage_ = language;
+    if (window_) {
+        window_->document().setApplicationTitle(applicationTitle());
+        window_->applyLanguage();
+    }
+    return true;
+}
+
+void EditorApplication::finish() {
+    if (window_) {
+        const PhonebookDocument& document = window_->document();
+        settings_.newFile = document.isUnnamed() ? 1 : 0;
+    }
+    settings_.currentLanguage = currentLanguage_.toStdString();
+    settings_.writeAll(registry_.currentUserKey(settings::kSettingsRoot));
+    registry_.flush();
+    window_.reset();
+}
+
+}  // namespace zentorix::app
