@@ -1,0 +1,271 @@
+// Speed of the store on a full phonebook (9,999 entries, 5,000 groups of 50),
+// each figure next to the cost of copying the same file's bytes, measured in
+// the same run. The summary at the end gives the ratios and their limits.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "zentorix/store.h"
+#include "zentorix/test_support/phonebook_fixture.h"
+#include "zentorix/test_support/scratch_dir.h"
+
+namespace {
+
+namespace ts = zentorix::test_support;
+
+constexpr int kDeleted = 1000;
+
+struct Files {
+    std::string full;   // the saved full phonebook, never changed
+    std::string other;  // a second full phonebook for the sequential reader
+    std::string work;   // scratch copy the saving benchmarks change
+    std::string empty;  // filled from nothing
+    std::string copy;   // target of the copy floor
+    std::string csv;
+};
+Files files;
+
+std::vector<KojinRecord>& generatedEntries() {
+    static std::vector<KojinRecord> entries = [] {
+        std::vector<KojinRecord> all;
+        all.reserve(TL_MAX_INDIVIDUALS);
+        for (int i = 0; i < TL_MAX_INDIVIDUALS; ++i) all.push_back(ts::makeIndividual(i));
+        return all;
+    }();
+    return entries;
+}
+
+bool check(benchmark::State& state, int16_t result, const char* what) {
+    if (result == TL_OK) return true;
+    state.SkipWithError((std::string(what) + " returned " + std::to_string(result)).c_str());
+    return false;
+}
+
+void copyFloor(benchmark::State& state, bool flush) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        unlink(files.copy.c_str());
+        state.ResumeTiming();
+        if (!ts::copyFileBytes(files.full, files.copy, flush)) state.SkipWithError("copy failed");
+    }
+}
+
+// Floor: the bytes of the full file into a new file, flushed like a save.
+void BM_CopyFloor(benchmark::State& state) {
+    copyFloor(state, true);
+}
+// The same without the flush, for reference.
+void BM_CopyFloorNoFlush(benchmark::State& state) {
+    copyFloor(state, false);
+}
+
+// 1. Open, enumerate all 14,999 summaries, close.
+void BM_OpenEnumerateClose(benchmark::State& state) {
+    EntrySummary summary{};
+    for (auto _ : state) {
+        if (!check(state, TL_openDataBase(files.full.c_str()), "TL_openDataBase")) break;
+        uint16_t total = 0;
+        TL_beginSRCH(&total);
+        int handedOut = 0;
+        while (handedOut < total && TL_readSrchData(&summary) == TL_OK) ++handedOut;
+        TL_endSRCH();
+        TL_closeDataBase(1, ts::kWriterVersion);
+        if (handedOut != TL_MAX_INDIVIDUALS + TL_MAX_GROUPS) {
+            state.SkipWithError("enumeration handed out too few summaries");
+            break;
+        }
+        benchmark::DoNotOptimize(summary);
+    }
+}
+
+// 2. Save (compaction) of the full store; opening and the working copy are
+// set up outside the timing.
+void BM_SaveFull(benchmark::State& state) {
+    if (!ts::copyFileBytes(files.full, files.work, false)) state.SkipWithError("copy failed");
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!check(state, TL_openDataBase(files.work.c_str()), "TL_openDataBase")) break;
+        TL_setWriteFlag();
+        state.ResumeTiming();
+        if (!check(state, TL_closeDataBase(0, ts::kWriterVersion), "TL_closeDataBase")) {
+            TL_closeDataBase(1, ts::kWriterVersion);
+            break;
+        }
+    }
+}
+
+// 3. Delete the 1,000 entries shared by most groups (each is in 50), then save.
+void BM_DeleteSharedThenSave(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!ts::copyFileBytes(files.full, files.work, false)) {
+            state.SkipWithError("copy failed");
+            break;
+        }
+        if (!check(state, TL_openDataBase(files.work.c_str()), "TL_openDataBase")) break;
+        TL_setWriteFlag();
+        state.ResumeTiming();
+        bool deleted = true;
+        for (int id = 1; id <= kDeleted && deleted; ++id) deleted = TL_delKojin(static_cast<uint16_t>(id)) == TL_OK;
+        if (!deleted || !check(state, TL_closeDataBase(0, ts::kWriterVersion), "TL_closeDataBase")) {
+            if (!deleted) state.SkipWithError("TL_delKojin failed");
+            TL_closeDataBase(1, ts::kWriterVersion);
+            break;
+        }
+    }
+}
+
+// 4. 9,999 new entries into an empty store, then save.
+void BM_WriteAllThenSave(benchmark::State& state) {
+    const std::vector<KojinRecord>& entries = generatedEntries();
+    for (auto _ : state) {
+        state.PauseTiming();
+        unlink(files.empty.c_str());
+        if (!check(state, TL_createDataBase(files.empty.c_str()), "TL_createDataBase")) break;
+        state.ResumeTiming();
+        bool written = true;
+        for (const KojinRecord& record : entries) {
+            uint16_t id = 0;
+            if (TL_writeKojin(&record, &id, 0xFFFF, 0) != TL_OK) {
+                written = false;
+                break;
+            }
+        }
+        if (!written || !check(state, TL_closeDataBase(0, ts::kWriterVersion), "TL_closeDataBase")) {
+            if (!written) state.SkipWithError("TL_writeKojin failed");
+            TL_closeDataBase(1, ts::kWriterVersion);
+            break;
+        }
+    }
+}
+
+// 5. Sorted CSV of the whole store.
+void BM_CsvSortWrite(benchmark::State& state) {
+    std::vector<uint16_t> individuals(TL_MAX_INDIVIDUALS);
+    std::vector<uint16_t> groups(TL_MAX_GROUPS);
+    // Reverse order, as a sort by name would scramble it.
+    for (int i = 0; i < TL_MAX_INDIVIDUALS; ++i) individuals[i] = static_cast<uint16_t>(TL_MAX_INDIVIDUALS - i);
+    for (int i = 0; i < TL_MAX_GROUPS; ++i) groups[i] = static_cast<uint16_t>(TL_GROUP_ID_BASE + TL_MAX_GROUPS - i);
+    if (!check(state, TL_openDataBase(files.full.c_str()), "TL_openDataBase")) return;
+    for (auto _ : state) {
+        if (!check(state, TL_CSVSortWrite(files.csv.c_str(), individuals.data(), groups.data(), "header\r\n"),
+                   "TL_CSVSortWrite")) {
+            break;
+        }
+    }
+    TL_closeDataBase(1, ts::kWriterVersion);
+}
+
+// 6. The sequential reader over another full file, n = 1..9,999, while the
+// store is open (as when one phonebook is merged into another).
+void BM_SequentialReadAll(benchmark::State& state) {
+    if (!check(state, TL_openDataBase(files.full.c_str()), "TL_openDataBase")) return;
+    KojinRecord record{};
+    for (auto _ : state) {
+        uint16_t individuals = 0, groups = 0;
+        if (!check(state, TL_seqOpen(files.other.c_str(), &individuals, &groups), "TL_seqOpen")) break;
+        uint16_t slot = 0;
+        bool read = true;
+        for (int n = 1; n <= TL_MAX_INDIVIDUALS && read; ++n) {
+            read = TL_seqReadKjn(0, static_cast<uint16_t>(n), &record, &slot) == TL_OK && slot == n;
+        }
+        TL_seqClose(0);
+        if (!read) {
+            state.SkipWithError("TL_seqReadKjn failed");
+            break;
+        }
+        benchmark::DoNotOptimize(record);
+    }
+    TL_closeDataBase(1, ts::kWriterVersion);
+}
+
+BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyFloorNoFlush)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenEnumerateClose)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveFull)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeleteSharedThenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteAllThenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CsvSortWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SequentialReadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps each benchmark's real time for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::string, double> milliseconds;
+};
+
+void printSummary(const std::map<std::string, double>& ms) {
+    const auto figure = [&](const char* name) {
+        const auto found = ms.find(name);
+        return found == ms.end() ? -1.0 : found->second;
+    };
+    const double floor = figure("BM_CopyFloor/real_time");
+    const double floorNoFlush = figure("BM_CopyFloorNoFlush/real_time");
+    std::printf("\nSummary (real time per run, ms; copy floor %.2f, without flush %.2f)\n", floor, floorNoFlush);
+    struct Line {
+        const char* label;
+        const char* name;
+        const char* base;  // the figure the ratio is taken against
+        const char* against;
+        double limit;
+    };
+    const Line lines[] = {
+        {"1 open + 14,999 summaries + close", "BM_OpenEnumerateClose/real_time", "BM_CopyFloor/real_time", "copy floor",
+         0},
+        {"2 save of the full store", "BM_SaveFull/real_time", "BM_CopyFloor/real_time", "copy floor", 3},
+        {"3 delete 1,000 shared entries + save", "BM_DeleteSharedThenSave/real_time", "BM_SaveFull/real_time", "save",
+         2},
+        {"4 9,999 new entries + save", "BM_WriteAllThenSave/real_time", "BM_CopyFloor/real_time", "copy floor", 0},
+        {"5 sorted CSV of the full store", "BM_CsvSortWrite/real_time", "BM_CopyFloor/real_time", "copy floor", 0},
+        {"6 sequential read n = 1..9,999", "BM_SequentialReadAll/real_time", "BM_CopyFloor/real_time", "copy floor", 0},
+    };
+    for (const Line& line : lines) {
+        const double value = figure(line.name);
+        const double base = figure(line.base);
+        if (value < 0 || base <= 0) {
+            std::printf("%-40s  not measured\n", line.label);
+            continue;
+        }
+        std::printf("%-40s %9.2f ms = %6.2fx %s", line.label, value, value / base, line.against);
+        if (line.limit > 0)
+            std::printf(" (limit %.0fx: %s)", line.limit, value / base <= line.limit ? "met" : "MISSED");
+        std::printf("\n");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    ts::ScratchDir scratch;
+    if (scratch.path().empty()) {
+        std::perror("scratch folder");
+        return 1;
+    }
+    files = {scratch.file("full.kdt2"),  scratch.file("other.kdt2"), scratch.file("work.kdt2"),
+             scratch.file("empty.kdt2"), scratch.file("copy.kdt2"),  scratch.file("sorted.csv")};
+    if (!ts::buildFullPhonebook(files.full) || !ts::copyFileBytes(files.full, files.other, false)) {
+        std::fprintf(stderr, "cannot build the full phonebook\n");
+        return 1;
+    }
+
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printSummary(reporter.milliseconds);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,160 @@
+// Opens arbitrary bytes as a phonebook and drives every reader of the store
+// over them: enumeration, entries, groups, tags, favourites, the sequential
+// reader and the CSV writer; then saves, and the saved file must open again.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "zentorix/store.h"
+
+namespace {
+
+constexpr uint16_t kWriterVersion = 0x5100;
+constexpr int kFirstGroupId = TL_GROUP_ID_BASE + 1;
+constexpr int kLastGroupId = TL_GROUP_ID_BASE + TL_MAX_INDIVIDUALS;
+// A stored group never holds more member slots than its u16 length allows.
+constexpr std::size_t kMemberBufferSize = 65536;
+constexpr int kMaxMemberCalls = 12000;
+
+// One private folder per process; TMPDIR points at it so the store's working
+// copies and temporary files land there too. Removed at exit.
+const std::string& workDir() {
+    static const std::string dir = [] {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/fuzz-store-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        ::setenv("TMPDIR", pattern.c_str(), 1);
+        return pattern;
+    }();
+    static const bool cleanup = [] {
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(workDir(), ignored);
+        });
+        return true;
+    }();
+    (void)cleanup;
+    return dir;
+}
+
+bool writeInput(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+void walkSummaries() {
+    uint16_t total = 0;
+    if (TL_beginSRCH(&total) != TL_OK) return;
+    EntrySummary summary{};
+    for (int i = 0; i <= total && TL_readSrchData(&summary) == TL_OK; ++i) {
+    }
+    TL_endSRCH();
+}
+
+void readEntriesAndGroups() {
+    KojinRecord record{};
+    for (int id = 0; id <= TL_MAX_INDIVIDUALS + 1; ++id) {
+        TL_readKojin(&record, static_cast<uint16_t>(id));
+        TL_IsDeletedIndex(static_cast<uint16_t>(id));
+    }
+    GroupRecord group{};
+    GroupStamp stamp{};
+    EntrySummary member{};
+    for (int id = TL_GROUP_ID_BASE; id <= kLastGroupId + 1; ++id) {
+        if (TL_openGroup(static_cast<uint16_t>(id)) != TL_OK) continue;
+        TL_readGroupData(&group, &stamp);
+        TL_readGroupData(&group, nullptr);
+        // A bad slot id answers -4 without moving on; a readable group of
+        // 20,161 bytes holds about 10,000 slots.
+        int badInARow = 0;
+        for (int i = 0; i < kMaxMemberCalls && badInARow < 8; ++i) {
+            const int16_t result = TL_readGroupMember(&member);
+            if (result == TL_ERR_GENERAL) break;
+            badInARow = result == TL_ERR_MISSING_MEMBER ? badInARow + 1 : 0;
+        }
+        TL_closeGroup();
+    }
+}
+
+void walkTags() {
+    static const uint8_t kTags[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0x10, 0x20, 0x30, 0x40, 0x50, 0x33, 0, 12, 0x60};
+    EntrySummary summary{};
+    for (uint8_t tag : kTags) {
+        if (TL_openTag(tag) != TL_OK) continue;
+        uint16_t count = 0;
+        TL_readTagWeightCount(tag, &count);
+        for (int i = 0; i <= count && TL_readTagData(&summary, tag) == TL_OK; ++i) {
+        }
+        TL_closeTag();
+    }
+    // Exactly the 80 bytes the interface promises, so an overrun shows.
+    std::vector<char> names(TL_FAVOURITE_NAME_SIZE * TL_FAVOURITE_COUNT);
+    for (uint16_t number = 0; number <= 6; ++number) TL_readOkonomi(number, names.data());
+}
+
+void writeSortedCsv(const std::string& path) {
+    std::vector<uint16_t> individuals(TL_MAX_INDIVIDUALS);
+    std::vector<uint16_t> groups(TL_MAX_GROUPS);
+    for (int i = 0; i < TL_MAX_INDIVIDUALS; ++i) individuals[i] = static_cast<uint16_t>(i + 1);
+    for (int i = 0; i < TL_MAX_GROUPS; ++i) groups[i] = static_cast<uint16_t>(kFirstGroupId + i);
+    TL_CSVSortWrite(path.c_str(), individuals.data(), groups.data(), "header\r\n");
+}
+
+void readSequentially(const std::string& path) {
+    uint16_t individuals = 0, groups = 0;
+    if (TL_seqOpen(path.c_str(), &individuals, &groups) != TL_OK) return;
+    KojinRecord record{};
+    uint16_t slot = 0;
+    for (int n = 1; n <= individuals + 1 && n <= TL_MAX_INDIVIDUALS; ++n)
+        TL_seqReadKjn(0, static_cast<uint16_t>(n), &record, &slot);
+    static std::vector<uint16_t> members(kMemberBufferSize + 1);
+    GroupRecord group{};
+    GroupStamp stamp{};
+    for (int n = 1; n <= groups + 1 && n <= TL_MAX_GROUPS; ++n) {
+        TL_seqReadGrp(0, static_cast<uint16_t>(n), &group, members.data(), n % 2 == 0 ? &stamp : nullptr);
+    }
+    TL_seqClose(0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string path = workDir() + "/input.kdt2";
+    const std::string csv = workDir() + "/sorted.csv";
+    if (!writeInput(path, data, size)) std::abort();
+
+    readSequentially(path);
+    if (TL_openDataBase(path.c_str()) != TL_OK) return 0;
+    uint16_t version = 0, individuals = 0, groups = 0, ipFax = 0;
+    TL_getFileVersion(&version);
+    TL_readDataCount(&individuals, &groups, &ipFax);
+    walkSummaries();
+    readEntriesAndGroups();
+    walkTags();
+    writeSortedCsv(csv);
+    readSequentially(path);
+
+    TL_setWriteFlag();
+    if (TL_closeDataBase(0, kWriterVersion) != TL_OK) {
+        // A malformed record may stop the save; the store must still close.
+        if (TL_closeDataBase(1, kWriterVersion) != TL_OK) std::abort();
+        return 0;
+    }
+    // Whatever the store saved, it must be able to open again.
+    if (TL_openDataBase(path.c_str()) != TL_OK) std::abort();
+    walkSummaries();
+    if (TL_closeDataBase(1, kWriterVersion) != TL_OK) std::abort();
+    return 0;
+}
