@@ -37,8 +37,8 @@ struct EncodeProblems {
     bool substitute = false;
 };
 
-void onUnmappableCharacter(const void* context, UConverterFromUnicodeArgs* args, const UChar* /*units*/,
-                           int32_t length, UChar32 codePoint, UConverterCallbackReason reason, UErrorCode* status) {
+void onUnmappableCharacter(const void* context, UConverterFromUnicodeArgs* args, const UChar* /*units*/, int32_t length,
+                           UChar32 codePoint, UConverterCallbackReason reason, UErrorCode* status) {
     if (reason > UCNV_IRREGULAR) return;  // reset, close and clone need nothing
     const auto* problems = static_cast<const EncodeProblems*>(context);
     const auto offset = static_cast<std::size_t>(args->source - problems->start) - static_cast<std::size_t>(length);
@@ -83,8 +83,8 @@ EncodedText encode(std::u16string_view text, CodePageConverter& converter, Unmap
         char* target = result.bytes.data() + written;
         char* const targetStart = target;
         status = U_ZERO_ERROR;
-        ucnv_fromUnicode(handle, &target, result.bytes.data() + result.bytes.size(), &source, sourceEnd, nullptr,
-                         true, &status);
+        ucnv_fromUnicode(handle, &target, result.bytes.data() + result.bytes.size(), &source, sourceEnd, nullptr, true,
+                         &status);
         written += static_cast<std::size_t>(target - targetStart);
         if (status != U_BUFFER_OVERFLOW_ERROR) break;
         result.bytes.resize(result.bytes.size() * 2);
@@ -180,7 +180,9 @@ std::string utf16ToUtf8(std::u16string_view text) {
 
 }  // namespace
 
-bool isCodePageSupported(int codePage) { return detail::TextServices::forThisThread().converter(codePage) != nullptr; }
+bool isCodePageSupported(int codePage) {
+    return detail::TextServices::forThisThread().converter(codePage) != nullptr;
+}
 
 EncodedText encodeToCodePage(std::u16string_view text, int codePage, Unmappable unmappable) {
     return encode(text, converterFor(codePage), unmappable);

@@ -39,8 +39,9 @@ bool containsIgnoringCaseKanaWidth(std::u16string_view text, std::u16string_view
 }
 
 int compareIgnoringCaseKanaWidth(std::u16string_view a, std::u16string_view b) {
-    const std::u16string mappedA = mapText(a, kMatchMapping);
-    const std::u16string mappedB = mapText(b, kMatchMapping);
+    // The list's own mapping, so that the order is the order of listSortKey.
+    const std::u16string mappedA = mapText(a, kSortMapping);
+    const std::u16string mappedB = mapText(b, kSortMapping);
     if (mappedA == mappedB) return 0;
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult order = detail::TextServices::forThisThread().japaneseCollator().compare(

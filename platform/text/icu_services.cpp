@@ -61,16 +61,16 @@ bool suitsRecordTexts(UConverter* converter, int codePage) {
 
 const char* transliteratorId(Transform transform) {
     switch (transform) {
-    case Transform::HalfToFull:
-        return "Halfwidth-Fullwidth";
-    case Transform::FullToHalf:
-        return "Fullwidth-Halfwidth";
-    case Transform::KatakanaToHiragana:
-        return "Katakana-Hiragana";
-    case Transform::HiraganaToKatakana:
-        return "Hiragana-Katakana";
-    case Transform::Count:
-        break;
+        case Transform::HalfToFull:
+            return "Halfwidth-Fullwidth";
+        case Transform::FullToHalf:
+            return "Fullwidth-Halfwidth";
+        case Transform::KatakanaToHiragana:
+            return "Katakana-Hiragana";
+        case Transform::HiraganaToKatakana:
+            return "Hiragana-Katakana";
+        case Transform::Count:
+            break;
     }
     throw std::logic_error("unknown text transform");
 }

@@ -23,7 +23,9 @@ SortKey collationKey(std::u16string_view text) {
     }
 }
 
-SortKey listSortKey(std::u16string_view text) { return collationKey(mapText(text, kSortMapping)); }
+SortKey listSortKey(std::u16string_view text) {
+    return collationKey(mapText(text, kSortMapping));
+}
 
 std::int64_t addressNumberKey(std::u16string_view text) {
     const std::u16string narrow = mapText(text, TextMap::HalfWidth);

@@ -1,16 +1,16 @@
+#include "zentorix/platform/text_code_page.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
-
-#include "zentorix/platform/text_code_page.h"
 
 using namespace zentorix::platform;
 
 namespace {
 
 // 山田太郎, half-width ｶﾞｰ, ABC in Shift-JIS.
-const std::string kYamadaBytes = "\x8e\x52\x93\x63\x91\xbe\x98\x59\xb6\xde\xb0" "ABC";
+const std::string kYamadaBytes = std::string("\x8e\x52\x93\x63\x91\xbe\x98\x59\xb6\xde\xb0") + "ABC";
 const std::u16string kYamada = u"山田太郎ｶﾞｰABC";
 
 }  // namespace
@@ -47,7 +47,7 @@ TEST(TextCodePage, ReportsCharactersOutsideShiftJis) {
 
 TEST(TextCodePage, ReportsUtf8OffsetsAndMalformedInput) {
     // "A" 0, 😀 1..4, "B" 5, 𠮷 6..9, a stray continuation byte 10, "C" 11.
-    const EncodedText encoded = encodeUtf8ToCodePage("A😀B𠮷\x80" "C", 932, Unmappable::Substitute);
+    const EncodedText encoded = encodeUtf8ToCodePage(std::string("A😀B𠮷\x80") + "C", 932, Unmappable::Substitute);
     const std::vector<Unconvertible> expected = {{1, U'😀'}, {6, U'𠮷'}, {10, 0xFFFD}};
     EXPECT_EQ(encoded.unconvertible, expected);
     EXPECT_EQ(encoded.bytes, "A?B??C");
@@ -62,6 +62,7 @@ TEST(TextCodePage, ReportsLoneSurrogates) {
 }
 
 TEST(TextCodePage, ReportsMalformedShiftJisBytes) {
+    // clang-format off
     struct Case {
         std::string bytes;
         std::u16string text;
@@ -73,6 +74,7 @@ TEST(TextCodePage, ReportsMalformedShiftJisBytes) {
         {"\x85\x40y", u"\uFFFDy", {0}},              // unassigned double-byte code
         {"\xb1\xb2\x88\x9f", u"ｱｲ亜", {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const auto decoded = decodeFromCodePage(c.bytes, 932);
         EXPECT_EQ(decoded.text, c.text) << c.bytes;
@@ -115,8 +117,9 @@ TEST(TextCodePage, UnsupportedCodePages) {
 TEST(TextCodePage, CutsAtByteLimitWithoutSplittingDoubleByteCharacters) {
     std::string twentyKanji;
     for (int i = 0; i < 20; ++i) twentyKanji += "\x8a\xbf";  // 漢
-    const std::string oddStart = "A" + twentyKanji;         // 41 bytes: byte 40 is a lead byte
+    const std::string oddStart = "A" + twentyKanji;          // 41 bytes: byte 40 is a lead byte
 
+    // clang-format off
     struct Case {
         std::string bytes;
         std::size_t limit;
@@ -130,6 +133,7 @@ TEST(TextCodePage, CutsAtByteLimitWithoutSplittingDoubleByteCharacters) {
         {"\x81\x81\x81", 2, 2},      // a trail byte that looks like a lead byte
         {"abc", 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(cutToByteLimit(c.bytes, c.limit, 932), std::string_view(c.bytes).substr(0, c.kept))
             << c.bytes.size() << " bytes, limit " << c.limit;

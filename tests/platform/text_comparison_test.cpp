@@ -17,6 +17,7 @@ struct Pair {
 }  // namespace
 
 TEST(TextComparison, EqualityIgnoresCaseKanaAndWidth) {
+    // clang-format off
     const Pair cases[] = {
         {u"ABC", u"abc", true},
         {u"ＡＢＣ", u"abc", true},
@@ -29,10 +30,12 @@ TEST(TextComparison, EqualityIgnoresCaseKanaAndWidth) {
         {u"ABC", u"ABD", false},
         {u"あ", u"ぁ", false},
     };
+    // clang-format on
     for (const Pair& c : cases) EXPECT_EQ(equalsIgnoringCaseKanaWidth(c.a, c.b), c.expected) << &c - cases;
 }
 
 TEST(TextComparison, StartsWithForIncrementalSearch) {
+    // clang-format off
     const Pair cases[] = {
         {u"山田太郎", u"山田", true},
         {u"ﾔﾏﾀﾞﾀﾛｳ", u"やまだ", true},
@@ -44,10 +47,12 @@ TEST(TextComparison, StartsWithForIncrementalSearch) {
         {u"ガス", u"ｶ", false},
         {u"tokyo", u"kyo", false},
     };
+    // clang-format on
     for (const Pair& c : cases) EXPECT_EQ(startsWithIgnoringCaseKanaWidth(c.a, c.b), c.expected) << &c - cases;
 }
 
 TEST(TextComparison, ContainsForTheSearchDialog) {
+    // clang-format off
     const Pair cases[] = {
         {u"株式会社ＡＢＣ商事", u"abc", true},
         {u"ｻﾄｳﾊﾅｺ", u"はな", true},
@@ -56,6 +61,7 @@ TEST(TextComparison, ContainsForTheSearchDialog) {
         {u"abc", u"x", false},
         {u"はなこ", u"ばな", false},
     };
+    // clang-format on
     for (const Pair& c : cases) EXPECT_EQ(containsIgnoringCaseKanaWidth(c.a, c.b), c.expected) << &c - cases;
 }
 

@@ -1,9 +1,9 @@
+#include "zentorix/platform/text_mapping.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
-
-#include "zentorix/platform/text_mapping.h"
 
 using namespace zentorix::platform;
 

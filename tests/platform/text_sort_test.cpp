@@ -1,3 +1,5 @@
+#include "zentorix/platform/text_sort.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "zentorix/platform/text_sort.h"
+#include "zentorix/platform/text_mapping.h"
 
 using namespace zentorix::platform;
 
@@ -18,7 +20,8 @@ TEST(TextSort, KeysIgnoreCaseKanaAndWidth) {
         {u"Acme Co.", u"ＡＣＭＥ　ＣＯ．"},
     };
     for (const auto& group : sameKey) {
-        for (const auto& text : group) EXPECT_EQ(listSortKey(text), listSortKey(group.front())) << &group - sameKey.data();
+        for (const auto& text : group)
+            EXPECT_EQ(listSortKey(text), listSortKey(group.front())) << &group - sameKey.data();
     }
     EXPECT_NE(listSortKey(u"かとう"), listSortKey(u"がとう"));
     EXPECT_NE(listSortKey(u"山田"), listSortKey(u"山本"));
@@ -37,6 +40,12 @@ TEST(TextSort, SmallTableSortsInJapaneseOrder) {
     std::vector<std::u16string> sorted;
     for (const auto& [key, row] : keyed) sorted.push_back(row);
     EXPECT_EQ(sorted, expected);
+
+    // Dialog lists that compare pairwise get the same order.
+    for (std::size_t i = 1; i < expected.size(); ++i) {
+        EXPECT_LT(compareIgnoringCaseKanaWidth(expected[i - 1], expected[i]), 0) << i;
+        EXPECT_GT(compareIgnoringCaseKanaWidth(expected[i], expected[i - 1]), 0) << i;
+    }
 }
 
 TEST(TextSort, LongAndUnusualTextsGetKeys) {
@@ -51,6 +60,7 @@ TEST(TextSort, LongAndUnusualTextsGetKeys) {
 
 TEST(TextSort, AddressNumbersCompareAsDecimalNumbers) {
     constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    // clang-format off
     const struct {
         std::u16string text;
         std::int64_t key;
@@ -66,6 +76,7 @@ TEST(TextSort, AddressNumbersCompareAsDecimalNumbers) {
         {u"abc", 0},
         {u"99999999999999999999999", kMax},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(addressNumberKey(c.text), c.key) << &c - cases;
     EXPECT_LT(addressNumberKey(u"9"), addressNumberKey(u"１０"));
 }

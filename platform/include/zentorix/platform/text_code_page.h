@@ -69,6 +69,8 @@ inline DecodedText<std::string> decodeCodePageToUtf8(std::string_view bytes) {
     return decodeCodePageToUtf8(bytes, ansiCodePage());
 }
 
+// The lead-byte test itself is isLeadByte() of code_page.h.
+
 // The longest prefix of at most `limit` bytes that does not end in the middle
 // of a double-byte character (a 40-byte name holds 20 kanji, not 19.5).
 std::string_view cutToByteLimit(std::string_view bytes, std::size_t limit, int codePage);

@@ -22,7 +22,9 @@ constexpr TextMap operator|(TextMap a, TextMap b) {
 constexpr TextMap operator&(TextMap a, TextMap b) {
     return static_cast<TextMap>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
 }
-constexpr bool hasFlag(TextMap set, TextMap flag) { return (set & flag) != TextMap::None; }
+constexpr bool hasFlag(TextMap set, TextMap flag) {
+    return (set & flag) != TextMap::None;
+}
 
 // The list's sort key and the Search dialog map this way before comparing.
 inline constexpr TextMap kSortMapping = TextMap::Lower | TextMap::Katakana | TextMap::FullWidth;
@@ -39,7 +41,9 @@ std::u16string mapText(std::u16string_view text, TextMap flags);
 bool equalsIgnoringCaseKanaWidth(std::u16string_view a, std::u16string_view b);
 bool startsWithIgnoringCaseKanaWidth(std::u16string_view text, std::u16string_view prefix);
 bool containsIgnoringCaseKanaWidth(std::u16string_view text, std::u16string_view needle);
-// Order of the Japanese collation on the mapped texts: <0, 0 or >0.
+// Order of the Japanese collation on the texts mapped with kSortMapping:
+// <0, 0 or >0, the same order as their listSortKey (text_sort.h), so long
+// lists can sort by precomputed keys instead.
 int compareIgnoringCaseKanaWidth(std::u16string_view a, std::u16string_view b);
 
 // For callers that match many rows against one typed text: map each row once
