@@ -133,8 +133,8 @@ bool Registry::deleteTree(Hive hive, std::string_view path) {
 }
 
 RegistryResult Registry::flush(Hive hive) {
-    HiveState& s = state(hive);
-    if (s.journal.empty()) return {};
+    HiveState& s = hive == Hive::CurrentUser ? *user_ : *machine_;
+    if (!s.loaded || s.journal.empty()) return {};  // nothing changed
     if (s.file.empty()) return {s.loadError};
     if (std::string error = registry_detail::makeFolders(registry_detail::parentFolder(s.file), s.folderMode);
         !error.empty()) {
@@ -156,6 +156,12 @@ RegistryResult Registry::flush(Hive hive) {
     s.journal.clear();
     if (!current.error.empty()) s.loadError = std::move(current.error);
     return {};
+}
+
+RegistryResult Registry::flush() {
+    RegistryResult user = flush(Hive::CurrentUser);
+    RegistryResult machine = flush(Hive::LocalMachine);
+    return user.ok() ? machine : user;
 }
 
 // --- RegKey ---

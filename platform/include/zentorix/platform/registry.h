@@ -128,10 +128,14 @@ public:
     RegKey createKey(Hive hive, std::string_view path);
     // Deletes the key and everything below it; false when absent or the hive root.
     bool deleteTree(Hive hive, std::string_view path);
+    // Opens the current user's key, creating it when missing, as the editor's
+    // profile reads and writes do.
+    RegKey currentUserKey(std::string_view path) { return createKey(Hive::CurrentUser, path); }
 
     // Writes this object's unsaved changes to the hive file; does nothing when
     // there are none. On failure the changes stay pending for another try.
     RegistryResult flush(Hive hive);
+    RegistryResult flush();  // both hives; the first error
 
     // What went wrong loading the hive (a damaged file moved aside, an
     // unreadable file); empty when it loaded cleanly or did not exist.
