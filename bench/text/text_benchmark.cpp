@@ -98,7 +98,7 @@ void BM_IncrementalSearchKeystroke(benchmark::State& state) {
     std::vector<std::u16string> mapped;
     mapped.reserve(kRows);
     for (const PhonebookRow& row : rows()) mapped.push_back(mapText(row.reading, kMatchMapping));
-    const std::u16string typed = u"ﾜﾀﾅﾍﾞ ﾅ";  // matches few rows, late in the table
+    const std::u16string typed = u"ﾜﾀﾅﾍﾞ ｿﾞ";  // matches no row: the whole table is scanned
     for (auto _ : state) {
         const std::u16string prefix = mapText(typed, kMatchMapping);
         auto hit = std::find_if(mapped.begin(), mapped.end(),
