@@ -145,16 +145,24 @@ RegistryResult Registry::flush(Hive hive) {
     if (!lock.held()) return {lockError};
 
     // Another process may have saved since we read: start from what is on disk now.
+    // When that file turns out damaged (it is moved aside), our own copy is the best there is.
     registry_detail::LoadOutcome current = registry_detail::loadHive(s.file, true);
     if (current.blocked) return {current.error};
-    for (const Change& change : s.journal) registry_detail::apply(current.root, change);
-    if (std::string error = registry_detail::replaceHive(s.file, registry_detail::serialise(current.root), s.fileMode);
+    const bool damagedOnDisk = !current.error.empty();
+    if (!damagedOnDisk) {
+        for (const Change& change : s.journal) registry_detail::apply(current.root, change);
+    }
+    const KeyNode& result = damagedOnDisk ? s.root : current.root;
+    if (std::string error = registry_detail::replaceHive(s.file, registry_detail::serialise(result), s.fileMode);
         !error.empty()) {
         return {error};
     }
-    s.root = std::move(current.root);
+    if (damagedOnDisk) {
+        s.loadError = std::move(current.error);
+    } else {
+        s.root = std::move(current.root);
+    }
     s.journal.clear();
-    if (!current.error.empty()) s.loadError = std::move(current.error);
     return {};
 }
 

@@ -176,13 +176,16 @@ TEST(RegistryFile, ASecondDamagedFileDoesNotReplaceTheFirstCopy) {
 
 TEST(RegistryFile, AFileDamagedWhileWeRanIsMovedAsideBeforeSaving) {
     RegistryTestDir dir;
+    saveDword(dir.hives(), "Kept", 1);
     Registry registry(dir.hives());
     ASSERT_TRUE(registry.createKey(Hive::CurrentUser, kKey).writeDword("PosX", 7));
     writeWholeFile(dir.userFile(), "garbage\n");
     ASSERT_TRUE(registry.flush(Hive::CurrentUser).ok());
     EXPECT_NE(registry.loadError(Hive::CurrentUser).find(".bad"), std::string::npos);
     EXPECT_EQ(readWholeFile(dir.userFile() + ".bad"), "garbage\n");
+    // What this process had read before the damage is saved along with its change.
     EXPECT_EQ(loadDword(dir.hives(), "PosX"), 7u);
+    EXPECT_EQ(loadDword(dir.hives(), "Kept"), 1u);
 }
 
 TEST(RegistryFile, AnUnreadableHiveThatCannotBeMovedAsideIsNeverOverwritten) {
