@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -257,6 +259,26 @@ TEST(ShippedModules, KeepTheSamePlaceholders) {
     EXPECT_EQ(placeholders(english.text(StringId::CsvImportError)), QStringList({"%d", "%d"}));
     EXPECT_EQ(placeholders(english.text(StringId::ResetFavouritesListQuestion)), QStringList({"[X]"}));
     EXPECT_EQ(placeholders(english.text(StringId::GroupsRepairedBackupMade)), QStringList({"XXX"}));
+}
+
+TEST(ShippedModules, AnyCutBeforeTheMenuEndFailsCleanly) {
+    QFile file(QDir(kModuleDir).filePath(QStringLiteral("LexpakJP.lang")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    ASSERT_TRUE(LanguageModule::parse(whole).has_value());
+
+    // Cut at every line end (a prefix of whole statements) and at a stride
+    // that lands inside statements and inside multi-byte characters.
+    const qsizetype menuEnd = whole.indexOf("\nend\n") + 4;
+    ASSERT_GT(menuEnd, 4);
+    std::vector<qsizetype> cuts;
+    for (qsizetype i = 0; i < menuEnd; i += 29) cuts.push_back(i);
+    for (qsizetype i = whole.indexOf('\n'); i >= 0 && i < menuEnd; i = whole.indexOf('\n', i + 1))
+        cuts.push_back(i + 1);
+    for (qsizetype cut : cuts) {
+        QString error;
+        EXPECT_FALSE(LanguageModule::parse(whole.left(cut), &error).has_value()) << "cut at " << cut;
+    }
 }
 
 TEST(ShippedModules, ChineseIsNotShipped) {

@@ -135,6 +135,7 @@ bool ModuleParser::parseId(const Token& token, int& id) {
 }
 
 bool ModuleParser::statement(const std::vector<Token>& tokens) {
+    if (tokens.empty()) return true;
     if (tokens[0].quoted) return fail(QStringLiteral("statement expected"));
     const QString& keyword = tokens[0].value;
 
