@@ -1,0 +1,133 @@
+// Writes the open store as CSV lines in an order the caller gives.
+#include <string>
+#include <vector>
+
+#include "api_guard.h"
+#include "file_io.h"
+#include "group_codec.h"
+#include "kojin_codec.h"
+#include "store_state.h"
+#include "text_rules.h"
+#include "zentorix/store.h"
+
+namespace zentorix::store {
+
+namespace {
+
+constexpr int kIndividualOrderSize = kSlotCount;
+constexpr int kGroupOrderSize = kGroupLimit;
+
+void putField(std::string& line, std::string_view text, bool last = false) {
+    text = withoutTrailingHalf(text);
+    if (text.find_first_of(",\r\n\"") == std::string_view::npos) {
+        line += text;
+    } else {
+        line += '"';
+        for (char c : text) {
+            if (c == '"') line += '"';
+            line += c;
+        }
+        line += '"';
+    }
+    line += last ? "\r\n" : ",";
+}
+
+std::string_view lineTypeWord(uint8_t lineType) {
+    if (lineType == 0) return "[Outside Line]";
+    if (lineType == 1) return "[Extension]";
+    return "[None]";
+}
+
+// The editor's CSV swaps the codes of the first two communication modes.
+int csvCommMode(uint8_t mode) { return mode == 1 ? 2 : mode == 2 ? 1 : mode; }
+
+void putEntryLine(std::string& out, int number, const StoredKojin& k) {
+    putField(out, "K" + std::to_string(number));
+    putField(out, k.name);
+    putField(out, k.reading);
+    putField(out, k.affiliation);
+    putField(out, k.addressType != 0 ? "1" : "0");
+    putField(out, k.addressType == 1 ? std::string() : std::string(lineTypeWord(k.lineType)) + std::string(k.faxNumber));
+    putField(out, k.addressType != 0 ? k.ipAddress : std::string_view());
+    putField(out, k.speedDial);
+    putField(out, k.telNumber);
+    putField(out, k.email);
+    putField(out, k.memo);
+    putField(out, std::to_string(csvCommMode(k.commMode)));
+    putField(out, k.fCode);
+    putField(out, "");  // F-code password is never written
+    putField(out, k.boxId);
+    putField(out, "");  // nor the mailbox password
+    putField(out, k.relayId);
+    const bool relayed = !k.relayId.empty();
+    putField(out, std::to_string(k.relayPrint), !relayed);
+    if (relayed) {
+        // Stored as one text whose commas spread it over the following columns.
+        out += k.broadcastNumbers;
+        out += "\r\n";
+    }
+}
+
+int writeCsv(const Store& store, const char* path, const uint16_t* individualOrder, const uint16_t* groupOrder,
+             const char* headerText) {
+    if (!store.isOpen() || path == nullptr || individualOrder == nullptr || groupOrder == nullptr ||
+        headerText == nullptr) {
+        return -1;
+    }
+    std::string out(headerText);
+    std::vector<int> lineReference(kSlotCount + 1, 0);
+    std::vector<uint8_t> bytes;
+    int entryLines = 0;
+    for (int i = 0; i < kIndividualOrderSize; ++i) {
+        const uint16_t id = individualOrder[i];
+        if (id == 0) continue;
+        if (id > kSlotCount) return -1;
+        const Slot& slot = store.front.individuals[id - 1];
+        if (!slot.inUse()) continue;
+        lineReference[id] = i + 1;
+        StoredKojin k;
+        if (store.readRecord(slot, bytes) != 0 || (bytes[0] != kIndividual && bytes[0] != kIndividualIp) ||
+            !decodeKojin(bytes, k)) {
+            return -1;
+        }
+        putEntryLine(out, ++entryLines, k);
+    }
+    int groupLines = 0;
+    std::vector<int> written;
+    for (int i = 0; i < kGroupOrderSize; ++i) {
+        const uint16_t id = groupOrder[i];
+        if (id == 0) continue;
+        if (id <= kGroupIdBase || id > kGroupIdBase + kSlotCount) return -1;
+        const Slot& slot = store.front.groups[id - kGroupIdBase - 1];
+        if (!slot.inUse()) continue;
+        StoredGroup g;
+        if (store.readRecord(slot, bytes) != 0 || bytes[0] != kGroup || !decodeGroup(bytes, g)) return -1;
+        written.clear();
+        for (std::size_t m = 0; m < g.slotCount; ++m) {
+            const uint16_t member = g.member(m);
+            if (member != 0 && member <= kSlotCount && lineReference[member] != 0) {
+                written.push_back(lineReference[member]);
+            }
+        }
+        putField(out, "G" + std::to_string(++groupLines));
+        putField(out, g.name);
+        putField(out, g.reading);
+        putField(out, std::to_string(written.size()), written.empty());
+        for (std::size_t m = 0; m < written.size(); ++m) {
+            putField(out, "K" + std::to_string(written[m]), m + 1 == written.size());
+        }
+    }
+    const auto* data = reinterpret_cast<const uint8_t*>(out.data());
+    return replaceFileAtomically(path, std::span<const uint8_t>(data, out.size())) ? 0 : -1;
+}
+
+}  // namespace
+
+}  // namespace zentorix::store
+
+using namespace zentorix::store;
+
+extern "C" int16_t TL_CSVSortWrite(const char* path, const uint16_t* individualOrder, const uint16_t* groupOrder,
+                                   const char* headerText) {
+    return guarded([&] { return writeCsv(theStore(), path, individualOrder, groupOrder, headerText); });
+}

@@ -1,0 +1,168 @@
+#include "kojin_codec.h"
+
+#include <cstring>
+
+#include "byte_order.h"
+#include "text_rules.h"
+
+namespace zentorix::store {
+
+namespace {
+
+constexpr std::size_t kFixedFields = 39;  // through relayPrint
+constexpr std::size_t kExtensionOffset = 43;
+constexpr std::size_t kIpPartOffset = 57;
+constexpr std::size_t kTextsWithIp = 68;
+
+bool textAt(std::span<const uint8_t> record, std::size_t offset, std::string_view& out) {
+    if (offset >= record.size()) return false;
+    const void* nul = std::memchr(record.data() + offset, 0, record.size() - offset);
+    if (nul == nullptr) return false;
+    const auto length = static_cast<std::size_t>(static_cast<const uint8_t*>(nul) - (record.data() + offset));
+    out = std::string_view(reinterpret_cast<const char*>(record.data() + offset), length);
+    return true;
+}
+
+bool textAtField(std::span<const uint8_t> record, std::size_t field, std::string_view& out) {
+    return textAt(record, loadU16(record.data() + field), out);
+}
+
+}  // namespace
+
+bool decodeKojin(std::span<const uint8_t> record, StoredKojin& out) {
+    if (record.size() < kFixedFields) return false;
+    const uint8_t* p = record.data();
+    out = StoredKojin{};
+    out.kind = p[0];
+    std::string_view* texts[] = {&out.name,   &out.reading,     &out.affiliation, &out.faxNumber, &out.telNumber,
+                                 &out.email,  &out.memo,        &out.boxId,       &out.boxPassword,
+                                 &out.reserved1, &out.relayId,  &out.broadcastNumbers, &out.reserved2};
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        if (!textAtField(record, 2 + 2 * i, *texts[i])) return false;
+    }
+    out.regYear = loadU16(p + 30);
+    out.regMonthDay = loadU16(p + 32);
+    out.lineType = p[34];
+    out.commMode = p[35];
+    out.reserved3 = p[36];
+    out.detailKind = p[37];
+    out.relayPrint = p[38];
+
+    const std::size_t ext = loadU16(p + 28);
+    if (ext == 0) return true;
+    if (ext + 12 > record.size()) return false;
+    out.hasExtension = true;
+    if (!textAtField(record, ext + 4, out.speedDial) || !textAtField(record, ext + 6, out.fCode) ||
+        !textAtField(record, ext + 8, out.pCode)) {
+        return false;
+    }
+    const std::size_t ip = loadU16(p + ext + 10);
+    if (ip == 0) return true;
+    if (ip + 7 > record.size()) return false;
+    out.hasIpPart = true;
+    out.addressType = p[ip + 4];
+    return textAtField(record, ip + 5, out.ipAddress);
+}
+
+std::vector<uint8_t> encodeKojin(const StoredKojin& e, KojinLayout layout) {
+    const bool withIp = layout != KojinLayout::SaveWithoutIp;
+    const char* code = layout == KojinLayout::EntryWrite ? "0400" : layout == KojinLayout::SaveWithIp ? "0300" : "0200";
+    RecordBuilder r(withIp ? kTextsWithIp : kIpPartOffset);
+    r.at(0)[0] = e.kind;
+    r.putU16(30, e.regYear);
+    r.putU16(32, e.regMonthDay);
+    r.at(0)[34] = e.lineType;
+    r.at(0)[35] = e.commMode;
+    r.at(0)[36] = e.reserved3;
+    r.at(0)[37] = e.detailKind;
+    r.at(0)[38] = e.relayPrint;
+    r.putBytes(kExtensionOffset, code);
+
+    r.putU16(2, r.appendText(e.name));
+    r.putU16(4, r.appendText(e.reading));
+    r.putU16(6, r.appendText(e.affiliation));
+    r.putU16(8, r.appendText(e.faxNumber));
+    if (withIp) {
+        r.putU16(53, kIpPartOffset);
+        r.putBytes(kIpPartOffset, code);
+        r.at(0)[61] = e.addressType;
+        r.putU16(62, r.appendText(e.ipAddress));
+    }
+    r.putU16(10, r.appendText(e.telNumber));
+    r.putU16(12, r.appendText(e.email));
+    r.putU16(14, r.appendText(e.memo));
+    r.putU16(16, r.appendText(e.boxId));
+    r.putU16(18, r.appendText(e.boxPassword));
+    r.putU16(20, r.appendText(e.reserved1));
+    r.putU16(22, r.appendText(e.relayId));
+    r.putU16(24, r.appendText(e.broadcastNumbers));
+    r.putU16(26, r.appendText(e.reserved2));
+    r.putU16(47, r.appendText(e.speedDial));
+    r.putU16(49, r.appendText(e.fCode));
+    r.putU16(51, r.appendText(e.pCode));
+    const bool extensionEmpty = e.speedDial.empty() && e.fCode.empty() && e.pCode.empty();
+    r.putU16(28, (withIp || !extensionEmpty) ? kExtensionOffset : 0);
+    return r.take();
+}
+
+StoredKojin fromRecord(const KojinRecord& rec) {
+    StoredKojin e;
+    e.kind = rec.addressType == 1 ? 3 : 1;
+    e.regYear = rec.regYear;
+    e.regMonthDay = rec.regMonthDay;
+    e.lineType = rec.lineType;
+    e.commMode = rec.commMode;
+    e.reserved3 = rec.reserved3;
+    e.detailKind = rec.detailKind;
+    e.relayPrint = rec.relayPrint;
+    e.hasExtension = e.hasIpPart = true;
+    e.addressType = rec.addressType;
+    e.name = bufferText(rec.name);
+    e.reading = bufferText(rec.reading);
+    e.affiliation = bufferText(rec.affiliation);
+    if (rec.addressType == 1) {
+        e.ipAddress = bufferText(rec.faxNumber);
+    } else {
+        e.faxNumber = bufferText(rec.faxNumber);
+    }
+    e.telNumber = bufferText(rec.telNumber);
+    e.email = bufferText(rec.email);
+    e.memo = bufferText(rec.memo);
+    e.boxId = bufferText(rec.boxId);
+    e.boxPassword = bufferText(rec.boxPassword);
+    e.reserved1 = bufferText(rec.reserved1);
+    e.relayId = bufferText(rec.relayId);
+    e.broadcastNumbers = bufferText(rec.broadcastNumbers);
+    e.reserved2 = bufferText(rec.reserved2);
+    e.speedDial = bufferText(rec.speedDial);
+    e.fCode = bufferText(rec.fCode);
+    e.pCode = bufferText(rec.pCode);
+    return e;
+}
+
+bool fillRecord(const StoredKojin& e, KojinRecord& rec, int fileVersion) {
+    rec.regYear = e.regYear;
+    rec.regMonthDay = e.regMonthDay;
+    rec.lineType = e.lineType;
+    rec.commMode = e.commMode;
+    rec.reserved3 = e.reserved3;
+    rec.detailKind = e.detailKind;
+    rec.relayPrint = e.relayPrint;
+    // Files before the IP part knew no address type; before the extension no speed dial or F-code.
+    const bool knowsAddressType = fileVersion >= 3;
+    if (knowsAddressType) rec.addressType = e.addressType;
+    const std::string_view fax = knowsAddressType && e.addressType == 1 ? e.ipAddress : e.faxNumber;
+    if (fileVersion >= 2 && !(copyToBuffer(e.speedDial, rec.speedDial) && copyToBuffer(e.fCode, rec.fCode) &&
+                              copyToBuffer(e.pCode, rec.pCode))) {
+        return false;
+    }
+    return copyToBuffer(e.name, rec.name) && copyToBuffer(e.reading, rec.reading) &&
+           copyToBuffer(e.affiliation, rec.affiliation) && copyToBuffer(fax, rec.faxNumber) &&
+           copyToBuffer(e.telNumber, rec.telNumber) && copyToBuffer(e.email, rec.email) &&
+           copyToBuffer(e.memo, rec.memo) && copyToBuffer(e.boxId, rec.boxId) &&
+           copyToBuffer(e.boxPassword, rec.boxPassword) && copyToBuffer(e.reserved1, rec.reserved1) &&
+           copyToBuffer(e.relayId, rec.relayId) && copyToBuffer(e.broadcastNumbers, rec.broadcastNumbers) &&
+           copyToBuffer(e.reserved2, rec.reserved2);
+}
+
+}  // namespace zentorix::store

@@ -1,0 +1,186 @@
+// Opening, creating, closing and saving the store.
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "api_guard.h"
+#include "compaction.h"
+#include "front_part.h"
+#include "store_state.h"
+#include "zentorix/platform/file_lock.h"
+#include "zentorix/platform/temp_dir.h"
+#include "zentorix/store.h"
+
+namespace zentorix::store {
+
+namespace {
+
+// Another program writing the file holds a lock on it.
+int lockOrRefuse(int fd) {
+    if (platform::isLockedElsewhere(fd)) return TL_ERR_IN_USE;
+    if (platform::lockExclusive(fd) == platform::LockResult::InUse) return TL_ERR_IN_USE;
+    return 0;
+}
+
+int adoptOpenFile(Store& store, UniqueFd fd, const char* path) {
+    store.path = path;
+    store.fd = std::move(fd);
+    store.phase = Phase::Clean;
+    const int code = store.loadFrontPart();
+    if (code != 0) resetStore();
+    return code;
+}
+
+int createDataBase(const char* path) {
+    Store& store = theStore();
+    if (store.phase != Phase::Closed || path == nullptr) return -1;
+    UniqueFd fd(::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (!fd.valid()) return TL_ERR_FILE;
+    if (lockOrRefuse(fd.get()) != 0) return TL_ERR_FILE;
+    const std::vector<uint8_t> image = newPhonebookImage();
+    if (::ftruncate(fd.get(), 0) != 0 || !pwriteAll(fd.get(), image.data(), image.size(), 0)) return TL_ERR_FILE;
+    return adoptOpenFile(store, std::move(fd), path);
+}
+
+int openDataBase(const char* path) {
+    Store& store = theStore();
+    if (store.phase != Phase::Closed || path == nullptr) return -1;
+    UniqueFd fd(::open(path, O_RDWR | O_CLOEXEC));
+    if (!fd.valid()) return TL_ERR_FILE;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return TL_ERR_FILE;
+    if (const int code = lockOrRefuse(fd.get()); code != 0) return code;
+    return adoptOpenFile(store, std::move(fd), path);
+}
+
+void finishClose(Store& store) {
+    store.fd.reset();
+    if (!store.workPath.empty()) ::unlink(store.workPath.c_str());
+    resetStore();
+}
+
+int closeDataBase(int16_t discard, uint16_t writerVersion, int16_t format) {
+    Store& store = theStore();
+    switch (store.phase) {
+    case Phase::Closed:
+        return -1;
+    case Phase::Switching:
+        // Without a working copy there is nothing to save; discarding ends the store.
+        if (discard == 0) return -1;
+        finishClose(store);
+        return 0;
+    default:
+        break;
+    }
+    if (store.phase == Phase::Working && store.writeFlag && discard == 0) {
+        std::vector<uint8_t> image;
+        if (buildCompactedImage(store, writerVersion, format, image) != 0) return -1;
+        if (!replaceFileAtomically(store.path, image)) return -1;
+    }
+    finishClose(store);
+    return 0;
+}
+
+int closeAndFileName(const char* newPath, uint32_t flags, uint16_t writerVersion, int16_t format) {
+    Store& store = theStore();
+    if (!store.isOpen() || newPath == nullptr || *newPath == '\0') return -1;
+    if ((flags & 2) != 0 && purgeIpFaxEntries(store) != 0) return -1;
+    std::vector<uint8_t> image;
+    if (buildCompactedImage(store, writerVersion, format, image) != 0) return -1;
+    const bool sameAsStore = sameFile(newPath, store.path);
+    if (!replaceFileAtomically(newPath, image)) return TL_ERR_FILE;
+    const std::string oldPath = store.path;
+    finishClose(store);
+    // Saving under the store's own name must not then delete what was saved.
+    if ((flags & 1) == 0 && !sameAsStore) ::unlink(oldPath.c_str());
+    return 0;
+}
+
+int writeFlag() {
+    Store& store = theStore();
+    if (!store.isOpen()) return -1;
+    return store.ensureWorkingCopy();
+}
+
+}  // namespace
+
+}  // namespace zentorix::store
+
+using namespace zentorix::store;
+
+extern "C" {
+
+int16_t TL_createDataBase(const char* path) {
+    return guarded([&] { return createDataBase(path); });
+}
+
+int16_t TL_openDataBase(const char* path) {
+    return guarded([&] { return openDataBase(path); });
+}
+
+int16_t TL_closeDataBase(int16_t discard, uint16_t writerVersion) {
+    return guarded([&] { return closeDataBase(discard, writerVersion, 2); });
+}
+
+int16_t TL_closeDataBase2(int16_t discard, uint16_t writerVersion, int16_t format) {
+    return guarded([&] { return closeDataBase(discard, writerVersion, format); });
+}
+
+int16_t TL_closeAndFileName(const char* newPath, uint32_t flags, uint16_t writerVersion) {
+    return guarded([&] { return closeAndFileName(newPath, flags, writerVersion, 2); });
+}
+
+int16_t TL_closeAndFileName2(const char* newPath, uint32_t flags, uint16_t writerVersion, int16_t format) {
+    return guarded([&] { return closeAndFileName(newPath, flags, writerVersion, format); });
+}
+
+int16_t TL_setWriteFlag(void) {
+    return guarded([&] { return writeFlag(); });
+}
+
+int16_t TL_getFileVersion(uint16_t* version) {
+    return guarded([&] {
+        const Store& store = theStore();
+        if (!store.isOpen() || version == nullptr) return -1;
+        *version = static_cast<uint16_t>(store.front.fileVersion);
+        return 0;
+    });
+}
+
+int16_t TL_readDataCount(uint16_t* individuals, uint16_t* groups, uint16_t* ipFax) {
+    return guarded([&] {
+        const Store& store = theStore();
+        if (!store.isOpen() || individuals == nullptr || groups == nullptr || ipFax == nullptr) return -1;
+        *individuals = store.front.individualCount();
+        *groups = store.front.groupCount();
+        *ipFax = store.front.ipFaxCount();
+        return 0;
+    });
+}
+
+int16_t TL_getTempPathAndName(char* path) {
+    return guarded([&] {
+        if (path == nullptr) return -1;
+        path[0] = '\0';
+        const auto dir = zentorix::platform::privateTempDir();
+        if (!dir.ok()) return -1;
+        const std::string name = zentorix::platform::makeUniqueTempFile(dir.path);
+        if (name.empty()) return -1;
+        constexpr std::size_t kPathBuffer = 260;
+        if (name.size() >= kPathBuffer) {
+            ::unlink(name.c_str());
+            return -1;
+        }
+        std::memcpy(path, name.c_str(), name.size() + 1);
+        return 0;
+    });
+}
+
+int16_t TL_deleteTempFile(const char* path) {
+    if (path != nullptr) ::unlink(path);
+    return 0;
+}
+
+}  // extern "C"

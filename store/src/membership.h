@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zentorix::store {
+
+class Store;
+
+// Which groups hold which entries, so that deleting an entry rewrites only
+// the groups that name it instead of reading every group record. Built on
+// first use from the group records of the open file and kept up to date by
+// every change of a group record.
+class Membership {
+public:
+    bool ready() const { return !records_.empty(); }
+    void reset();
+    // Reads every group record in use; unreadable ones are remembered as such.
+    void build(const Store& store);
+    // The record now stored for a group slot (1-based).
+    void recordChanged(uint16_t groupSlot, std::vector<uint8_t> record);
+    // Clears the first slot naming the entry in every group in use, in group
+    // order, writing each changed record back in place. Stops with -1 at the
+    // first group in use whose record cannot be read, as a walk over all
+    // group records would.
+    int removeEverywhere(Store& store, uint16_t entryId);
+
+private:
+    void link(uint16_t groupSlot, const std::vector<uint8_t>& record, bool add);
+
+    std::vector<std::vector<uint8_t>> records_;    // by group slot - 1
+    std::vector<uint8_t> unreadable_;              // by group slot - 1
+    std::vector<std::vector<uint16_t>> holders_;   // by entry id: group slots naming it
+};
+
+}  // namespace zentorix::store

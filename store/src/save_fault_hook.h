@@ -1,0 +1,27 @@
+#pragma once
+
+// Fault injection for tests of the atomic save: the I/O steps of a file
+// replacement (each write of a chunk, the flush, the rename) are counted from
+// 1 for every replacement; arming step N makes the N-th step of the next
+// replacement fail (a short write, a failed flush, a failed rename). The hook
+// fires once and then disarms itself.
+
+#include "zentorix/store.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+ZENTORIX_API void zentorix_test_failSaveStep(int step);
+// Steps taken by the last file replacement.
+ZENTORIX_API int zentorix_test_saveStepCount(void);
+
+#ifdef __cplusplus
+}
+
+namespace zentorix::store {
+void beginSaveSteps();
+// Counts one step; true when this step is to fail.
+bool saveStepFails();
+}  // namespace zentorix::store
+#endif

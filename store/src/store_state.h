@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "file_io.h"
+#include "front_part.h"
+#include "membership.h"
+
+namespace zentorix::store {
+
+enum class Phase {
+    Closed,
+    Clean,      // the store file itself is open, unchanged
+    Switching,  // the store file was closed for the working copy, which could not be made
+    Lost,       // the working copy was made but could not be opened or read
+    Working     // the working copy is open and takes every change
+};
+
+// Position of an enumeration over individual slots 1..9999, then group slots 1..5000.
+inline constexpr int kScanEnd = kSlotCount + kGroupLimit;
+
+struct ScanCursor {
+    bool active = false;
+    uint16_t total = 0;
+    uint16_t handedOut = 0;
+    int next = 0;  // 0-based position in the scan order
+};
+
+struct TagCursor : ScanCursor {
+    uint8_t tag = 0;
+    uint8_t mask = 0;
+    uint8_t value = 0;
+};
+
+struct GroupCursor {
+    bool open = false;
+    uint16_t slot = 0;  // 1-based
+    std::vector<uint8_t> record;
+    uint32_t position = 0;
+};
+
+class Store {
+public:
+    Phase phase = Phase::Closed;
+    std::string path;
+    std::string workPath;
+    UniqueFd fd;
+    uint64_t fileSize = 0;
+    FrontPart front;
+    bool writeFlag = false;
+    TagCursor tags;
+    ScanCursor search;
+    GroupCursor group;
+    Membership membership;
+    std::vector<uint8_t> writeMarks;
+    std::vector<uint16_t> writeTags;
+
+    bool isOpen() const { return phase == Phase::Clean || phase == Phase::Working; }
+
+    // The stored record a slot points at; -1 when it has none or lies outside the file.
+    int readRecord(const Slot& slot, std::vector<uint8_t>& out) const;
+    // Appends a record at the end of the working copy.
+    int appendRecord(std::span<const uint8_t> record, uint32_t& offset);
+    // Writes a record back over itself (same offset, same length).
+    int rewriteRecord(const Slot& slot, std::span<const uint8_t> record);
+
+    // Reads the front part of the open file and corrects tabs stored as 11.
+    int loadFrontPart();
+    // Makes the working copy on the first change; 0 when it exists.
+    int ensureWorkingCopy();
+};
+
+Store& theStore();
+// Back to the closed state with nothing held (the working copy is not touched).
+void resetStore();
+
+// The process-wide flag set when an open corrected a tab.
+extern uint32_t nicknameWeightFlag;
+
+// Slot of an entry id: individual 1..9999, group 16385..26383; nullptr otherwise.
+Slot* slotOfId(Store& store, uint16_t id);
+const Slot* slotOfId(const Store& store, uint16_t id);
+
+}  // namespace zentorix::store
