@@ -20,8 +20,12 @@
 // - Values keep the Windows type codes and their raw bytes. Strings are UTF-8
 //   followed by one NUL byte; multi-strings are each string and a NUL, then a
 //   final NUL; 32-bit numbers are four little-endian bytes.
-// - Values enumerate in the order they were created; subkeys in the order of
-//   their case-folded names (as Windows lists them).
+// - Values enumerate in the order they were created; subkeys sorted by their
+//   lower-cased names. Both orders survive saving and loading.
+// - A hive file that cannot be read or parsed is reported (loadError), taken
+//   for empty and moved aside to "<file>.bad" (".bad.2" ... when taken), so
+//   it is never overwritten. Saving writes "<file>.tmp" and renames it over
+//   the file; "<file>.lock" serialises the processes that save.
 //
 // Hive files: $ZENTORIX_REGISTRY_DIR/{current-user,local-machine}.hive when
 // that variable is set (tests); otherwise $XDG_CONFIG_HOME (or ~/.config)
