@@ -81,6 +81,20 @@ TEST(ShortcutText, KeyTableUsesKeyTextMenusCanShow) {
     }
 }
 
+TEST(MenuText, LiteralNamesGetNoMnemonicAndNoShortcut) {
+    const char* const names[] = {"Plain", "R&D", "&&", "a&", "Tab\there", "&Mode 1\tCtrl+N"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const auto parsed = parseMenuText(literalMenuText(QString::fromUtf8(name)));
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_TRUE(parsed->mnemonic.isNull());
+        EXPECT_TRUE(parsed->shortcut.isEmpty());
+        // Qt shows "&&" as one ampersand: the name comes back unchanged but for tabs.
+        EXPECT_EQ(QString(parsed->caption).replace(QLatin1String("&&"), QLatin1String("&")),
+                  QString::fromUtf8(name).replace(u'\t', u' '));
+    }
+}
+
 TEST(MenuTree, FindsNodesAtAnyDepth) {
     MenuNode root;
     MenuNode file{MenuNode::Kind::Submenu, 0, QStringLiteral("&File"), {}};

@@ -236,7 +236,8 @@ TEST_P(ShippedModule, TextsThatAreJoinedKeepTheirSpaces) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ShippedModule, ::testing::Values(kJapanese, kEnglish),
+// Every language the program offers ships its module.
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedModule, ::testing::ValuesIn(kOfferedLanguages),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(ShippedModules, ShareOneMenuStructure) {

@@ -75,6 +75,13 @@ std::optional<MenuText> parseMenuText(const QString& text) {
     return result;
 }
 
+QString literalMenuText(const QString& name) {
+    QString text = name;
+    text.replace(u'&', QLatin1String("&&"));
+    text.replace(u'\t', u' ');
+    return text;
+}
+
 const MenuNode* findMenuNode(const MenuNode& root, MenuNode::Kind kind, int id) {
     for (const MenuNode& child : root.children) {
         if (child.kind == kind && child.id == id) return &child;

@@ -42,6 +42,11 @@ std::optional<MenuText> parseMenuText(const QString& text);
 // key (Del, Ins, Enter, Backspace, Esc, Tab, Space, Home, End, PgUp, PgDown).
 bool isShortcutText(const QString& text);
 
+// A name shown as it is in a menu (saved import modes, recent files): every
+// '&' doubled so that none becomes a mnemonic, tabs shown as spaces so that
+// none starts a shortcut.
+QString literalMenuText(const QString& name);
+
 // The first node of the given kind and id in a depth-first walk, or null.
 const MenuNode* findMenuNode(const MenuNode& root, MenuNode::Kind kind, int id);
 
