@@ -20,7 +20,9 @@ TEST_F(FileFormat, NewFileIsAnEmptyFrontPartOfExactSize) {
     EXPECT_EQ(u16(b, 14), 5000);
     EXPECT_EQ(u16(b, 32), 5);
     for (std::size_t i = 16; i < b.size(); ++i) {
-        if (i != 32) ASSERT_EQ(b[i], 0) << "at " << i;
+        if (i != 32) {
+            ASSERT_EQ(b[i], 0) << "at " << i;
+        }
     }
     uint16_t version = 0;
     EXPECT_EQ(TL_getFileVersion(&version), 0);
