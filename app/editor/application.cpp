@@ -40,8 +40,8 @@ bool EditorApplication::prepare() {
         QSize size = gui->primaryScreen()->size();
         screen = {size.width(), size.height()};
     }
-    settings_.readAll(registry_.currentUserKey(settings::kSettingsRoot), screen);
-    startupPath_ = settings_.newFile != 0 ? QString() : QString::fromStdString(settings_.recentFiles.value(0));
+    settings_.readAll(registry_, screen);
+    startupPath_ = QString::fromStdString(settings_.startupFilePath());
     currentLanguage_ = QString::fromLatin1(language::kJapanese);
 
     char temporary[260] = {};
@@ -105,13 +105,12 @@ bool EditorApplication::switchLanguage(const QString& language) {
 }
 
 void EditorApplication::finish() {
-    if (window_) {
-        const PhonebookDocument& document = window_->document();
-        settings_.newFile = document.isUnnamed() ? 1 : 0;
-    }
+    if (window_) settings_.newFile = window_->document().isUnnamed() ? 1 : 0;
     settings_.currentLanguage = currentLanguage_.toStdString();
-    settings_.writeAll(registry_.currentUserKey(settings::kSettingsRoot));
-    registry_.flush();
+    platform::RegistryResult written = settings_.writeAll(registry_);
+    if (!written.ok()) {
+        prompt_.message(QString::fromStdString(written.error), PromptButtons::Ok, PromptIcon::Warning);
+    }
     window_.reset();
 }
 

@@ -276,7 +276,6 @@ TEST_F(Document, PendingDeletionsAreCommittedOnlyWhenTheChangesAreKept) {
     prompt.answers << PromptAnswer::No;
     ASSERT_TRUE(document->fileNew());
     EXPECT_TRUE(document->isUnnamed());
-    api().TL_closeDataBase(1, kVersion);
     EXPECT_EQ(individualsIn(book), 3);
 
     ASSERT_TRUE(document->openPath(book));
@@ -285,7 +284,7 @@ TEST_F(Document, PendingDeletionsAreCommittedOnlyWhenTheChangesAreKept) {
     document->setModified(true);
     ASSERT_TRUE(document->save());
     EXPECT_TRUE(document->pendingDeletions().empty());
-    api().TL_closeDataBase(1, kVersion);
+    ASSERT_TRUE(document->closeMainWindow());  // the store keeps its file to itself while open
     EXPECT_EQ(individualsIn(book), 1);
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace zentorix::app;
 
 TEST(StoreBinding, BindsAllFunctionsOfTheRealLibrary) {
@@ -23,10 +26,15 @@ TEST(StoreBinding, ALibraryLackingOneFunctionIsRefused) {
     EXPECT_EQ(library.api().TL_openDataBase, nullptr);
 }
 
-TEST(StoreBinding, AMissingLibraryIsRefused) {
+TEST(StoreBinding, AFileThatIsNoLibraryIsRefused) {
+    QTemporaryDir dir;
+    QString broken = dir.filePath("libzentorix.so");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a shared library");
+    file.close();
     StoreLibrary library;
-    // No candidate exists and the loader's own path has no store either.
-    EXPECT_FALSE(library.load({QStringLiteral("/nonexistent/libzentorix.so")}));
+    EXPECT_FALSE(library.load({broken}));
     EXPECT_FALSE(library.error().isEmpty());
     EXPECT_EQ(library.api().TL_openDataBase, nullptr);
 }
