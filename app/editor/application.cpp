@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "batch_conversion.h"
 #include "main_window.h"
 #include "zentorix/app/version_word.h"
 #include "zentorix/language/language_names.h"
@@ -15,7 +16,6 @@ namespace zentorix::app {
 namespace {
 constexpr int kAppTitle = 57344;
 constexpr int kOldFormatWarning = 65149;
-constexpr int kImportNotAvailable = 63017;
 }  // namespace
 
 EditorApplication::EditorApplication(QString programDirectory, Prompt& prompt)
@@ -64,12 +64,7 @@ bool EditorApplication::prepare() {
 }
 
 int EditorApplication::runBatch(const CommandLine& line) {
-    // The CSV import is not part of this build yet: say so and leave every
-    // file as it was, so a script never mistakes this for a conversion.
-    prompt_.message(QStringLiteral("%1 %2 -> %3: the CSV import is not available in this build.")
-                        .arg(texts().text(kImportNotAvailable), line.batchInput, line.batchOutput),
-                    PromptButtons::Ok, PromptIcon::Warning);
-    return 2;
+    return runBatchConversion(store(), texts(), prompt_, versionWord_, line);
 }
 
 bool EditorApplication::showMainWindow(const CommandLine& line) {
