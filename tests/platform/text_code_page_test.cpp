@@ -94,6 +94,8 @@ TEST(TextCodePage, AsciiShortcutMatchesTheConverter) {
         ASSERT_EQ(fast.size(), 128u);
         EXPECT_EQ(slow.substr(0, 128), fast) << codePage;
         EXPECT_EQ(decodeFromCodePage(fast, codePage).text, ascii) << codePage;
+        const std::string nonAscii = codePage == 932 ? "\x88\x9f" : "\xe9";  // 亜 or é
+        EXPECT_EQ(decodeFromCodePage(fast + nonAscii, codePage).text.substr(0, 128), ascii) << codePage;
     }
 }
 
