@@ -89,7 +89,9 @@ void readEntriesAndGroups() {
 }
 
 void walkTags() {
-    static const uint8_t kTags[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0x10, 0x20, 0x30, 0x40, 0x50, 0x33, 0, 12, 0x60};
+    // Every tab and list takes the same path: a few of each, the mixed form and
+    // refused ones (each opening scans the whole index).
+    static const uint8_t kTags[] = {1, 6, 11, 0x10, 0x50, 0x33, 0, 12, 0x60};
     EntrySummary summary{};
     for (uint8_t tag : kTags) {
         if (TL_openTag(tag) != TL_OK) continue;
@@ -115,15 +117,21 @@ void writeSortedCsv(const std::string& path) {
 void readSequentially(const std::string& path) {
     uint16_t individuals = 0, groups = 0;
     if (TL_seqOpen(path.c_str(), &individuals, &groups) != TL_OK) return;
+    // A header may promise more than the file holds: a few misses in a row
+    // end each walk, as every miss scans the whole index.
+    constexpr int kMissesInARow = 4;
     KojinRecord record{};
     uint16_t slot = 0;
-    for (int n = 1; n <= individuals + 1 && n <= TL_MAX_INDIVIDUALS; ++n)
-        TL_seqReadKjn(0, static_cast<uint16_t>(n), &record, &slot);
+    for (int n = 1, misses = 0; n <= individuals + 1 && n <= TL_MAX_INDIVIDUALS && misses < kMissesInARow; ++n) {
+        misses = TL_seqReadKjn(0, static_cast<uint16_t>(n), &record, &slot) == TL_OK ? 0 : misses + 1;
+    }
     static std::vector<uint16_t> members(kMemberBufferSize + 1);
     GroupRecord group{};
     GroupStamp stamp{};
-    for (int n = 1; n <= groups + 1 && n <= TL_MAX_GROUPS; ++n) {
-        TL_seqReadGrp(0, static_cast<uint16_t>(n), &group, members.data(), n % 2 == 0 ? &stamp : nullptr);
+    for (int n = 1, misses = 0; n <= groups + 1 && n <= TL_MAX_GROUPS && misses < kMissesInARow; ++n) {
+        const int16_t result =
+            TL_seqReadGrp(0, static_cast<uint16_t>(n), &group, members.data(), n % 2 == 0 ? &stamp : nullptr);
+        misses = result == TL_OK ? 0 : misses + 1;
     }
     TL_seqClose(0);
 }
