@@ -14,8 +14,8 @@ struct MenuNode {
         Submenu,  // text, children
         Command,  // id, text ("&New\tCtrl+N")
         Separator,
-        RecentFiles,  // id of the first recent-file command, text for an empty list; the program adds
-                      // the recent phonebooks here, each group with a separator before and after it
+        RecentFiles,  // id of the first recent-file command, text for an empty list; the program adds the
+                      // recent phonebooks here, with a separator before and after them when there are any
         ImportModes,  // id of the first import-mode command; the program adds the saved modes here
     };
 
