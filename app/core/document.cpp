@@ -147,6 +147,48 @@ bool PhonebookDocument::commitPendingDeletions() {
     return true;
 }
 
+std::size_t PhonebookDocument::addDeferredDeletion(int kind, std::vector<uint16_t> ids) {
+    deferred_.push_back({kind, std::move(ids), true});
+    return deferred_.size() - 1;
+}
+
+void PhonebookDocument::setDeferredInEffect(std::size_t number, bool inEffect) {
+    if (number < deferred_.size()) deferred_[number].inEffect = inEffect;
+}
+
+bool PhonebookDocument::isDeletionPending(uint16_t id) const {
+    if (std::find(pendingDeletions_.begin(), pendingDeletions_.end(), id) != pendingDeletions_.end()) return true;
+    return std::any_of(deferred_.begin(), deferred_.end(), [id](const DeferredDeletion& action) {
+        return action.inEffect && std::find(action.ids.begin(), action.ids.end(), id) != action.ids.end();
+    });
+}
+
+bool PhonebookDocument::moveToFavourites(uint16_t id, int list) {
+    if (isNoEntry(id) || list < 0 || list > 5) return false;
+    // tabOnly writes change only the index slot's list number, never the stored record.
+    if (isGroupId(id)) {
+        if (store_.TL_openGroup(id) != 0) return false;
+        GroupRecord record{};
+        GroupStamp stamp{};
+        bool read = store_.TL_readGroupData(&record, &stamp) == 0;
+        store_.TL_closeGroup();
+        if (!read) return false;
+        record.favourite = static_cast<uint8_t>(list);
+        uint16_t writeId = id;
+        if (store_.TL_writeGroup(&record, &writeId, 0, nullptr, versionWord_, stamp.unlimited, 1) != 0) return false;
+    } else {
+        KojinRecord record{};
+        if (store_.TL_readKojin(&record, id) != 0) return false;
+        record.favourite = static_cast<uint8_t>(list);
+        uint16_t writeId = id;
+        if (store_.TL_writeKojin(&record, &writeId, 0xFFFF, 1) != 0) return false;
+    }
+    removeFromCategories(id);
+    categories_[static_cast<std::size_t>(list)].push_back(id);
+    modified_ = true;
+    return true;
+}
+
 void PhonebookDocument::removeFromCategories(uint16_t id) {
     for (auto& list : categories_) std::erase(list, id);
 }
@@ -240,6 +282,7 @@ bool PhonebookDocument::consistencyCheck(const QString& path) {
         if (!checkGroupMembers(groupId, repaired)) failedGroups.push_back(groupId);
     }
     checkedGroups_ = groups;
+    troubledGroups_ = failedGroups;
     if (repaired) {
         QString message = texts_(text::kRepaired);
         message.replace(QStringLiteral("XXX"), QFileInfo(path).fileName());
@@ -327,6 +370,7 @@ bool PhonebookDocument::fileNew() {
     store_.TL_deleteTempFile(native(temporaryPath_).constData());
     currentPath_.clear();
     pendingDeletions_.clear();
+    troubledGroups_.clear();
     for (auto& list : categories_) list.clear();
     setOldFormat(false);
     return load();
@@ -362,6 +406,7 @@ bool PhonebookDocument::fileOpen() {
     if (oldFormat) showMessage(text::kOldFormat);
     store_.TL_deleteTempFile(native(temporaryPath_).constData());
     currentPath_ = QFileInfo(chosen).absoluteFilePath();
+    troubledGroups_.clear();
     for (auto& list : categories_) list.clear();
     openedFile_ = true;
     bool loaded = load();
@@ -392,6 +437,7 @@ bool PhonebookDocument::openPath(const QString& path) {
     host_.addRecentFile(path);
     host_.clearList();
     currentPath_ = QFileInfo(path).absoluteFilePath();
+    troubledGroups_.clear();
     for (auto& list : categories_) list.clear();
     openedFile_ = true;
     bool loaded = load();

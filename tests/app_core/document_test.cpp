@@ -313,3 +313,44 @@ TEST_F(Document, AFileThatCannotBeOpenedFallsBackToANewDocument) {
     EXPECT_TRUE(document->isUnnamed());
     EXPECT_TRUE(document->isStoreOpen());
 }
+
+TEST_F(Document, MovingAnEntryBetweenFavouritesListsRewritesItsListNumber) {
+    QString book = makeBook("fav.kdt2", {"one", "two"});
+    document->setStartupPath(book);
+    ASSERT_TRUE(document->load());
+    EXPECT_EQ(document->categoryLists()[0], (std::vector<uint16_t>{1, 2}));
+
+    ASSERT_TRUE(document->moveToFavourites(2, 3));
+    EXPECT_TRUE(document->isModified());
+    EXPECT_EQ(document->categoryLists()[0], (std::vector<uint16_t>{1}));
+    EXPECT_EQ(document->categoryLists()[3], (std::vector<uint16_t>{2}));
+    KojinRecord record{};
+    ASSERT_EQ(api().TL_readKojin(&record, 2), 0);
+    EXPECT_EQ(record.favourite, 3);
+    EXPECT_STREQ(record.name, "two");  // only the list number changed
+
+    document->reloadCategoryLists();  // the store agrees with the lists
+    EXPECT_EQ(document->categoryLists()[3], (std::vector<uint16_t>{2}));
+    ASSERT_TRUE(document->moveToFavourites(2, 0));
+    EXPECT_TRUE(document->categoryLists()[3].empty());
+    EXPECT_FALSE(document->moveToFavourites(9, 1));  // no such entry
+    EXPECT_FALSE(document->moveToFavourites(1, 6));
+}
+
+TEST_F(Document, DeferredDeletionsHideTheirEntriesOnlyWhileInEffect) {
+    QString book = makeBook("deferred.kdt2", {"one", "two", "three"});
+    document->setStartupPath(book);
+    ASSERT_TRUE(document->load());
+    std::size_t cut = document->addDeferredDeletion(4, {2});
+    EXPECT_TRUE(document->isDeletionPending(2));
+    document->setDeferredInEffect(cut, false);  // undone
+    EXPECT_FALSE(document->isDeletionPending(2));
+    document->addPendingDeletion(3);
+    EXPECT_TRUE(document->isDeletionPending(3));
+    document->setDeferredInEffect(cut, true);  // redone
+    document->setModified(true);
+    ASSERT_TRUE(document->save());
+    EXPECT_FALSE(document->isDeletionPending(2));
+    ASSERT_TRUE(document->closeMainWindow());
+    EXPECT_EQ(individualsIn(book), 1);
+}

@@ -65,6 +65,13 @@ public:
     bool commitPendingDeletions();
     void addPendingDeletion(uint16_t id) { pendingDeletions_.push_back(id); }
     std::vector<DeferredDeletion>& deferredDeletions() { return deferred_; }
+    // Starts a cut or delete whose entries the store deletes at the next
+    // commit; the number names it for setDeferredInEffect (undo and redo).
+    std::size_t addDeferredDeletion(int kind, std::vector<uint16_t> ids);
+    void setDeferredInEffect(std::size_t number, bool inEffect);
+    // Whether an entry is waiting for its deletion (pending or a cut or
+    // delete in effect): such entries are not listed.
+    bool isDeletionPending(uint16_t id) const;
     const std::vector<uint16_t>& pendingDeletions() const { return pendingDeletions_; }
 
     void setModified(bool modified) { modified_ = modified; }
@@ -80,6 +87,14 @@ public:
 
     // Favourites lists 1..5 and list 0 (entries in none), rebuilt on load.
     const std::array<std::vector<uint16_t>, 6>& categoryLists() const { return categories_; }
+    void reloadCategoryLists() { rebuildCategoryLists(); }
+    // Moves an entry into favourites list 0..5: its record is rewritten with
+    // the list number at once and the category lists follow. False (and
+    // nothing changed) when the store refuses.
+    bool moveToFavourites(uint16_t id, int list);
+    // Groups whose member check failed when the file was opened; their fax
+    // number column carries a marker.
+    const std::vector<uint16_t>& troubledGroups() const { return troubledGroups_; }
 
     // Old-format rules: at start-up the extension must begin with "kdt" but
     // not "kdt2"; a chosen file is old-format when its extension lacks "kdt2".
@@ -120,6 +135,7 @@ private:
     std::vector<uint16_t> pendingDeletions_;
     std::vector<DeferredDeletion> deferred_;
     std::vector<uint16_t> checkedGroups_;
+    std::vector<uint16_t> troubledGroups_;
     std::array<std::vector<uint16_t>, 6> categories_;
 };
 
