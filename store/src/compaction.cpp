@@ -1,10 +1,12 @@
 #include "compaction.h"
 
 #include <cstring>
+#include <memory>
 #include <span>
 
 #include "byte_order.h"
 #include "entries.h"
+#include "file_io.h"
 #include "group_codec.h"
 #include "kojin_codec.h"
 #include "store_state.h"
@@ -22,33 +24,56 @@ void putMagic(uint8_t* header, int16_t format, bool hasIpFax) {
     }
 }
 
-bool recordIn(const std::vector<uint8_t>& file, const Slot& slot, std::span<const uint8_t>& out) {
+bool recordIn(std::span<const uint8_t> file, const Slot& slot, std::span<const uint8_t>& out) {
     if (slot.length == 0 || slot.offset == 0 || uint64_t{slot.offset} + slot.length > file.size()) return false;
     out = std::span<const uint8_t>(file.data() + slot.offset, slot.length);
     return true;
 }
 
-bool appendTo(std::vector<uint8_t>& image, const std::vector<uint8_t>& record, Slot& slot) {
-    if (image.size() + record.size() > UINT32_MAX) return false;
-    slot.offset = static_cast<uint32_t>(image.size());
-    slot.length = static_cast<uint16_t>(record.size());
-    image.insert(image.end(), record.begin(), record.end());
+constexpr std::size_t kOutputChunk = 1 << 20;
+
+// Collects encoded records and hands them to the file a chunk at a time.
+class RecordSink {
+public:
+    explicit RecordSink(AtomicFileWriter& out) : out_(out) { buffer_.reserve(kOutputChunk + 64 * 1024); }
+    std::vector<uint8_t>& buffer() { return buffer_; }
+    uint64_t nextOffset() const { return written_ + buffer_.size(); }
+    bool flushIfFull() { return buffer_.size() < kOutputChunk || flush(); }
+    bool flush() {
+        if (!out_.writeAt(written_, buffer_)) return false;
+        written_ += buffer_.size();
+        buffer_.clear();
+        return true;
+    }
+
+private:
+    AtomicFileWriter& out_;
+    std::vector<uint8_t> buffer_;
+    uint64_t written_ = kFrontPartSize;
+};
+
+// Points a slot at the record just appended.
+bool placed(uint64_t offset, std::size_t length, Slot& slot) {
+    if (offset + length > UINT32_MAX || length > UINT16_MAX) return false;
+    slot.offset = static_cast<uint32_t>(offset);
+    slot.length = static_cast<uint16_t>(length);
     return true;
 }
 
 }  // namespace
 
-int buildCompactedImage(const Store& store, uint16_t writerVersion, int16_t format, std::vector<uint8_t>& image) {
-    // One read of the whole file; records are then taken from memory.
-    std::vector<uint8_t> file(store.fileSize);
-    if (!file.empty() && !preadAll(store.fd.get(), file.data(), file.size(), 0)) return -1;
+int writeCompactedFile(const Store& store, uint16_t writerVersion, int16_t format, AtomicFileWriter& out) {
+    // One read of the whole file; records are then taken from memory, group
+    // records changed by deletions from the membership index.
+    const auto fileBuffer = std::make_unique_for_overwrite<uint8_t[]>(store.fileSize);
+    const std::span<const uint8_t> file(fileBuffer.get(), store.fileSize);
+    if (!file.empty() && !preadAll(store.fd.get(), fileBuffer.get(), file.size(), 0)) return -1;
 
     const FrontPart& front = store.front;
     const bool hasIpFax = front.ipFaxCount() > 0;
     const KojinLayout layout = hasIpFax ? KojinLayout::SaveWithIp : KojinLayout::SaveWithoutIp;
 
-    image.assign(kFrontPartSize, 0);
-    image.reserve(file.size() + kFrontPartSize);
+    RecordSink sink(out);
     std::vector<Slot> individuals(kSlotCount);
     std::vector<Slot> groups(kSlotCount);
     uint16_t individualCount = 0;
@@ -67,20 +92,34 @@ int buildCompactedImage(const Store& store, uint16_t writerVersion, int16_t form
             *text = withoutTrailingHalf(*text);
         }
         individuals[i] = slot;
-        if (!appendTo(image, encodeKojin(k, layout), individuals[i])) return -1;
+        const uint64_t offset = sink.nextOffset();
+        if (!placed(offset, encodeKojinInto(k, layout, sink.buffer()), individuals[i]) || !sink.flushIfFull()) {
+            return -1;
+        }
         ++individualCount;
     }
+    std::vector<uint8_t> taken(kSlotCount + 1, 0);
     for (int i = 0; i < kGroupLimit; ++i) {
         const Slot& slot = front.groups[i];
         if (!slot.inUse()) continue;
         std::span<const uint8_t> bytes;
         StoredGroup g;
-        if (!recordIn(file, slot, bytes) || bytes[0] != kGroup || !decodeGroup(bytes, g)) return -1;
+        if (const std::vector<uint8_t>* changed = store.membership.pending(static_cast<uint16_t>(i + 1))) {
+            bytes = *changed;
+        } else if (!recordIn(file, slot, bytes)) {
+            return -1;
+        }
+        if (bytes.empty() || bytes[0] != kGroup || !decodeGroup(bytes, g)) return -1;
         groups[i] = slot;
-        if (!appendTo(image, rebuildGroupForSave(g, writerVersion, hasIpFax, front.individuals), groups[i])) return -1;
+        const uint64_t offset = sink.nextOffset();
+        const std::size_t length =
+            rebuildGroupForSave(g, writerVersion, hasIpFax, front.individuals, taken, sink.buffer());
+        if (!placed(offset, length, groups[i]) || !sink.flushIfFull()) return -1;
         ++groupCount;
     }
+    if (!sink.flush()) return -1;
 
+    std::vector<uint8_t> image(kFrontPartSize, 0);
     uint8_t* header = image.data();
     std::memcpy(header, front.header.data(), 8);
     putMagic(header, format, hasIpFax);
@@ -92,7 +131,7 @@ int buildCompactedImage(const Store& store, uint16_t writerVersion, int16_t form
     storeU16(header + 18, front.ipFaxCount());
     std::memcpy(image.data() + kFavouritesOffset, front.favourites.data(), kFavouritesSize);
     writeSlots(individuals, groups, image.data());
-    return 0;
+    return out.writeAt(0, image) ? 0 : -1;
 }
 
 int purgeIpFaxEntries(Store& store) {

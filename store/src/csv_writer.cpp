@@ -38,16 +38,28 @@ std::string_view lineTypeWord(uint8_t lineType) {
     return "[None]";
 }
 
+// "K12", "G3": built by appending, which also keeps GCC's -Wrestrict quiet.
+std::string numbered(char prefix, int number) {
+    std::string text(1, prefix);
+    text += std::to_string(number);
+    return text;
+}
+
 // The editor's CSV swaps the codes of the first two communication modes.
 int csvCommMode(uint8_t mode) { return mode == 1 ? 2 : mode == 2 ? 1 : mode; }
 
 void putEntryLine(std::string& out, int number, const StoredKojin& k) {
-    putField(out, "K" + std::to_string(number));
+    putField(out, numbered('K', number));
     putField(out, k.name);
     putField(out, k.reading);
     putField(out, k.affiliation);
     putField(out, k.addressType != 0 ? "1" : "0");
-    putField(out, k.addressType == 1 ? std::string() : std::string(lineTypeWord(k.lineType)) + std::string(k.faxNumber));
+    std::string fax;
+    if (k.addressType != 1) {
+        fax = lineTypeWord(k.lineType);
+        fax += k.faxNumber;
+    }
+    putField(out, fax);
     putField(out, k.addressType != 0 ? k.ipAddress : std::string_view());
     putField(out, k.speedDial);
     putField(out, k.telNumber);
@@ -109,12 +121,12 @@ int writeCsv(const Store& store, const char* path, const uint16_t* individualOrd
                 written.push_back(lineReference[member]);
             }
         }
-        putField(out, "G" + std::to_string(++groupLines));
+        putField(out, numbered('G', ++groupLines));
         putField(out, g.name);
         putField(out, g.reading);
         putField(out, std::to_string(written.size()), written.empty());
         for (std::size_t m = 0; m < written.size(); ++m) {
-            putField(out, "K" + std::to_string(written[m]), m + 1 == written.size());
+            putField(out, numbered('K', written[m]), m + 1 == written.size());
         }
     }
     const auto* data = reinterpret_cast<const uint8_t*>(out.data());

@@ -99,41 +99,71 @@ mode_t modeForNewFile(const std::string& target) {
 
 constexpr std::size_t kWriteChunk = 64 * 1024;
 
-bool writeFlushed(int fd, std::span<const uint8_t> bytes) {
+}  // namespace
+
+AtomicFileWriter::~AtomicFileWriter() { abandon(); }
+
+void AtomicFileWriter::abandon() {
+    fd_.reset();
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+bool AtomicFileWriter::begin(const std::string& path) {
+    beginSaveSteps();
+    abandon();
+    target_ = resolvedTarget(path);
+    temp_ = platform::makeUniqueTempFile(directoryOf(target_));
+    if (temp_.empty()) return false;
+    fd_ = UniqueFd(::open(temp_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (!fd_.valid() || ::fchmod(fd_.get(), modeForNewFile(target_)) != 0) {
+        abandon();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::writeAt(uint64_t offset, std::span<const uint8_t> bytes) {
+    if (!fd_.valid()) return false;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t n = std::min(kWriteChunk, bytes.size() - done);
         if (saveStepFails()) {
-            pwriteAll(fd, bytes.data() + done, n / 2, done);  // a short write
+            pwriteAll(fd_.get(), bytes.data() + done, n / 2, offset + done);  // a short write
+            failed_ = true;
+            abandon();
             return false;
         }
-        if (!pwriteAll(fd, bytes.data() + done, n, done)) return false;
+        if (!pwriteAll(fd_.get(), bytes.data() + done, n, offset + done)) {
+            failed_ = true;
+            abandon();
+            return false;
+        }
         done += n;
     }
-    if (saveStepFails()) return false;
-    return ::fsync(fd) == 0;
+    return true;
 }
 
-}  // namespace
-
-bool replaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
-    beginSaveSteps();
-    const std::string target = resolvedTarget(path);
-    const std::string temp = platform::makeUniqueTempFile(directoryOf(target));
-    if (temp.empty()) return false;
-    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    bool ok = fd.valid() && ::fchmod(fd.get(), modeForNewFile(target)) == 0 && writeFlushed(fd.get(), bytes);
-    if (fd.valid() && ::close(fd.release()) != 0) ok = false;
+bool AtomicFileWriter::commit() {
+    if (!fd_.valid()) return false;
+    bool ok = !saveStepFails() && ::fsync(fd_.get()) == 0;
+    if (::close(fd_.release()) != 0) ok = false;
     if (ok && saveStepFails()) ok = false;
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
     if (!ok) {
-        ::unlink(temp.c_str());
+        abandon();
         return false;
     }
+    temp_.clear();
     // The rename itself reaches the disk with its folder.
-    UniqueFd dir(::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir(::open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid()) ::fsync(dir.get());
     return true;
+}
+
+bool replaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+    AtomicFileWriter writer;
+    return writer.begin(path) && writer.writeAt(0, bytes) && writer.commit();
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

@@ -43,11 +43,34 @@ bool copyToNewFile(const std::string& from, const std::string& to);
 // The folder part of a path ("." when it has none).
 std::string directoryOf(const std::string& path);
 
-// Replaces the file at path with bytes so that path always holds either the
-// old file or the complete new one: a temporary file in the same folder,
-// written, flushed to disk and renamed over path. A symbolic link at path is
-// followed, so its target is replaced. False on any failure; path is then as
-// it was and no temporary file remains.
+// Replaces the file at a path so that the path always holds either the old
+// file or the complete new one: a temporary file in the same folder, written,
+// flushed to disk and renamed over the path. A symbolic link at the path is
+// followed, so its target is replaced. Until commit succeeds the path is as it
+// was; a writer that is not committed removes its temporary file.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    ~AtomicFileWriter();
+
+    bool begin(const std::string& path);
+    // Writes at the given offset of the new file.
+    bool writeAt(uint64_t offset, std::span<const uint8_t> bytes);
+    bool commit();
+    // Whether a write to the new file failed (as opposed to its content being refused).
+    bool failed() const { return failed_; }
+
+private:
+    void abandon();
+
+    std::string target_;
+    std::string temp_;
+    UniqueFd fd_;
+    bool failed_ = false;
+};
+
 bool replaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 
 // Whether two paths name the same existing file.

@@ -90,24 +90,34 @@ StampBytes makeStamp(bool storeHasIpFax, uint16_t writerVersion, uint8_t unlimit
     return s;
 }
 
-std::vector<uint8_t> encodeGroup(uint16_t regYear, uint16_t regMonthDay, std::span<const uint16_t> slots, uint16_t live,
-                                 uint16_t cleared, std::string_view name, std::string_view reading,
-                                 const StampBytes* stamp) {
-    RecordBuilder r(kGroupSlotsOffset);
-    r.at(0)[0] = 2;
-    r.putU16(2, regYear);
-    r.putU16(4, regMonthDay);
-    r.putU16(12, live);
-    r.putU16(14, cleared);
-    for (uint16_t id : slots) r.appendU16(id);
-    r.putU16(6, r.appendText(name));
-    r.putU16(8, r.appendText(reading));
-    if (stamp != nullptr) r.appendRaw(stamp->data(), stamp->size());
-    return r.take();
+std::size_t encodeGroupInto(uint16_t regYear, uint16_t regMonthDay, std::span<const uint16_t> slots, uint16_t live,
+                            uint16_t cleared, std::string_view name, std::string_view reading, const StampBytes* stamp,
+                            std::vector<uint8_t>& out) {
+    const std::size_t nameAt = kGroupSlotsOffset + 2 * slots.size();
+    const std::size_t readingAt = nameAt + name.size() + 1;
+    const std::size_t stampAt = readingAt + reading.size() + 1;
+    const std::size_t length = stampAt + (stamp != nullptr ? kStampSize : 0);
+    const std::size_t base = out.size();
+    out.resize(base + length, 0);
+    uint8_t* r = out.data() + base;
+    r[0] = 2;
+    storeU16(r + 2, regYear);
+    storeU16(r + 4, regMonthDay);
+    storeU16(r + 6, static_cast<uint16_t>(nameAt));
+    storeU16(r + 8, static_cast<uint16_t>(readingAt));
+    storeU16(r + 12, live);
+    storeU16(r + 14, cleared);
+    for (std::size_t i = 0; i < slots.size(); ++i) storeU16(r + kGroupSlotsOffset + 2 * i, slots[i]);
+    // TAB is stored as a space.
+    std::replace_copy(name.begin(), name.end(), r + nameAt, '\t', ' ');
+    std::replace_copy(reading.begin(), reading.end(), r + readingAt, '\t', ' ');
+    if (stamp != nullptr) std::memcpy(r + stampAt, stamp->data(), kStampSize);
+    return length;
 }
 
-std::vector<uint8_t> rebuildGroupForSave(const StoredGroup& g, uint16_t writerVersion, bool storeHasIpFax,
-                                         const std::vector<Slot>& individuals) {
+std::size_t rebuildGroupForSave(const StoredGroup& g, uint16_t writerVersion, bool storeHasIpFax,
+                                const std::vector<Slot>& individuals, std::vector<uint8_t>& taken,
+                                std::vector<uint8_t>& out) {
     const bool dated = g.regYear >= kFirstLimitedYear;
     StampBytes stamp = g.stamp;
     if (dated && !stampIsValid(stamp)) stamp = makeStamp(storeHasIpFax, writerVersion, 0);
@@ -119,11 +129,12 @@ std::vector<uint8_t> rebuildGroupForSave(const StoredGroup& g, uint16_t writerVe
         slots.reserve(kMemberLimit + 1);
         for (std::size_t i = 0; i < g.slotCount && slots.size() < kMemberLimit; ++i) {
             const uint16_t id = g.member(i);
-            if (id == 0 || std::find(slots.begin(), slots.end(), id) != slots.end()) continue;
             // A member that names no entry is dropped; the members after it stay.
-            if (id > kSlotCount || !individuals[id - 1].inUse()) continue;
+            if (id == 0 || id > kSlotCount || taken[id] || !individuals[id - 1].inUse()) continue;
+            taken[id] = 1;
             slots.push_back(id);
         }
+        for (uint16_t id : slots) taken[id] = 0;
         slots.push_back(0);
         live = static_cast<uint16_t>(slots.size());
     } else {
@@ -132,8 +143,8 @@ std::vector<uint8_t> rebuildGroupForSave(const StoredGroup& g, uint16_t writerVe
         live = static_cast<uint16_t>(g.live + g.cleared);
     }
     const bool keepStamp = dated || stampIsValid(stamp);
-    return encodeGroup(g.regYear, g.regMonthDay, slots, live, 0, withoutTrailingHalf(g.name),
-                       withoutTrailingHalf(g.reading), keepStamp ? &stamp : nullptr);
+    return encodeGroupInto(g.regYear, g.regMonthDay, slots, live, 0, withoutTrailingHalf(g.name),
+                           withoutTrailingHalf(g.reading), keepStamp ? &stamp : nullptr, out);
 }
 
 }  // namespace zentorix::store

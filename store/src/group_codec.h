@@ -41,14 +41,18 @@ bool stampIsValid(const StampBytes& stamp);
 void fillStamp(const StampBytes& stamp, GroupStamp& out);
 StampBytes makeStamp(bool storeHasIpFax, uint16_t writerVersion, uint8_t unlimited);
 
-std::vector<uint8_t> encodeGroup(uint16_t regYear, uint16_t regMonthDay, std::span<const uint16_t> slots, uint16_t live,
-                                 uint16_t cleared, std::string_view name, std::string_view reading,
-                                 const StampBytes* stamp);
+// Appends a group record to out; returns its length.
+std::size_t encodeGroupInto(uint16_t regYear, uint16_t regMonthDay, std::span<const uint16_t> slots, uint16_t live,
+                            uint16_t cleared, std::string_view name, std::string_view reading, const StampBytes* stamp,
+                            std::vector<uint8_t>& out);
 
 // The record a save writes for a group: members of a limited group cut to the
 // first 50 distinct live entries, a stamp added where one is due, cleared
 // slots folded in, trailing half characters cut from the texts.
-std::vector<uint8_t> rebuildGroupForSave(const StoredGroup& group, uint16_t writerVersion, bool storeHasIpFax,
-                                         const std::vector<Slot>& individuals);
+// taken: one zero byte per entry id (0..9999), left all zero again afterwards.
+// Appended to out; returns the record's length.
+std::size_t rebuildGroupForSave(const StoredGroup& group, uint16_t writerVersion, bool storeHasIpFax,
+                                const std::vector<Slot>& individuals, std::vector<uint8_t>& taken,
+                                std::vector<uint8_t>& out);
 
 }  // namespace zentorix::store

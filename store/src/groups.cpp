@@ -99,9 +99,9 @@ int writeGroup(Store& store, const GroupRecord* record, uint16_t* id, uint16_t c
     std::vector<uint16_t> slots(members, members + count);
     slots.push_back(0);
     const StampBytes stamp = makeStamp(front.ipFaxCount() > 0, writerVersion, unlimited);
-    std::vector<uint8_t> bytes =
-        encodeGroup(record->regYear, record->regMonthDay, slots, static_cast<uint16_t>(count + 1), 0,
-                    bufferText(record->name), bufferText(record->reading), writerVersion != 0 ? &stamp : nullptr);
+    std::vector<uint8_t> bytes;
+    encodeGroupInto(record->regYear, record->regMonthDay, slots, static_cast<uint16_t>(count + 1), 0,
+                    bufferText(record->name), bufferText(record->reading), writerVersion != 0 ? &stamp : nullptr, bytes);
     uint32_t offset = 0;
     if (store.appendRecord(bytes, offset) != 0) return -1;
     if (*id == 0 || wasFree) front.setGroupCount(static_cast<uint16_t>(front.groupCount() + 1));

@@ -65,44 +65,63 @@ bool decodeKojin(std::span<const uint8_t> record, StoredKojin& out) {
 }
 
 std::vector<uint8_t> encodeKojin(const StoredKojin& e, KojinLayout layout) {
+    std::vector<uint8_t> out;
+    encodeKojinInto(e, layout, out);
+    return out;
+}
+
+std::size_t encodeKojinInto(const StoredKojin& e, KojinLayout layout, std::vector<uint8_t>& out) {
     const bool withIp = layout != KojinLayout::SaveWithoutIp;
     const char* code = layout == KojinLayout::EntryWrite ? "0400" : layout == KojinLayout::SaveWithIp ? "0300" : "0200";
-    RecordBuilder r(withIp ? kTextsWithIp : kIpPartOffset);
-    r.at(0)[0] = e.kind;
-    r.putU16(30, e.regYear);
-    r.putU16(32, e.regMonthDay);
-    r.at(0)[34] = e.lineType;
-    r.at(0)[35] = e.commMode;
-    r.at(0)[36] = e.reserved3;
-    r.at(0)[37] = e.detailKind;
-    r.at(0)[38] = e.relayPrint;
-    r.putBytes(kExtensionOffset, code);
+    const std::size_t fixed = withIp ? kTextsWithIp : kIpPartOffset;
 
-    r.putU16(2, r.appendText(e.name));
-    r.putU16(4, r.appendText(e.reading));
-    r.putU16(6, r.appendText(e.affiliation));
-    r.putU16(8, r.appendText(e.faxNumber));
-    if (withIp) {
-        r.putU16(53, kIpPartOffset);
-        r.putBytes(kIpPartOffset, code);
-        r.at(0)[61] = e.addressType;
-        r.putU16(62, r.appendText(e.ipAddress));
+    // Texts in stored order, each with the fixed-part field that holds its offset.
+    struct Text {
+        std::string_view text;
+        std::size_t field;
+    };
+    const Text texts[] = {{e.name, 2},      {e.reading, 4},    {e.affiliation, 6}, {e.faxNumber, 8},
+                          {e.ipAddress, 62}, {e.telNumber, 10}, {e.email, 12},      {e.memo, 14},
+                          {e.boxId, 16},     {e.boxPassword, 18}, {e.reserved1, 20}, {e.relayId, 22},
+                          {e.broadcastNumbers, 24}, {e.reserved2, 26}, {e.speedDial, 47}, {e.fCode, 49},
+                          {e.pCode, 51}};
+    std::size_t length = fixed;
+    for (const Text& t : texts) {
+        if (t.field != 62 || withIp) length += t.text.size() + 1;
     }
-    r.putU16(10, r.appendText(e.telNumber));
-    r.putU16(12, r.appendText(e.email));
-    r.putU16(14, r.appendText(e.memo));
-    r.putU16(16, r.appendText(e.boxId));
-    r.putU16(18, r.appendText(e.boxPassword));
-    r.putU16(20, r.appendText(e.reserved1));
-    r.putU16(22, r.appendText(e.relayId));
-    r.putU16(24, r.appendText(e.broadcastNumbers));
-    r.putU16(26, r.appendText(e.reserved2));
-    r.putU16(47, r.appendText(e.speedDial));
-    r.putU16(49, r.appendText(e.fCode));
-    r.putU16(51, r.appendText(e.pCode));
+    const std::size_t base = out.size();
+    out.resize(base + length, 0);
+    uint8_t* r = out.data() + base;
+    std::size_t at = fixed;
+    for (const Text& t : texts) {
+        if (t.field == 62 && !withIp) continue;
+        storeU16(r + t.field, static_cast<uint16_t>(at));
+        if (!t.text.empty()) std::memcpy(r + at, t.text.data(), t.text.size());
+        at += t.text.size() + 1;  // the NUL is there already
+    }
+    // TAB is stored as a space.
+    uint8_t* const end = r + length;
+    for (uint8_t* p = r + fixed; (p = static_cast<uint8_t*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p))));) {
+        *p++ = ' ';
+    }
+
+    r[0] = e.kind;
+    storeU16(r + 30, e.regYear);
+    storeU16(r + 32, e.regMonthDay);
+    r[34] = e.lineType;
+    r[35] = e.commMode;
+    r[36] = e.reserved3;
+    r[37] = e.detailKind;
+    r[38] = e.relayPrint;
+    std::memcpy(r + kExtensionOffset, code, 4);
+    if (withIp) {
+        storeU16(r + 53, kIpPartOffset);
+        std::memcpy(r + kIpPartOffset, code, 4);
+        r[61] = e.addressType;
+    }
     const bool extensionEmpty = e.speedDial.empty() && e.fCode.empty() && e.pCode.empty();
-    r.putU16(28, (withIp || !extensionEmpty) ? kExtensionOffset : 0);
-    return r.take();
+    storeU16(r + 28, (withIp || !extensionEmpty) ? kExtensionOffset : 0);
+    return length;
 }
 
 StoredKojin fromRecord(const KojinRecord& rec) {

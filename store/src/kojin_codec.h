@@ -39,6 +39,8 @@ enum class KojinLayout {
 };
 
 std::vector<uint8_t> encodeKojin(const StoredKojin& entry, KojinLayout layout);
+// The same, appended to out; returns the record's length.
+std::size_t encodeKojinInto(const StoredKojin& entry, KojinLayout layout, std::vector<uint8_t>& out);
 
 // The stored form of a caller's record (faxNumber goes to the IP text when addressType is 1).
 StoredKojin fromRecord(const KojinRecord& record);

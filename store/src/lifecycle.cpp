@@ -75,9 +75,10 @@ int closeDataBase(int16_t discard, uint16_t writerVersion, int16_t format) {
         break;
     }
     if (store.phase == Phase::Working && store.writeFlag && discard == 0) {
-        std::vector<uint8_t> image;
-        if (buildCompactedImage(store, writerVersion, format, image) != 0) return -1;
-        if (!replaceFileAtomically(store.path, image)) return -1;
+        AtomicFileWriter out;
+        if (!out.begin(store.path) || writeCompactedFile(store, writerVersion, format, out) != 0 || !out.commit()) {
+            return -1;
+        }
     }
     finishClose(store);
     return 0;
@@ -87,10 +88,14 @@ int closeAndFileName(const char* newPath, uint32_t flags, uint16_t writerVersion
     Store& store = theStore();
     if (!store.isOpen() || newPath == nullptr || *newPath == '\0') return -1;
     if ((flags & 2) != 0 && purgeIpFaxEntries(store) != 0) return -1;
-    std::vector<uint8_t> image;
-    if (buildCompactedImage(store, writerVersion, format, image) != 0) return -1;
     const bool sameAsStore = sameFile(newPath, store.path);
-    if (!replaceFileAtomically(newPath, image)) return TL_ERR_FILE;
+    AtomicFileWriter out;
+    if (!out.begin(newPath)) return TL_ERR_FILE;
+    // A record that cannot be laid out again is -1; a file that cannot be written is -7.
+    const int code = writeCompactedFile(store, writerVersion, format, out);
+    if (code != 0 && out.failed()) return TL_ERR_FILE;
+    if (code != 0) return -1;
+    if (!out.commit()) return TL_ERR_FILE;
     const std::string oldPath = store.path;
     finishClose(store);
     // Saving under the store's own name must not then delete what was saved.

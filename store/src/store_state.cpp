@@ -31,8 +31,10 @@ Slot* slotOfId(Store& store, uint16_t id) {
 
 const Slot* slotOfId(const Store& store, uint16_t id) { return slotOfId(const_cast<Store&>(store), id); }
 
+bool Store::flushPending() const { return !fd.valid() || membership.flush(fd.get(), front.groups); }
+
 int Store::readRecord(const Slot& slot, std::vector<uint8_t>& out) const {
-    if (!fd.valid() || slot.length == 0 || slot.offset == 0) return -1;
+    if (!fd.valid() || slot.length == 0 || slot.offset == 0 || !flushPending()) return -1;
     if (uint64_t{slot.offset} + slot.length > fileSize) return -1;
     out.resize(slot.length);
     return preadAll(fd.get(), out.data(), out.size(), slot.offset) ? 0 : -1;
@@ -48,7 +50,7 @@ int Store::appendRecord(std::span<const uint8_t> record, uint32_t& offset) {
 }
 
 int Store::rewriteRecord(const Slot& slot, std::span<const uint8_t> record) {
-    if (phase != Phase::Working || record.size() != slot.length) return -1;
+    if (phase != Phase::Working || record.size() != slot.length || !flushPending()) return -1;
     if (uint64_t{slot.offset} + slot.length > fileSize) return -1;
     return pwriteAll(fd.get(), record.data(), record.size(), slot.offset) ? 0 : -1;
 }

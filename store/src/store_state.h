@@ -54,7 +54,7 @@ public:
     TagCursor tags;
     ScanCursor search;
     GroupCursor group;
-    Membership membership;
+    mutable Membership membership;  // its pending records are written before any read
     std::vector<uint8_t> writeMarks;
     std::vector<uint16_t> writeTags;
 
@@ -64,6 +64,8 @@ public:
     int readRecord(const Slot& slot, std::vector<uint8_t>& out) const;
     // Appends a record at the end of the working copy.
     int appendRecord(std::span<const uint8_t> record, uint32_t& offset);
+    // Writes group records changed by deletions to the file; false when that fails.
+    bool flushPending() const;
     // Writes a record back over itself (same offset, same length).
     int rewriteRecord(const Slot& slot, std::span<const uint8_t> record);
 

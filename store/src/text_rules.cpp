@@ -11,20 +11,13 @@ bool isSjisLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 &
 bool isSjisTrailByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
 std::string_view withoutTrailingHalf(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<uint8_t>(text[i]);
-        if (!isSjisLeadByte(b)) {
-            ++i;
-        } else if (i + 1 == text.size()) {
-            return text.substr(0, i);
-        } else if (isSjisTrailByte(static_cast<uint8_t>(text[i + 1]))) {
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
-    return text;
+    // Every lead byte is also a valid trail byte, and a byte that cannot lead
+    // always ends a character. So the run of lead-capable bytes at the end
+    // starts on a character boundary, and its length alone tells whether the
+    // last byte begins a character of its own.
+    std::size_t run = 0;
+    while (run < text.size() && isSjisLeadByte(static_cast<uint8_t>(text[text.size() - 1 - run]))) ++run;
+    return run % 2 == 1 ? text.substr(0, text.size() - 1) : text;
 }
 
 namespace {
