@@ -98,7 +98,7 @@ int writeCompactedFile(const Store& store, uint16_t writerVersion, int16_t forma
         }
         ++individualCount;
     }
-    std::vector<uint8_t> taken(kSlotCount + 1, 0);
+    GroupRebuildScratch scratch;
     for (int i = 0; i < kGroupLimit; ++i) {
         const Slot& slot = front.groups[i];
         if (!slot.inUse()) continue;
@@ -113,7 +113,7 @@ int writeCompactedFile(const Store& store, uint16_t writerVersion, int16_t forma
         groups[i] = slot;
         const uint64_t offset = sink.nextOffset();
         const std::size_t length =
-            rebuildGroupForSave(g, writerVersion, hasIpFax, front.individuals, taken, sink.buffer());
+            rebuildGroupForSave(g, writerVersion, hasIpFax, front.individuals, scratch, sink.buffer());
         if (!placed(offset, length, groups[i]) || !sink.flushIfFull()) return -1;
         ++groupCount;
     }

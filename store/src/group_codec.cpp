@@ -116,17 +116,18 @@ std::size_t encodeGroupInto(uint16_t regYear, uint16_t regMonthDay, std::span<co
 }
 
 std::size_t rebuildGroupForSave(const StoredGroup& g, uint16_t writerVersion, bool storeHasIpFax,
-                                const std::vector<Slot>& individuals, std::vector<uint8_t>& taken,
+                                const std::vector<Slot>& individuals, GroupRebuildScratch& scratch,
                                 std::vector<uint8_t>& out) {
     const bool dated = g.regYear >= kFirstLimitedYear;
     StampBytes stamp = g.stamp;
     if (dated && !stampIsValid(stamp)) stamp = makeStamp(storeHasIpFax, writerVersion, 0);
     const bool limited = dated && stamp[10] != 1;
 
-    std::vector<uint16_t> slots;
+    std::vector<uint16_t>& slots = scratch.slots;
+    std::vector<uint8_t>& taken = scratch.taken;
+    slots.clear();
     uint16_t live = 0;
     if (limited) {
-        slots.reserve(kMemberLimit + 1);
         for (std::size_t i = 0; i < g.slotCount && slots.size() < kMemberLimit; ++i) {
             const uint16_t id = g.member(i);
             // A member that names no entry is dropped; the members after it stay.
@@ -138,7 +139,6 @@ std::size_t rebuildGroupForSave(const StoredGroup& g, uint16_t writerVersion, bo
         slots.push_back(0);
         live = static_cast<uint16_t>(slots.size());
     } else {
-        slots.reserve(g.slotCount);
         for (std::size_t i = 0; i < g.slotCount; ++i) slots.push_back(g.member(i));
         live = static_cast<uint16_t>(g.live + g.cleared);
     }

@@ -49,10 +49,15 @@ std::size_t encodeGroupInto(uint16_t regYear, uint16_t regMonthDay, std::span<co
 // The record a save writes for a group: members of a limited group cut to the
 // first 50 distinct live entries, a stamp added where one is due, cleared
 // slots folded in, trailing half characters cut from the texts.
-// taken: one zero byte per entry id (0..9999), left all zero again afterwards.
+// Working space kept from one group to the next while a file is saved.
+struct GroupRebuildScratch {
+    std::vector<uint8_t> taken = std::vector<uint8_t>(kSlotCount + 1, 0);  // all zero between groups
+    std::vector<uint16_t> slots;
+};
+
 // Appended to out; returns the record's length.
 std::size_t rebuildGroupForSave(const StoredGroup& group, uint16_t writerVersion, bool storeHasIpFax,
-                                const std::vector<Slot>& individuals, std::vector<uint8_t>& taken,
+                                const std::vector<Slot>& individuals, GroupRebuildScratch& scratch,
                                 std::vector<uint8_t>& out);
 
 }  // namespace zentorix::store
