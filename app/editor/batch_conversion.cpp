@@ -1,15 +1,15 @@
 #include "batch_conversion.h"
 
+#include "zentorix/interchange/csv/csv_commands.h"
+#include "zentorix/platform/code_page.h"
+
 namespace zentorix::app {
 
-int runBatchConversion(const StoreApi&, const language::LanguageModule&, Prompt& prompt, uint16_t,
-                       const CommandLine& line) {
-    // The CSV import is not part of this build yet: say so and leave every
-    // file as it was, so a script never mistakes this for a conversion.
-    prompt.message(QStringLiteral("%1 -> %2: the CSV import is not available in this build.")
-                       .arg(line.batchInput, line.batchOutput),
-                   PromptButtons::Ok, PromptIcon::Warning);
-    return 2;
+int runBatchConversion(const StoreApi& store, const language::LanguageModule& texts, Prompt& prompt,
+                       uint16_t versionWord, const CommandLine& line) {
+    interchange::csv::CsvCommandContext context{store, prompt, [&texts](int id) { return texts.text(id); },
+                                                platform::ansiCodePage()};
+    return interchange::csv::convertCsvToPhonebook(context, versionWord, line.batchInput, line.batchOutput);
 }
 
 }  // namespace zentorix::app

@@ -1,0 +1,127 @@
+#pragma once
+
+// The column-by-column check of one CSV row: every value is tested against
+// its column rule, dropped, adjusted or refused, and each outcome is recorded
+// as a code for the error log.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "zentorix/interchange/csv/column_rules.h"
+#include "zentorix/interchange/csv/row_reader.h"
+#include "zentorix/interchange/seal.h"
+#include "zentorix/store.h"
+
+namespace zentorix::interchange::csv {
+
+struct CodedColumn {
+    std::string column;
+    int code = 0;
+    friend bool operator==(const CodedColumn&, const CodedColumn&) = default;
+};
+
+// How a file carries the two password columns.
+enum class PasswordForm {
+    Plain,   // files of a user's import mapping
+    Sealed,  // new phonebook CSV files: protected texts, stored unchanged
+    Legacy,  // old phonebook CSV files: plain or in the legacy obfuscated form
+};
+
+struct RowCheckSettings {
+    PasswordForm passwords = PasswordForm::Plain;
+    // When given, every password that is not sealed yet (plain, or decoded
+    // from the legacy form) is sealed before it is stored. Without it such
+    // values are stored as the file gives them.
+    const RunKeyMaterial* sealWith = nullptr;
+    // Fields are UTF-8 (the file began with a byte-order mark) and are
+    // converted to the code page; what it cannot hold is code 7.
+    bool utf8 = false;
+    int codePage = 932;
+};
+
+struct CheckedRow {
+    KojinRecord record{};
+    int idNumber = 0;  // the row's "K" number; 0 when it has none or it was dropped
+    std::vector<CodedColumn> codes;
+
+    bool refused() const;
+};
+
+struct CheckedGroupRow {
+    GroupRecord record{};
+    int idNumber = 0;
+    std::vector<int> memberNumbers;  // "K" numbers, in column order, each once
+    std::vector<CodedColumn> codes;
+
+    bool refused() const;
+};
+
+class CsvRowCheck {
+public:
+    explicit CsvRowCheck(RowCheckSettings settings);
+
+    // An individual ("K") row of the phonebook CSV.
+    CheckedRow phonebookRow(const CsvRow& row);
+    // A row of a file read with an import mapping: one field code per column.
+    CheckedRow mappedRow(const CsvRow& row, std::span<const std::uint16_t> fieldCodes);
+    // A group ("G") row of the phonebook CSV.
+    CheckedGroupRow groupRow(const CsvRow& row);
+
+    const RowCheckSettings& settings() const { return settings_; }
+
+    // Shared with the device address-book CSV, whose compound columns end in
+    // ordinary phonebook rules.
+    struct RowState;
+    void applyColumn(const CsvColumnRule& rule, std::string value, RowState& state);
+    void finishRow(RowState& state, bool hasAddressTypeColumn);
+    std::string toCodePage(const std::string& value, const CsvColumnRule& rule, RowState& state) const;
+
+private:
+    void applyPassword(const CsvColumnRule& rule, std::string value, RowState& state);
+    void applyFax(const CsvColumnRule& rule, std::string value, RowState& state);
+
+    RowCheckSettings settings_;
+    std::unordered_set<int> usedIds_;
+    std::unordered_set<int> usedGroupIds_;
+};
+
+struct CsvRowCheck::RowState {
+    CheckedRow row;
+    std::string fax;
+    std::string ipFax;
+    bool hasLineType = false;
+    bool hasAddressType = false;
+    std::size_t relayNumbers = 0;
+    bool relayStopped = false;
+
+    void add(std::string_view column, int code) { row.codes.push_back({std::string(column), code}); }
+};
+
+// The line-type words that may begin a fax number: the English ones and their
+// Japanese forms in the code page. The value is the line type they give.
+struct LineTypeWord {
+    std::string text;
+    std::uint8_t lineType;
+};
+const std::vector<LineTypeWord>& lineTypeWords(int codePage);
+
+// Converts UTF-8 to the code page, putting `replacement` in place of every
+// character it cannot hold; lossy says whether that happened.
+struct ConvertedField {
+    std::string bytes;
+    bool lossy = false;
+};
+ConvertedField utf8ToCodePage(std::string_view utf8, int codePage, char replacement);
+
+// Copies text into a fixed record field, cut to the field's size.
+template <std::size_t N>
+void setField(char (&field)[N], std::string_view text) {
+    std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
+    for (std::size_t i = 0; i < n; ++i) field[i] = text[i];
+    field[n] = '\0';
+}
+
+}  // namespace zentorix::interchange::csv

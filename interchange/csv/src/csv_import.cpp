@@ -1,0 +1,305 @@
+#include "zentorix/interchange/csv/csv_import.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <unordered_map>
+
+#include "zentorix/interchange/csv/device_csv.h"
+#include "zentorix/interchange/csv/duplicate_rule.h"
+#include "zentorix/interchange/csv/header_check.h"
+
+namespace zentorix::interchange::csv {
+
+namespace {
+
+constexpr int kStoreFailed = 63021;
+constexpr int kEntryLimit = 63129;
+constexpr int kNotPhonebookCsv = 65137;
+constexpr int kNotDeviceFile = 65146;
+constexpr int kGroupLimit = 63130;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::uint16_t constexpr kNoWriteTag = 0xFFFF;
+
+bool isGroupId(std::uint16_t id) { return id >= TL_GROUP_ID_BASE && id != 0xFFFF; }
+
+class Import {
+public:
+    Import(const app::StoreApi& store, const CsvImportOptions& options, const TextLookup& texts)
+        : store_(store), options_(options), log_(texts, options.codePage) {}
+
+    CsvImportResult run(std::string_view file);
+
+private:
+    bool prepareStore();
+    void fail(int step) {
+        result_.status = CsvImportStatus::StoreFailed;
+        result_.messageId = kStoreFailed;
+        result_.contextStep = step;
+    }
+    void logRow(const CsvRow& row, const std::vector<CodedColumn>& codes);
+    // False when the import has to stop.
+    bool individual(const CsvRow& row, CheckedRow checked);
+    bool group(const CsvRow& row, CheckedGroupRow checked);
+    void reportProgress(const CsvRowReader& reader, std::size_t total, std::size_t& rows);
+
+    const app::StoreApi& store_;
+    const CsvImportOptions& options_;
+    CsvErrorLog log_;
+    CsvImportResult result_;
+    bool utf8_ = false;
+    std::size_t individualCount_ = 0;
+    IndividualDuplicates individuals_;
+    GroupDuplicates groups_;
+    std::unordered_map<int, std::uint16_t> idForNumber_;
+    std::uint16_t today_[2] = {};
+};
+
+bool Import::prepareStore() {
+    if (store_.TL_initKojinFlag() != 0) return fail(37), false;
+    std::uint16_t count = 0, groupCount = 0, ipFax = 0;
+    if (store_.TL_readDataCount(&count, &groupCount, &ipFax) != 0) return fail(60), false;
+    individualCount_ = count;
+    std::uint16_t total = 0;
+    if (store_.TL_beginSRCH(&total) != 0) return fail(42), false;
+    for (std::uint16_t i = 0; i < total; ++i) {
+        EntrySummary summary{};
+        if (store_.TL_readSrchData(&summary) != 0) {
+            store_.TL_endSRCH();
+            return fail(44), false;
+        }
+        if (summary.entryId == 0) break;  // the header overcounted
+        if (isGroupId(summary.entryId)) {
+            groups_.add(summary.entryId, GroupKey{summary.name, summary.reading});
+        } else {
+            individuals_.add(summary.entryId, keyOf(summary));
+        }
+    }
+    if (store_.TL_endSRCH() != 0) return fail(43), false;
+    return true;
+}
+
+void Import::logRow(const CsvRow& row, const std::vector<CodedColumn>& codes) {
+    if (codes.empty()) return;
+    ++result_.rowsLogged;
+    if (utf8_) {
+        log_.addRow(row.lineNumber, utf8ToCodePage(row.text, options_.codePage, '?').bytes, codes);
+    } else {
+        log_.addRow(row.lineNumber, row.text, codes);
+    }
+}
+
+bool Import::individual(const CsvRow& row, CheckedRow checked) {
+    if (checked.refused()) {
+        ++result_.refused;
+        logRow(row, checked.codes);
+        return true;
+    }
+    KojinRecord& record = checked.record;
+    IndividualKey key = keyOf(record);
+    if (std::optional<std::uint16_t> existing = individuals_.find(key)) {
+        ++result_.duplicates;
+        checked.codes.push_back(record.addressType == 1
+                                    ? CodedColumn{"FPBIPFAX", kRefuse + kCodeDuplicateIpFaxEntry}
+                                    : CodedColumn{"FPBFAX", kRefuse + kCodeDuplicateFaxEntry});
+        logRow(row, checked.codes);
+        if (checked.idNumber != 0) idForNumber_[checked.idNumber] = *existing;
+        return true;
+    }
+    logRow(row, checked.codes);
+    if (individualCount_ >= TL_MAX_INDIVIDUALS) {
+        result_.status = CsvImportStatus::StoppedAtEntryLimit;
+        result_.messageId = kEntryLimit;
+        return false;
+    }
+    record.regYear = today_[0];
+    record.regMonthDay = today_[1];
+    std::uint16_t id = 0;
+    int16_t written = store_.TL_writeKojin(&record, &id, kNoWriteTag, 0);
+    if (written == TL_STORE_FULL) {
+        id = options_.takeDeletedId ? options_.takeDeletedId() : 0;
+        written = id == 0 ? int16_t{TL_STORE_FULL} : store_.TL_writeKojin(&record, &id, kNoWriteTag, 0);
+        if (written == TL_STORE_FULL) {
+            result_.status = CsvImportStatus::StoppedAtEntryLimit;
+            result_.messageId = kEntryLimit;
+            return false;
+        }
+    }
+    if (written != 0) {
+        fail(62);
+        return false;
+    }
+    individuals_.add(id, std::move(key));
+    if (checked.idNumber != 0) idForNumber_[checked.idNumber] = id;
+    ++individualCount_;
+    ++result_.written;
+    if (options_.entryAdded) options_.entryAdded(id);
+    return true;
+}
+
+bool Import::group(const CsvRow& row, CheckedGroupRow checked) {
+    logRow(row, checked.codes);
+    if (checked.refused() || result_.groupLimitReached) return true;
+    std::vector<std::uint16_t> members;
+    for (int number : checked.memberNumbers) {
+        auto found = idForNumber_.find(number);
+        if (found != idForNumber_.end()) members.push_back(found->second);
+    }
+    GroupKey key{checked.record.name, checked.record.reading};
+    if (groups_.find(key)) return true;
+    GroupRecord& record = checked.record;
+    record.regYear = today_[0];
+    record.regMonthDay = today_[1];
+    std::uint16_t id = 0;
+    int16_t written = store_.TL_writeGroup(&record, &id, static_cast<std::uint16_t>(members.size()), members.data(),
+                                           options_.writerVersion, 1, 0);
+    if (written == TL_STORE_FULL) {
+        result_.groupLimitReached = true;
+        return true;
+    }
+    if (written != 0) {
+        fail(68);
+        return false;
+    }
+    groups_.add(id, std::move(key));
+    ++result_.groupsWritten;
+    if (options_.entryAdded) options_.entryAdded(id);
+    return true;
+}
+
+void Import::reportProgress(const CsvRowReader& reader, std::size_t total, std::size_t& rows) {
+    if (options_.progress && ++rows % 64 == 0) options_.progress(reader.offset(), total);
+}
+
+CsvImportResult Import::run(std::string_view file) {
+    if (hasUtf8ByteOrderMark(file)) {
+        utf8_ = true;
+        file.remove_prefix(kByteOrderMark.size());
+    }
+    auto [year, monthDay] = registrationDateToday();
+    today_[0] = year;
+    today_[1] = monthDay;
+
+    RowCheckSettings settings;
+    settings.sealWith = options_.sealWith;
+    settings.utf8 = utf8_;
+    settings.codePage = options_.codePage;
+    std::string_view body = file;
+    std::size_t firstLine = 1;
+    std::optional<DeviceHeader> device;
+
+    switch (options_.kind) {
+        case CsvFileKind::Phonebook: {
+            HeaderCheck header = checkPhonebookHeader(file);
+            if (!header.accepted) {
+                result_.status = CsvImportStatus::HeaderRefused;
+                result_.messageId = kNotPhonebookCsv;
+                return result_;
+            }
+            result_.sealedPasswords = header.sealedPasswords;
+            settings.passwords = header.sealedPasswords ? PasswordForm::Sealed : PasswordForm::Legacy;
+            body = file.substr(header.bodyOffset);
+            firstLine = header.bodyLineNumber;
+            break;
+        }
+        case CsvFileKind::DeviceAddressBook: {
+            CsvRowReader first(file);
+            CsvRow row;
+            if (first.next(row)) device = readDeviceHeader(row);
+            if (!device) {
+                result_.status = CsvImportStatus::NotDeviceFile;
+                result_.messageId = kNotDeviceFile;
+                return result_;
+            }
+            result_.deviceKind = device->kind;
+            if (device->kind != 0) {
+                result_.status = CsvImportStatus::DeviceKindUnsupported;
+                return result_;
+            }
+            result_.sealedPasswords = device->sealedPasswords;
+            settings.passwords = device->sealedPasswords ? PasswordForm::Sealed : PasswordForm::Legacy;
+            body = file.substr(first.offset());
+            firstLine = first.lineNumber();
+            break;
+        }
+        case CsvFileKind::Mapped:
+            settings.passwords = PasswordForm::Plain;
+            break;
+    }
+
+    if (!prepareStore()) return result_;
+
+    CsvRowCheck check(settings);
+    DeviceRowCheck deviceCheck(check);
+    CsvRowReader reader(body, firstLine);
+    CsvRow row;
+    bool groupRows = false;
+    std::size_t rows = 0;
+    while (reader.next(row)) {
+        reportProgress(reader, body.size(), rows);
+        if (row.blank()) continue;
+        if (options_.kind == CsvFileKind::Phonebook && (groupRows || row.text.front() == 'G')) {
+            groupRows = true;
+            if (!group(row, check.groupRow(row))) break;
+            continue;
+        }
+        CheckedRow checked = options_.kind == CsvFileKind::Phonebook ? check.phonebookRow(row)
+                             : options_.kind == CsvFileKind::Mapped   ? check.mappedRow(row, options_.fieldCodes)
+                                                                      : deviceCheck.kind0Row(row);
+        if (!individual(row, std::move(checked))) break;
+    }
+    if (result_.groupLimitReached && result_.messageId == 0) result_.messageId = kGroupLimit;
+    if (options_.progress) options_.progress(body.size(), body.size());
+    result_.log = log_.bytes();
+    return result_;
+}
+
+}  // namespace
+
+bool CsvImportResult::headerAccepted() const {
+    return status != CsvImportStatus::HeaderRefused && status != CsvImportStatus::NotDeviceFile &&
+           status != CsvImportStatus::DeviceKindUnsupported;
+}
+
+CsvImportResult importCsv(const app::StoreApi& store, std::string_view file, const CsvImportOptions& options,
+                          const TextLookup& texts) {
+    return Import(store, options, texts).run(file);
+}
+
+bool hasUtf8ByteOrderMark(std::string_view file) { return file.starts_with(kByteOrderMark); }
+
+std::optional<std::string> readCsvFile(const std::string& path, std::size_t maxBytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);  // a file that shrank while being read
+    return bytes;
+}
+
+std::pair<std::uint16_t, std::uint16_t> registrationDateToday() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return {static_cast<std::uint16_t>(utc.tm_year + 1900),
+            static_cast<std::uint16_t>((utc.tm_mon + 1) * 256 + utc.tm_mday)};
+}
+
+}  // namespace zentorix::interchange::csv

@@ -1,0 +1,96 @@
+#include "zentorix/interchange/csv/error_log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "zentorix/platform/temp_dir.h"
+#include "zentorix/platform/text_code_page.h"
+
+namespace zentorix::interchange::csv {
+
+namespace {
+constexpr int kLineHeading = 65099;
+constexpr int kRowCut = 65100;
+constexpr int kRefusedPrefix = 65101;
+constexpr int kAdjustedPrefix = 65102;
+}  // namespace
+
+CsvErrorLog::CsvErrorLog(TextLookup texts, int codePage) : texts_(std::move(texts)), codePage_(codePage) {}
+
+std::string CsvErrorLog::text(int id) const {
+    if (id == 0 || !texts_) return {};
+    QString value = texts_(id);
+    return platform::encodeToCodePage(value.toStdU16String(), codePage_, platform::Unmappable::Substitute).bytes;
+}
+
+void CsvErrorLog::addRow(std::size_t lineNumber, std::string_view rowText, const std::vector<CodedColumn>& codes) {
+    if (codes.empty()) return;
+    if (rows_ > 0) bytes_ += "\r\n";
+    ++rows_;
+    bytes_ += "<" + std::to_string(lineNumber) + text(kLineHeading) + "\r\n";
+    std::string_view shown = platform::cutToByteLimit(rowText, kMaxLoggedRowBytes, codePage_);
+    std::size_t start = bytes_.size();
+    bytes_.append(shown);
+    for (std::size_t i = start; i < bytes_.size(); ++i) {
+        // A quoted field's line ends stay inside the record's one line.
+        if (bytes_[i] == '\0' || bytes_[i] == '\r' || bytes_[i] == '\n') bytes_[i] = ' ';
+    }
+    if (shown.size() < rowText.size()) bytes_ += text(kRowCut);
+    bytes_ += "\r\n";
+    std::size_t written = 0;
+    for (const CodedColumn& coded : codes) {
+        if (written++ == kMaxLoggedCodes) break;
+        bytes_ += text(coded.code > kRefuse ? kRefusedPrefix : kAdjustedPrefix);
+        bytes_ += "[" + coded.column + "]";
+        bytes_ += text(messageIdForCode(coded.code));
+        bytes_ += "\r\n";
+    }
+}
+
+std::string csvLogFolder() {
+    platform::TempDirResult temp = platform::privateTempDir();
+    if (!temp.ok()) return {};
+    std::string folder = temp.path + "/" + kLogFolderName;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
+    return folder;
+}
+
+std::string csvLogPathFor(std::string_view csvPath) {
+    std::string folder = csvLogFolder();
+    if (folder.empty()) return {};
+    std::string_view name = csvPath;
+    if (std::size_t slash = name.find_last_of('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    if (std::size_t dot = name.find_last_of('.'); dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+    return folder + "/" + std::string(name) + ".log";
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+    std::string folder = ".";
+    if (std::size_t slash = path.find_last_of('/'); slash != std::string::npos) folder = path.substr(0, slash);
+    std::string temporary = platform::makeUniqueTempFile(folder);
+    if (temporary.empty()) return false;
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    bool ok = fd >= 0;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0) {
+        if (ok && ::fsync(fd) != 0) ok = false;
+        if (::close(fd) != 0) ok = false;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+}  // namespace zentorix::interchange::csv
