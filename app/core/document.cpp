@@ -371,6 +371,7 @@ bool PhonebookDocument::fileNew() {
     currentPath_.clear();
     pendingDeletions_.clear();
     troubledGroups_.clear();
+    host_.documentReplaced();
     for (auto& list : categories_) list.clear();
     setOldFormat(false);
     return load();
@@ -407,6 +408,7 @@ bool PhonebookDocument::fileOpen() {
     store_.TL_deleteTempFile(native(temporaryPath_).constData());
     currentPath_ = QFileInfo(chosen).absoluteFilePath();
     troubledGroups_.clear();
+    host_.documentReplaced();
     for (auto& list : categories_) list.clear();
     openedFile_ = true;
     bool loaded = load();
@@ -438,6 +440,7 @@ bool PhonebookDocument::openPath(const QString& path) {
     host_.clearList();
     currentPath_ = QFileInfo(path).absoluteFilePath();
     troubledGroups_.clear();
+    host_.documentReplaced();
     for (auto& list : categories_) list.clear();
     openedFile_ = true;
     bool loaded = load();

@@ -19,7 +19,9 @@ constexpr int kOldFormatWarning = 65149;
 }  // namespace
 
 EditorApplication::EditorApplication(QString programDirectory, Prompt& prompt)
-    : programDirectory_(std::move(programDirectory)), prompt_(prompt) {}
+    : programDirectory_(std::move(programDirectory)),
+      prompt_(prompt),
+      profile_(std::make_unique<settings::RegistryProfile>(registry_.currentUserKey(settings::kSettingsRoot))) {}
 
 EditorApplication::~EditorApplication() = default;
 

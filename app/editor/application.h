@@ -45,6 +45,9 @@ public:
     uint16_t versionWord() const { return versionWord_; }
     Prompt& prompt() { return prompt_; }
     settings::EditorSettings& settings() { return settings_; }
+    // The settings key as a profile, for what is written at once (the list
+    // controls' layouts).
+    settings::Profile& profile() { return *profile_; }
     MainWindow* mainWindow() const { return window_.get(); }
     QString programDirectory() const { return programDirectory_; }
 
@@ -53,6 +56,7 @@ private:
     Prompt& prompt_;
     platform::Registry registry_;
     settings::EditorSettings settings_;
+    std::unique_ptr<settings::RegistryProfile> profile_;
     StoreLibrary storeLibrary_;
     std::optional<language::LanguageModule> language_;
     QString currentLanguage_;

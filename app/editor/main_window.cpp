@@ -1,88 +1,185 @@
 #include "main_window.h"
 
 #include "application.h"
-#include "entry_list_model.h"
-#include "language_dialog.h"
-#include "zentorix/ids/command_id.h"
+#include "help_viewer.h"
+#include "list_form.h"
+#include "status_progress.h"
+#include "zentorix/detail/detail_pane.h"
+#include "zentorix/icons/toolbar_icons.h"
+#include "zentorix/ids/command_keys.h"
 #include "zentorix/language/language_module.h"
+#include "zentorix/list/entry_columns.h"
+#include "zentorix/list/kind_images.h"
+#include "zentorix/list/sortable_list_view.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QProgressBar>
+#include <QSplitter>
 #include <QStatusBar>
-#include <QTableView>
+#include <QToolBar>
 
 namespace zentorix::app {
 
 namespace {
-// Column titles of the simple list: kind, name, reading, fax number, company.
-constexpr int kColumnTitles[] = {0, 62001, 62067, 65127, 65106};
-constexpr int kStatusCounts = 62092;
+constexpr int kToolbarTitle = 62271;
+constexpr int kMinimumHeight = 400;
+constexpr int kToolbarSlack = 80;
 }  // namespace
 
 MainWindow::MainWindow(EditorApplication& application)
     : application_(application),
-      model_(new EntryListModel(this)),
-      list_(new QTableView(this)),
-      status_(new QLabel(this)),
-      progress_(new QProgressBar(this)) {
+      form_(new ListForm(this)),
+      detailPane_(new detail::DetailPane(application.store(),
+                                         [&app = application](int id) { return app.texts().text(id); }, this)),
+      splitter_(new QSplitter(Qt::Vertical, this)),
+      toolBar_(new QToolBar(this)),
+      statusLabel_(new QLabel(this)) {
     document_ = std::make_unique<PhonebookDocument>(application.store(), application.prompt(), *this,
                                                     [&app = application_](int id) { return app.texts().text(id); },
                                                     application.versionWord(), application.temporaryPath());
+    controller_ = std::make_unique<list::EntryListController>(application.store(), *document_, model_);
+    controller_->setFillProgress([this] { stepProgress(); });
+    const settings::EditorSettings& stored = application.settings();
+    controller_->setSortState(stored.sortColumn, stored.sortOrder != 0);
+
     setObjectName(QStringLiteral("MainWindow"));
     setAcceptDrops(true);
 
-    list_->setObjectName(QStringLiteral("control%1").arg(1000));
-    list_->setModel(model_);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setAlternatingRowColors(true);
-    list_->setShowGrid(false);
-    list_->verticalHeader()->hide();
-    list_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    list_->horizontalHeader()->setStretchLastSection(true);
-    list_->horizontalHeader()->setHighlightSections(false);
-    list_->setColumnWidth(EntryListModel::Kind, 28);
-    list_->setColumnWidth(EntryListModel::Name, 180);
-    list_->setColumnWidth(EntryListModel::Reading, 180);
-    list_->setColumnWidth(EntryListModel::FaxNumber, 150);
-    setCentralWidget(list_);
+    model_.setKindIcons(list::individualEntryIcon(), list::groupEntryIcon());
+    model_.setDateReader([&store = application.store()](uint16_t id) { return list::readEntryDate(store, id); });
+    list()->setModel(&model_);
+    list()->setSettingsProfile(&application.profile());
+    list()->horizontalHeader()->setStretchLastSection(true);
 
-    progress_->setRange(0, 20000);
-    progress_->setTextVisible(false);
-    progress_->setMaximumWidth(240);
-    progress_->hide();
-    statusBar()->addWidget(status_, 1);
-    statusBar()->addPermanentWidget(progress_);
+    splitter_->setObjectName(QStringLiteral("paneSplitter"));
+    splitter_->addWidget(form_);
+    splitter_->addWidget(detailPane_);
+    splitter_->setStretchFactor(0, 4);
+    splitter_->setStretchFactor(1, 3);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setHandleWidth(6);
+    setCentralWidget(splitter_);
 
-    const auto& placement = application.settings().window;
+    toolBar_->setObjectName(QStringLiteral("toolBar"));
+    toolBar_->setIconSize(QSize(24, 24));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+
+    statusLabel_->setObjectName(QStringLiteral("statusText"));
+    statusLabel_->setContentsMargins(4, 0, 4, 0);
+    statusBar()->addWidget(statusLabel_, 1);
+
+    createActions();
+    connect(list(), &list::SortableListView::titleClicked, this, [this](int column) { titleClicked(column); });
+    connect(list(), &list::SortableListView::openRequested, this,
+            [this] { runCommand(toInt(CommandId::CreateOpenEntry)); });
+    connect(list(), &list::SortableListView::deleteRequested, this, [this] { deleteSelection(); });
+    connect(list(), &list::SortableListView::tabPressed, this, [this] { detailPane_->setFocus(Qt::TabFocusReason); });
+    connect(list(), &list::SortableListView::contextMenuAt, this, [this](const QPoint& at) {
+        refreshCommandStates();
+        if (editMenu_) editMenu_->exec(at);
+    });
+    connect(list()->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChanged(); });
+    connect(list()->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (columnsSized_) storeColumnWidths();
+    });
+    connect(detailPane_, &detail::DetailPane::tabPressed, this, [this] { list()->setFocus(Qt::TabFocusReason); });
+    connect(searchBox(), &QLineEdit::textEdited, this, [this](const QString& text) { searchTextEdited(text); });
+    connect(form_, &ListForm::searchFocusChanged, this, [this] { updateStatus(); });
+    connect(filterCombo(), qOverload<int>(&QComboBox::activated), this, [this](int index) { filterChosen(index); });
+
+    detailPane_->initialUpdate();
+    const auto& placement = stored.window;
     setGeometry(placement.left(), placement.top(), placement.width(), placement.height());
 }
 
 MainWindow::~MainWindow() = default;
 
+list::SortableListView* MainWindow::list() const { return form_->list(); }
+QLineEdit* MainWindow::searchBox() const { return form_->searchBox(); }
+QComboBox* MainWindow::filterCombo() const { return form_->filterCombo(); }
+
+void MainWindow::createActions() {
+    for (CommandId command : kAllCommandIds) {
+        int id = toInt(command);
+        auto* action = new QAction(this);
+        action->setData(id);
+        action->setIcon(icons::toolbarIcon(id));
+        action->setIconVisibleInMenu(false);
+        connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+        actions_.insert(id, action);
+        addAction(action);  // keys work whatever menu is rebuilt
+    }
+    QHash<int, QList<QKeySequence>> keys;
+    for (const CommandKey& key : kCommandKeys) {
+        keys[toInt(key.command)] << QKeySequence(QString::fromLatin1(key.keys.data(), qsizetype(key.keys.size())),
+                                                 QKeySequence::PortableText);
+    }
+    for (auto it = keys.begin(); it != keys.end(); ++it) actions_.value(it.key())->setShortcuts(it.value());
+    for (const list::SortSlot& slot : list::kSortSlots) actions_.value(toInt(slot.command))->setCheckable(true);
+    for (CommandId checkable : {CommandId::ViewSortAscending, CommandId::ViewSortDescending, CommandId::FileRecent1}) {
+        actions_.value(toInt(checkable))->setCheckable(true);
+    }
+}
+
 void MainWindow::applyLanguage() {
     const language::LanguageModule& texts = application_.texts();
-    menuBar()->clear();
-    actions_.clear();
-    for (const language::MenuNode& popup : texts.menu().children) buildMenu(menuBar(), popup);
-    QStringList titles;
-    for (int id : kColumnTitles) titles << (id == 0 ? QString() : texts.text(id));
-    model_->setHeaderTexts(titles);
+    for (auto it = actions_.begin(); it != actions_.end(); ++it) {
+        auto command = static_cast<CommandId>(it.key());
+        it.value()->setText(texts.commandCaption(command));
+        it.value()->setStatusTip(texts.commandPrompt(command));
+        it.value()->setToolTip(texts.commandTooltip(command));
+    }
+    buildMenus();
+    buildToolBar();
+    toolBar_->setWindowTitle(texts.text(kToolbarTitle));
+    form_->setTexts(texts.text(62084), texts.text(62085));
+    rebuildColumns();
+    if (document_->isStoreOpen()) rebuildFilterCombo();
+    model_.setGroupTexts(texts.text(62242), texts.text(62274), document_->troubledGroups());
+    detailPane_->showEntry(detailPane_->shownEntry());
     setWindowTitle(document_->title());
+    applyMinimumSize();
+    refreshCommandStates();
     updateStatus();
+}
+
+void MainWindow::buildToolBar() {
+    toolBar_->clear();
+    for (int id : kToolbarLayout) {
+        if (id == kToolbarSeparator) {
+            toolBar_->addSeparator();
+        } else {
+            toolBar_->addAction(actions_.value(id));
+        }
+    }
+}
+
+void MainWindow::applyMinimumSize() {
+    // Never narrower than the whole toolbar and a little more, never lower than 400.
+    setMinimumSize(toolBar_->sizeHint().width() + kToolbarSlack, kMinimumHeight);
+}
+
+void MainWindow::buildMenus() {
+    menuBar()->clear();
+    for (QMenu* old : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
+    editMenu_ = nullptr;
+    for (const language::MenuNode& popup : application_.texts().menu().children) buildMenu(menuBar(), popup);
 }
 
 void MainWindow::buildMenu(QWidget* parent, const language::MenuNode& node) {
     using Kind = language::MenuNode::Kind;
     auto* menu = new QMenu(node.text, parent);
+    menu->setSeparatorsCollapsible(true);
     connect(menu, &QMenu::aboutToShow, this, &MainWindow::refreshCommandStates);
     if (auto* bar = qobject_cast<QMenuBar*>(parent)) {
         bar->addMenu(menu);
@@ -93,130 +190,84 @@ void MainWindow::buildMenu(QWidget* parent, const language::MenuNode& node) {
         switch (child.kind) {
         case Kind::Submenu: buildMenu(menu, child); break;
         case Kind::Separator: menu->addSeparator(); break;
-        case Kind::RecentFiles: addRecentFileItems(menu, child.id); break;
-        case Kind::ImportModes: break;  // no saved import modes until the CSV import exists
+        case Kind::RecentFiles: addRecentFileItems(menu, child); break;
+        case Kind::ImportModes: addImportModeItems(menu, child.id); break;
         case Kind::Command: {
-            auto parsed = language::parseMenuText(child.text);
-            auto* action = menu->addAction(parsed ? parsed->caption : child.text);
-            if (parsed && !parsed->shortcut.isEmpty()) {
-                action->setShortcut(QKeySequence(parsed->shortcut, QKeySequence::PortableText));
+            QAction* action = actions_.value(child.id);
+            if (!action) {
+                // A command the program does not know stays visible and disabled.
+                action = menu->addAction(child.text);
+                action->setEnabled(false);
+                break;
             }
-            action->setStatusTip(application_.texts().commandPrompt(static_cast<CommandId>(child.id)));
-            action->setData(child.id);
-            connect(action, &QAction::triggered, this, [this, id = child.id] { runCommand(id); });
-            actions_.insert(child.id, action);
+            action->setText(child.text);
+            menu->addAction(action);
+            if (child.id == toInt(CommandId::EditUndo)) editMenu_ = menu;
             break;
         }
         }
     }
 }
 
-void MainWindow::addRecentFileItems(QMenu* menu, int firstId) {
+void MainWindow::addRecentFileItems(QMenu* menu, const language::MenuNode& node) {
     const auto& recent = application_.settings().recentFiles;
-    bool any = false;
-    for (std::size_t i = 0; i < recent.size() && i < 4; ++i) {
-        if (recent[i].empty()) continue;
-        if (!any) menu->addSeparator();
-        any = true;
-        QString path = QString::fromStdString(recent[i]);
-        auto* action = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
-        int id = firstId + static_cast<int>(i);
-        action->setData(id);
-        connect(action, &QAction::triggered, this, [this, i] { openRecent(static_cast<int>(i)); });
-        actions_.insert(id, action);
+    std::vector<std::pair<int, QString>> items;
+    for (int i = 0; i < kRecentFileCommandCount && static_cast<std::size_t>(i) < recent.size(); ++i) {
+        std::string path = recent.value(static_cast<std::size_t>(i));
+        if (!path.empty()) items.emplace_back(i, QString::fromStdString(path));
     }
-    if (any) menu->addSeparator();
-}
-
-bool MainWindow::commandEnabled(int id) const {
-    switch (static_cast<CommandId>(id)) {
-    case CommandId::FileNew:
-    case CommandId::FileOpen:
-    case CommandId::FileSaveAs:
-    case CommandId::FileLanguageSettings:
-    case CommandId::FileExit:
-    case CommandId::FileRecent1:
-    case CommandId::FileRecent2:
-    case CommandId::FileRecent3:
-    case CommandId::FileRecent4:
-        return true;
-    case CommandId::FileSave:
-        return !document_->isOldFormat();
-    default:
-        return false;  // commands whose feature is not built yet
+    if (items.empty()) {
+        // No separators around an empty list; its placeholder shows greyed.
+        if (!node.text.isEmpty()) menu->addAction(node.text)->setEnabled(false);
+        return;
     }
-}
-
-void MainWindow::refreshCommandStates() {
-    for (auto it = actions_.begin(); it != actions_.end(); ++it) it.value()->setEnabled(commandEnabled(it.key()));
-}
-
-void MainWindow::runCommand(int id) {
-    if (!commandEnabled(id)) return;
-    switch (static_cast<CommandId>(id)) {
-    case CommandId::FileNew: document_->fileNew(); break;
-    case CommandId::FileOpen: document_->fileOpen(); break;
-    case CommandId::FileSave: document_->save(); break;
-    case CommandId::FileSaveAs: document_->saveAs(); break;
-    case CommandId::FileLanguageSettings: chooseLanguage(); break;
-    case CommandId::FileExit: close(); break;
-    default:
-        if (isRecentFileCommand(id)) openRecent(id - toInt(CommandId::FileRecent1));
-        break;
+    menu->addSeparator();
+    for (const auto& [index, path] : items) {
+        QAction* action = actions_.value(toInt(recentFileCommand(index)));
+        action->setText(QStringLiteral("&%1 %2").arg(index + 1).arg(language::literalMenuText(path)));
+        action->setStatusTip(path);
+        menu->addAction(action);
     }
+    menu->addSeparator();
 }
 
-void MainWindow::openRecent(int index) {
-    const auto& recent = application_.settings().recentFiles;
-    if (index < 0 || static_cast<std::size_t>(index) >= recent.size()) return;
-    document_->openPath(QString::fromStdString(recent[static_cast<std::size_t>(index)]));
-}
-
-void MainWindow::chooseLanguage() {
-    LanguageDialog dialog(application_.texts(), application_.currentLanguage(), this);
-    while (dialog.exec() == QDialog::Accepted) {
-        if (application_.switchLanguage(dialog.chosenLanguage())) return;
-        // The module is missing: the dialog stays and the old language with it.
+void MainWindow::addImportModeItems(QMenu* menu, int firstId) {
+    const auto& stored = application_.settings();
+    int count = std::min<int>(stored.csvImportModeCount, kImportModeCommandCount);
+    for (int i = 0; i < count; ++i) {
+        QAction* action = actions_.value(firstId + i);
+        if (!action) continue;
+        action->setText(language::literalMenuText(QString::fromStdString(stored.csvImportModes[i].name)));
+        menu->addAction(action);
     }
-}
-
-void MainWindow::clearList() {
-    model_->clear();
-    updateStatus();
-}
-
-void MainWindow::refillList() {
-    progress_->show();
-    model_->reload(application_.store(), [this](int done, int total) {
-        progress_->setValue(total == 0 ? 20000 : static_cast<int>(20000LL * done / total));
-    });
-    progress_->hide();
-    updateStatus();
-}
-
-void MainWindow::updateStatus() {
-    int groups = 0;
-    for (uint16_t id : model_->ids()) groups += isGroupId(id) ? 1 : 0;
-    QString text = application_.texts().text(kStatusCounts);
-    text.replace(QStringLiteral("XXX"), QString::number(model_->rowCount() - groups));
-    text.replace(QStringLiteral("YYY"), QString::number(groups));
-    status_->setText(text);
 }
 
 void MainWindow::setWindowTitle(const QString& title) { QMainWindow::setWindowTitle(title); }
 
 void MainWindow::addRecentFile(const QString& path) {
     application_.settings().addRecentFile(path.toStdString());
-    applyLanguage();
+    buildMenus();
 }
 
 void MainWindow::oldFormatChanged(bool) { refreshCommandStates(); }
 
-std::vector<uint16_t> MainWindow::listedIds() const { return model_->ids(); }
+std::vector<uint16_t> MainWindow::listedIds() const { return model_.ids(); }
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!splitterSized_) {
+        splitterSized_ = true;
+        int height = splitter_->height() - splitter_->handleWidth();
+        splitter_->setSizes({height * 4 / 7, height * 3 / 7});
+    }
+    if (!columnsSized_) applyColumnWidths();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     application_.settings().window.setRect(x(), y(), width(), height());
+    storeColumnWidths();
     if (document_->closeMainWindow()) {
+        if (helpViewer_) helpViewer_->close();
         event->accept();
     } else {
         event->ignore();
@@ -236,6 +287,31 @@ void MainWindow::dropEvent(QDropEvent* event) {
         }
     }
     event->acceptProposedAction();
+}
+
+void MainWindow::createProgress(const QString& label, int widthPercent) {
+    if (progress_) return;
+    statusLabel_->hide();
+    progress_ = new StatusProgress(label, widthPercent, statusBar());
+    statusBar()->addWidget(progress_, 1);
+    progress_->show();
+}
+
+void MainWindow::stepProgress() {
+    if (progress_) progress_->step();
+}
+
+void MainWindow::setProgressPosition(int percent) {
+    if (progress_) progress_->setPosition(percent);
+}
+
+void MainWindow::destroyProgress() {
+    if (!progress_) return;
+    statusBar()->removeWidget(progress_);
+    progress_->deleteLater();
+    progress_ = nullptr;
+    statusLabel_->show();
+    updateStatus();
 }
 
 }  // namespace zentorix::app

@@ -1,29 +1,45 @@
 #pragma once
 
+#include "command_states.h"
 #include "zentorix/app/document.h"
+#include "zentorix/list/entry_list_controller.h"
+#include "zentorix/list/entry_list_model.h"
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class QAction;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
-class QProgressBar;
-class QTableView;
+class QSplitter;
+class QToolBar;
 
 namespace zentorix::language {
-class LanguageModule;
 struct MenuNode;
-}  // namespace zentorix::language
+}
+
+namespace zentorix::list {
+class SortableListView;
+}
+
+namespace zentorix::detail {
+class DetailPane;
+}
 
 namespace zentorix::app {
 
 class EditorApplication;
-class EntryListModel;
+class HelpViewer;
+class ListForm;
+class StatusProgress;
 
-// The editor's window: the module's menu bar, the list of the phonebook's
-// entries, a status bar, and files dropped on it open.
+// The editor's window: menu bar, toolbar, the list of entries above the
+// detail pane, and a one-pane status bar. Commands are actions keyed by
+// their ids; their states come from one table.
 class MainWindow : public QMainWindow, public DocumentHost {
     Q_OBJECT
 public:
@@ -31,12 +47,37 @@ public:
     ~MainWindow() override;
 
     PhonebookDocument& document() { return *document_; }
-    // Menu 128 of the current language, the list's column titles, the title.
+    // Menu 128 of the current language and every other text on screen.
     void applyLanguage();
-    bool commandEnabled(int id) const;
+    CommandState commandState(int id) const;
+    bool commandEnabled(int id) const { return commandState(id).enabled; }
     QAction* action(int id) const { return actions_.value(id); }
-    QTableView* list() const { return list_; }
     void runCommand(int id);
+    void refreshCommandStates();
+
+    list::SortableListView* list() const;
+    list::EntryListModel& listModel() { return model_; }
+    list::EntryListController& listController() { return *controller_; }
+    detail::DetailPane* detailPane() const { return detailPane_; }
+    QLineEdit* searchBox() const;
+    QComboBox* filterCombo() const;
+    QToolBar* toolBar() const { return toolBar_; }
+    QSplitter* splitter() const { return splitter_; }
+    QString statusText() const;
+    StatusProgress* progress() const { return progress_; }
+    HelpViewer* helpViewer() const { return helpViewer_; }
+    // Opens the help of the current language at a context id.
+    void showHelp(int contextId);
+
+    // The selected entry when exactly one row is selected, else 0.
+    uint16_t singleSelectedEntry() const;
+    void selectEntry(uint16_t id);
+
+    // Progress bar operations of the status bar; one bar at a time.
+    void createProgress(const QString& label, int widthPercent);
+    void stepProgress();
+    void setProgressPosition(int percent);
+    void destroyProgress();
 
     // DocumentHost
     void clearList() override;
@@ -45,27 +86,70 @@ public:
     void addRecentFile(const QString& path) override;
     void oldFormatChanged(bool oldFormat) override;
     std::vector<uint16_t> listedIds() const override;
+    void resetSortAfterGroupTrouble() override;
+    void undoHistoryCleared() override;
+    void documentReplaced() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Frame
+    void createActions();
+    void buildMenus();
     void buildMenu(QWidget* parent, const language::MenuNode& node);
-    void addRecentFileItems(QMenu* menu, int firstId);
-    void refreshCommandStates();
+    void addRecentFileItems(QMenu* menu, const language::MenuNode& node);
+    void addImportModeItems(QMenu* menu, int firstId);
+    void buildToolBar();
+    void applyMinimumSize();
     void openRecent(int index);
     void chooseLanguage();
+    void showAbout();
+    void switchPane(bool forward);
+
+    // List
+    void rebuildColumns();
+    void applyColumnWidths();
+    void storeColumnWidths();
+    void rebuildFilterCombo();
+    void filterChosen(int index);
+    void sortCommand(int id);
+    void sortByColumn(int column, bool ascending);
+    void titleClicked(int column);
+    void searchTextEdited(const QString& text);
+    void selectionChanged();
     void updateStatus();
+    void showSelectedEntry();
+    void selectAll();
+    void deleteSelection();
+    void cutSelection();
+    void copySelection();
+    void paste();
+    void undo();
+    void redo();
+    void selectRowAfterEdit(int row);
+    void readFavouriteNames();
+    CommandContext commandContext() const;
 
     EditorApplication& application_;
     std::unique_ptr<PhonebookDocument> document_;
-    EntryListModel* model_;
-    QTableView* list_;
-    QLabel* status_;
-    QProgressBar* progress_;
+    list::EntryListModel model_;
+    std::unique_ptr<list::EntryListController> controller_;
+    ListForm* form_;
+    detail::DetailPane* detailPane_;
+    QSplitter* splitter_;
+    QToolBar* toolBar_;
+    QLabel* statusLabel_;
+    StatusProgress* progress_ = nullptr;
+    HelpViewer* helpViewer_ = nullptr;
     QHash<int, QAction*> actions_;
+    QPointer<QMenu> editMenu_;
+    std::array<std::string, 5> favouriteNames_;
+    bool columnsSized_ = false;
+    bool splitterSized_ = false;
 };
 
 }  // namespace zentorix::app

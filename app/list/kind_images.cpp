@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <cmath>
+#include <functional>
 
 namespace zentorix::list {
 
@@ -71,6 +73,34 @@ QIcon uncheckedStateIcon() {
         painter.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
+    });
+}
+
+}  // namespace zentorix::list
+
+namespace zentorix::list {
+
+QIcon favouritesListIcon() {
+    return paintedIcon([](QPainter& painter) {
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            qreal radius = i % 2 == 0 ? 7.0 : 3.0;
+            qreal angle = -M_PI / 2 + i * M_PI / 5;
+            star << QPointF(8 + radius * std::cos(angle), 8.5 + radius * std::sin(angle));
+        }
+        painter.setPen(QPen(QColor(0xc9, 0x8a, 0x10), 1));
+        painter.setBrush(QColor(0xf5, 0xc0, 0x3a));
+        painter.drawPolygon(star);
+    });
+}
+
+QIcon searchResultsIcon() {
+    return paintedIcon([](QPainter& painter) {
+        painter.setPen(QPen(QColor(0x2f, 0x3b, 0x4c), 1.6));
+        painter.setBrush(QColor(0xe3, 0xf0, 0xfc));
+        painter.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
+        painter.setPen(QPen(QColor(0x2f, 0x3b, 0x4c), 2.4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(10, 10), QPointF(14, 14));
     });
 }
 

@@ -2,6 +2,7 @@
 #include "main_window.h"
 #include "scripted_prompt.h"
 #include "zentorix/ids/command_id.h"
+#include "zentorix/list/sortable_list_view.h"
 
 #include <QAction>
 #include <QDir>

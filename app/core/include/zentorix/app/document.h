@@ -34,6 +34,9 @@ public:
     virtual std::vector<uint16_t> listedIds() const = 0;
     virtual void resetSortAfterGroupTrouble() {}
     virtual void undoHistoryCleared() {}
+    // New, Open and open by path replace the phonebook: what was copied,
+    // cut or found in the old one is forgotten.
+    virtual void documentReplaced() {}
 };
 
 // The file commands of the editor (New, Open, open by path, Save, Save As,

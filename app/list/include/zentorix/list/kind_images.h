@@ -12,3 +12,12 @@ QIcon checkedStateIcon();
 QIcon uncheckedStateIcon();
 
 }  // namespace zentorix::list
+
+namespace zentorix::list {
+
+// Images of the filter's entries: a star for a favourites list and a
+// magnifier for the search results.
+QIcon favouritesListIcon();
+QIcon searchResultsIcon();
+
+}  // namespace zentorix::list

@@ -1,0 +1,237 @@
+// Draws the toolbar's 24 x 24 images (normal, hot and disabled) into PNG
+// files. Run it after changing a drawing: make_toolbar_icons <folder>.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <functional>
+#include <map>
+
+namespace {
+
+const QColor kInk(0x2f, 0x3b, 0x4c);
+const QColor kPaper(0xfb, 0xfc, 0xfe);
+const QColor kBlue(0x2f, 0x7b, 0xd9);
+const QColor kGreen(0x2e, 0x9d, 0x57);
+const QColor kOrange(0xe5, 0x8a, 0x1f);
+const QColor kYellow(0xf2, 0xc1, 0x4e);
+const QColor kRed(0xd9, 0x48, 0x3b);
+
+QPen pen(const QColor& colour, qreal width = 1.3) {
+    return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void page(QPainter& p, QRectF r, qreal fold = 5) {
+    QPainterPath path;
+    path.moveTo(r.left(), r.top());
+    path.lineTo(r.right() - fold, r.top());
+    path.lineTo(r.right(), r.top() + fold);
+    path.lineTo(r.right(), r.bottom());
+    path.lineTo(r.left(), r.bottom());
+    path.closeSubpath();
+    p.setPen(pen(kInk));
+    p.setBrush(kPaper);
+    p.drawPath(path);
+    p.drawPolyline(QPolygonF({QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold),
+                              QPointF(r.right(), r.top() + fold)}));
+}
+
+void lines(QPainter& p, qreal x, qreal y, qreal w, int count) {
+    p.setPen(pen(QColor(0x9a, 0xa6, 0xb5), 1.1));
+    for (int i = 0; i < count; ++i) p.drawLine(QPointF(x, y + i * 3), QPointF(x + w, y + i * 3));
+}
+
+void person(QPainter& p, qreal x, qreal y, qreal s, const QColor& c) {
+    p.setPen(pen(c.darker(140), 1.0));
+    p.setBrush(c);
+    p.drawEllipse(QPointF(x, y + 4 * s), 3.3 * s, 3.3 * s);
+    QPainterPath body;
+    body.moveTo(x - 6.5 * s, y + 16 * s);
+    body.cubicTo(x - 6.5 * s, y + 8.5 * s, x + 6.5 * s, y + 8.5 * s, x + 6.5 * s, y + 16 * s);
+    body.closeSubpath();
+    p.drawPath(body);
+}
+
+void plus(QPainter& p, QPointF c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    p.drawEllipse(c, 5, 5);
+    p.setPen(pen(Qt::white, 1.8));
+    p.drawLine(c + QPointF(-2.6, 0), c + QPointF(2.6, 0));
+    p.drawLine(c + QPointF(0, -2.6), c + QPointF(0, 2.6));
+}
+
+void arrow(QPainter& p, bool forward) {
+    p.save();
+    if (forward) {
+        p.translate(24, 0);
+        p.scale(-1, 1);
+    }
+    QPainterPath curve;
+    curve.moveTo(7, 9);
+    curve.cubicTo(12, 4.5, 20, 6, 20, 13);
+    curve.cubicTo(20, 17.5, 16, 20, 12, 20);
+    p.setPen(pen(kBlue, 2.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(curve);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawPolygon(QPolygonF({QPointF(3, 10.5), QPointF(10, 4), QPointF(10.5, 13)}));
+    p.restore();
+}
+
+const std::map<QString, std::function<void(QPainter&)>> kDrawings = {
+    {"new",
+     [](QPainter& p) {
+         page(p, QRectF(4.5, 2.5, 14, 19));
+         lines(p, 7.5, 11, 8, 3);
+         p.setPen(Qt::NoPen);
+         p.setBrush(kYellow);
+         p.drawEllipse(QPointF(17.5, 6.5), 3.5, 3.5);
+     }},
+    {"open",
+     [](QPainter& p) {
+         p.setPen(pen(kInk));
+         p.setBrush(kYellow.darker(115));
+         QPainterPath back;
+         back.moveTo(2.5, 19.5);
+         back.lineTo(2.5, 5.5);
+         back.lineTo(8.5, 5.5);
+         back.lineTo(10.5, 7.5);
+         back.lineTo(18.5, 7.5);
+         back.lineTo(18.5, 10.5);
+         p.drawPath(back);
+         QPainterPath front;
+         front.moveTo(2.5, 19.5);
+         front.lineTo(6, 10.5);
+         front.lineTo(22, 10.5);
+         front.lineTo(18.5, 19.5);
+         front.closeSubpath();
+         p.setBrush(kYellow);
+         p.drawPath(front);
+     }},
+    {"save",
+     [](QPainter& p) {
+         p.setPen(pen(kInk));
+         p.setBrush(kBlue);
+         p.drawRoundedRect(QRectF(3.5, 3.5, 17, 17), 2, 2);
+         p.setBrush(kPaper);
+         p.drawRect(QRectF(6.5, 3.5, 11, 7));
+         p.setBrush(QColor(0xdd, 0xe6, 0xf2));
+         p.drawRect(QRectF(7.5, 13.5, 9, 7));
+         p.setPen(pen(kInk, 1.6));
+         p.drawLine(QPointF(14.5, 5.5), QPointF(14.5, 8.5));
+     }},
+    {"cut",
+     [](QPainter& p) {
+         p.setPen(pen(kInk, 1.6));
+         p.drawLine(QPointF(8, 3), QPointF(15.5, 15));
+         p.drawLine(QPointF(16, 3), QPointF(8.5, 15));
+         p.setPen(pen(kRed, 1.8));
+         p.setBrush(Qt::NoBrush);
+         p.drawEllipse(QPointF(7, 18), 3.3, 3.3);
+         p.drawEllipse(QPointF(17, 18), 3.3, 3.3);
+     }},
+    {"copy",
+     [](QPainter& p) {
+         page(p, QRectF(3.5, 2.5, 11, 14), 4);
+         page(p, QRectF(9.5, 7.5, 11, 14), 4);
+         lines(p, 12, 13, 6, 3);
+     }},
+    {"paste",
+     [](QPainter& p) {
+         p.setPen(pen(kInk));
+         p.setBrush(QColor(0xc8, 0x8f, 0x4f));
+         p.drawRoundedRect(QRectF(3.5, 4.5, 14, 17), 2, 2);
+         p.setBrush(QColor(0x9a, 0xa6, 0xb5));
+         p.drawRoundedRect(QRectF(7.5, 2.5, 6, 4), 1, 1);
+         page(p, QRectF(10.5, 9.5, 10, 12), 3.5);
+         lines(p, 12.5, 14, 5.5, 3);
+     }},
+    {"find",
+     [](QPainter& p) {
+         p.setPen(pen(kInk, 2.0));
+         p.setBrush(QColor(0xe3, 0xf0, 0xfc));
+         p.drawEllipse(QPointF(10, 10), 6, 6);
+         p.setPen(pen(kInk, 3.0));
+         p.drawLine(QPointF(14.5, 14.5), QPointF(20.5, 20.5));
+     }},
+    {"undo", [](QPainter& p) { arrow(p, false); }},
+    {"redo", [](QPainter& p) { arrow(p, true); }},
+    {"new-individual",
+     [](QPainter& p) {
+         person(p, 10, 2, 1.0, kBlue);
+         plus(p, QPointF(18, 17.5));
+     }},
+    {"new-group",
+     [](QPainter& p) {
+         person(p, 6.5, 3, 0.72, kOrange);
+         person(p, 15.5, 3, 0.72, kOrange);
+         person(p, 11, 6, 0.85, kOrange.darker(115));
+         plus(p, QPointF(18.5, 18));
+     }},
+    {"help",
+     [](QPainter& p) {
+         p.setPen(Qt::NoPen);
+         p.setBrush(kBlue);
+         p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+         QFont font(QStringLiteral("DejaVu Sans"));
+         font.setPixelSize(15);
+         font.setBold(true);
+         p.setFont(font);
+         p.setPen(Qt::white);
+         p.drawText(QRectF(2, 2, 20, 20.5), Qt::AlignCenter, QStringLiteral("?"));
+     }},
+};
+
+QImage draw(const std::function<void(QPainter&)>& drawing) {
+    QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    drawing(painter);
+    return image;
+}
+
+// Hot: a touch brighter. Disabled: grey and faint.
+QImage hot(const QImage& normal) {
+    QImage image = normal.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            QColor c = QColor::fromRgba(line[x]);
+            line[x] = qRgba(std::min(255, c.red() + 22), std::min(255, c.green() + 22), std::min(255, c.blue() + 22),
+                            c.alpha());
+        }
+    }
+    return image;
+}
+
+QImage disabled(const QImage& normal) {
+    QImage image = normal.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            int grey = qGray(line[x]);
+            grey = 150 + grey * 80 / 255;
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 45 / 100);
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    for (const auto& [name, drawing] : kDrawings) {
+        QImage normal = draw(drawing);
+        if (!normal.save(folder + "/" + name + ".png") || !hot(normal).save(folder + "/" + name + "-hot.png") ||
+            !disabled(normal).save(folder + "/" + name + "-disabled.png")) {
+            return 1;
+        }
+    }
+    return 0;
+}
