@@ -399,13 +399,15 @@ void CsvRowCheck::finishRow(RowState& state, bool hasAddressTypeColumn) {
     if (!hasAddressTypeColumn && !state.hasAddressType) {
         record.addressType = state.fax.empty() && !state.ipFax.empty() ? 1 : 0;
     }
+    // A refused column leaves its value empty; it has been logged already.
+    const bool refused = state.row.refused();
     if (!state.fax.empty() && !state.ipFax.empty()) {
         state.add("FPBIPFAX", kRefuse + kCodeFaxAndIpFax);
     } else if (record.addressType == 1) {
-        if (state.ipFax.empty()) state.add("FPBIPFAX", kRefuse + kCodeRequiredValueMissing);
+        if (state.ipFax.empty() && !refused) state.add("FPBIPFAX", kRefuse + kCodeRequiredValueMissing);
         setField(record.faxNumber, state.ipFax);
     } else {
-        if (state.fax.empty()) state.add("FPBFAX", kRefuse + kCodeRequiredValueMissing);
+        if (state.fax.empty() && !refused) state.add("FPBFAX", kRefuse + kCodeRequiredValueMissing);
         setField(record.faxNumber, state.fax);
     }
     if (record.name[0] == '\0' && !state.row.refused()) {

@@ -1,0 +1,356 @@
+// Import and export against the real store library, loaded by name.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <cstring>
+#include <map>
+
+#include "../app_core/scripted_prompt.h"
+#include "csv_test_support.h"
+#include "zentorix/interchange/csv/csv_commands.h"
+#include "zentorix/interchange/csv/csv_export.h"
+#include "zentorix/interchange/csv/csv_import.h"
+
+using namespace zentorix;
+using namespace zentorix::interchange::csv;
+using namespace zentorix::csv_testing;
+
+namespace {
+
+constexpr std::uint16_t kVersion = 0x5100;
+
+template <std::size_t N>
+void put(char (&field)[N], std::string_view text) {
+    setField(field, text);
+}
+
+KojinRecord person(std::string_view name, std::string_view reading, std::string_view fax) {
+    KojinRecord record{};
+    record.regYear = 2020;
+    record.regMonthDay = 3 * 256 + 4;
+    put(record.name, name);
+    put(record.reading, reading);
+    put(record.faxNumber, fax);
+    return record;
+}
+
+class CsvStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(store.loaded) << store.library.error().toStdString();
+        ASSERT_EQ(api().TL_createDataBase(store.path("book.kdt2").c_str()), 0);
+    }
+    const app::StoreApi& api() { return store.api(); }
+
+    std::uint16_t write(KojinRecord record) {
+        std::uint16_t id = 0;
+        EXPECT_EQ(api().TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+        return id;
+    }
+    std::uint16_t writeGroup(std::string_view name, std::string_view reading, std::vector<std::uint16_t> members) {
+        GroupRecord record{};
+        record.regYear = 2020;
+        put(record.name, name);
+        put(record.reading, reading);
+        std::uint16_t id = 0;
+        EXPECT_EQ(api().TL_writeGroup(&record, &id, static_cast<std::uint16_t>(members.size()), members.data(),
+                                      kVersion, 1, 0),
+                  0);
+        return id;
+    }
+    std::vector<std::uint16_t> listed() {
+        std::vector<std::uint16_t> ids;
+        std::uint16_t total = 0;
+        if (api().TL_beginSRCH(&total) == 0) {
+            for (std::uint16_t i = 0; i < total; ++i) {
+                EntrySummary summary{};
+                if (api().TL_readSrchData(&summary) != 0 || summary.entryId == 0) break;
+                ids.push_back(summary.entryId);
+            }
+        }
+        api().TL_endSRCH();
+        return ids;
+    }
+    CsvImportResult import(std::string_view file, CsvImportOptions options = {}) {
+        options.writerVersion = kVersion;
+        return importCsv(api(), file, options, textFor);
+    }
+    KojinRecord read(std::uint16_t id) {
+        KojinRecord record{};
+        EXPECT_EQ(api().TL_readKojin(&record, id), 0);
+        return record;
+    }
+    std::vector<std::string> memberNames(std::uint16_t group) {
+        std::vector<std::string> names;
+        EXPECT_EQ(api().TL_openGroup(group), 0);
+        EntrySummary member{};
+        while (api().TL_readGroupMember(&member) == 0) names.emplace_back(member.name);
+        api().TL_closeGroup();
+        return names;
+    }
+    GroupRecord groupData(std::uint16_t group) {
+        GroupRecord record{};
+        EXPECT_EQ(api().TL_openGroup(group), 0);
+        EXPECT_EQ(api().TL_readGroupData(&record, nullptr), 0);
+        api().TL_closeGroup();
+        return record;
+    }
+
+    StoreFixture store;
+};
+
+// What an export keeps of an entry: everything but the date, the favourites
+// list and the passwords.
+std::string exported(const KojinRecord& r) {
+    return std::string(r.name) + "|" + r.reading + "|" + r.affiliation + "|" + std::to_string(r.addressType) + "|" +
+           r.faxNumber + "|" + r.speedDial + "|" + r.telNumber + "|" + r.email + "|" + r.memo + "|" + r.fCode + "|" +
+           r.boxId + "|" + r.relayId + "|" + r.broadcastNumbers + "|" + std::to_string(r.lineType) + "|" +
+           std::to_string(r.commMode) + "|" + std::to_string(r.detailKind) + "|" + std::to_string(r.relayPrint);
+}
+
+TEST_F(CsvStore, ExportThenImportIntoAnEmptyPhonebookGivesTheSameEntriesAndGroups) {
+    std::vector<KojinRecord> records;
+    records.push_back(person(sjis("山田太郎"), sjis("ﾔﾏﾀﾞﾀﾛｳ"), "03-1234-5678"));
+    KojinRecord extension = person("Ext Office", "ext", "123");
+    extension.lineType = 1;
+    extension.commMode = 1;
+    put(extension.memo, "a, \"quoted\" memo");
+    records.push_back(extension);
+    KojinRecord ip = person("IP Desk", "ip", "fax@example.com");
+    ip.addressType = 1;
+    put(ip.email, "desk@example.com");
+    records.push_back(ip);
+    KojinRecord relay = person(sjis("中継局"), sjis("ちゅうけい"), "06-0000-1111");
+    put(relay.relayId, "12");
+    put(relay.broadcastNumbers, "1,2,30");
+    relay.detailKind = 2;
+    relay.commMode = 2;
+    relay.relayPrint = 1;
+    records.push_back(relay);
+    KojinRecord box = person("Box", "box", "052-1");
+    put(box.boxId, "123");
+    put(box.fCode, "12#");
+    put(box.pCode, "c2VhbGVk");  // passwords never leave through the export
+    box.detailKind = 1;
+    box.lineType = 2;
+    put(box.speedDial, "4999");
+    records.push_back(box);
+
+    std::vector<std::uint16_t> ids;
+    for (const KojinRecord& record : records) ids.push_back(write(record));
+    std::uint16_t sales = writeGroup("Sales", "sales", {ids[3], ids[0]});
+    std::uint16_t empty = writeGroup(sjis("空"), "", {});
+    std::vector<std::uint16_t> order = {ids[4], ids[2], ids[0], ids[1], ids[3], sales, empty};
+
+    const std::string csv = store.path("book.csv");
+    ASSERT_EQ(writePhonebookCsv(api(), csv, order, phonebookCsvHeaderText(textFor, 932)), 0);
+    ASSERT_EQ(api().TL_closeDataBase(1, kVersion), 0);
+
+    ASSERT_EQ(api().TL_createDataBase(store.path("copy.kdt2").c_str()), 0);
+    std::optional<std::string> file = readCsvFile(csv);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->starts_with(phonebookHeaderLines() + "// <65138>\r\n"));
+    CsvImportResult result = import(*file);
+    EXPECT_EQ(result.status, CsvImportStatus::Completed);
+    EXPECT_EQ(result.written, 5u);
+    EXPECT_EQ(result.groupsWritten, 2u);
+    EXPECT_EQ(result.log, "");
+
+    std::vector<std::uint16_t> imported = listed();
+    ASSERT_EQ(imported.size(), 7u);
+    // Entries come back in the order they were exported.
+    const std::size_t exportOrder[] = {4, 2, 0, 1, 3};
+    for (std::size_t i = 0; i < 5; ++i) {
+        KojinRecord original = records[exportOrder[i]];
+        std::memset(original.pCode, 0, sizeof original.pCode);
+        EXPECT_EQ(exported(read(imported[i])), exported(original)) << i;
+        EXPECT_STREQ(read(imported[i]).pCode, "");
+    }
+    EXPECT_STREQ(groupData(imported[5]).name, "Sales");
+    EXPECT_EQ(memberNames(imported[5]), (std::vector<std::string>{sjis("中継局"), sjis("山田太郎")}));
+    EXPECT_EQ(std::string(groupData(imported[6]).name), sjis("空"));
+    EXPECT_TRUE(memberNames(imported[6]).empty());
+}
+
+TEST_F(CsvStore, DuplicatesOfExistingEntriesAndWithinTheFileAreSkippedAndLogged) {
+    std::uint16_t existing = write(person("Yamada", "yamada", "0312345678"));
+    std::string file = newFileHeader() + faxRow(1, "Yamada", "yamada", "0312345678") +
+                       faxRow(2, "Sato", "sato", "0611112222") + faxRow(3, "Sato", "sato", "0611112222") +
+                       faxRow(4, "Sato", "sato", "0611112223") + "G1,Both,,3,K1,K3,K9\r\n";
+    CsvImportResult result = import(file);
+    EXPECT_EQ(result.written, 2u);
+    EXPECT_EQ(result.duplicates, 2u);
+    std::vector<std::uint16_t> ids = listed();
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids[0], existing);
+    // The group's K1 is the existing entry, K3 the first Sato; K9 names no row.
+    EXPECT_EQ(memberNames(ids[3]), (std::vector<std::string>{"Yamada", "Sato"}));
+    EXPECT_EQ(result.log, "<5<65099>\r\n" + faxRow(1, "Yamada", "yamada", "0312345678") +
+                              "<65101>[FPBFAX]<65122>\r\n"
+                              "\r\n<7<65099>\r\n" + faxRow(3, "Sato", "sato", "0611112222") +
+                              "<65101>[FPBFAX]<65122>\r\n");
+
+    // Importing the same file again adds nothing: every row and the group are already there.
+    CsvImportResult again = import(file);
+    EXPECT_EQ(again.written, 0u);
+    EXPECT_EQ(again.groupsWritten, 0u);
+    EXPECT_EQ(listed().size(), 4u);
+}
+
+TEST_F(CsvStore, IpFaxDuplicatesHaveTheirOwnCode) {
+    KojinRecord ip = person("Desk", "", "fax@example.com");
+    ip.addressType = 1;
+    write(ip);
+    std::string row = kRow({"K1", "Desk", "", "", "1", "", "fax@example.com", "", "", "", "", "0", "", "", "", "", "", "0"});
+    CsvImportResult result = import(newFileHeader() + row);
+    EXPECT_EQ(result.duplicates, 1u);
+    EXPECT_NE(result.log.find("[FPBIPFAX]<65123>"), std::string::npos) << result.log;
+}
+
+TEST_F(CsvStore, RefusedRowsAreLoggedWithTheirCodesAndTheRestImported) {
+    std::string longName(41, 'N');
+    std::string file = newFileHeader() + faxRow(1, longName, "", "0311") + faxRow(1, "Second", "", "[Other]0312") +
+                       "K3,Third\r\n" + std::string("K4,Nul\0Name,,,0,0313,,,,,,0,,,,,,0\r\n", 36) +
+                       "K5,\"Open,,,0,0314,,,,,,0,,,,,,0\r\n" + faxRow(6, "Last", "", "0315");
+    CsvImportResult result = import(file);
+    EXPECT_EQ(result.written, 3u);  // the long name (cut), the NUL name (a space) and the last
+    EXPECT_EQ(result.refused, 3u);
+    EXPECT_EQ(result.rowsLogged, 5u);
+    for (const char* line : {"<5<65099>", "<65102>[FPBCN]<65053>", "<6<65099>", "<65102>[FPBID]<65052>",
+                             "<65101>[FPBFAX]<65058>", "<7<65099>", "<65101>[FPBNICKNAME]<65064>", "<8<65099>",
+                             "K4,Nul Name", "<65102>[FPBCN]<65058>", "<9<65099>"}) {
+        EXPECT_NE(result.log.find(line), std::string::npos) << line << "\n" << result.log;
+    }
+    EXPECT_EQ(std::string(read(listed()[0]).name), std::string(40, 'N'));
+}
+
+TEST_F(CsvStore, LoggedRowTextIsCutAt600Bytes) {
+    std::string file = newFileHeader() + kRow({"K1", "Name", std::string(700, 'r'), "", "0", "[Bad]1", "", "", "", "", "", "0", "", "",
+                             "", "", "", "0"});
+    CsvImportResult result = import(file);
+    ASSERT_EQ(result.rowsLogged, 1u);
+    std::size_t start = result.log.find("\r\n") + 2;
+    std::size_t end = result.log.find("\r\n", start);
+    EXPECT_EQ(result.log.substr(start, end - start), file.substr(newFileHeader().size(), 600) + "<65100>");
+}
+
+TEST_F(CsvStore, HeaderOneByteOffIsRefusedBeforeAnythingIsWritten) {
+    std::string file = newFileHeader() + faxRow(1, "A", "", "0311");
+    file[5] = 'W';
+    CsvImportResult result = import(file);
+    EXPECT_EQ(result.status, CsvImportStatus::HeaderRefused);
+    EXPECT_EQ(result.messageId, 65137);
+    EXPECT_TRUE(listed().empty());
+}
+
+TEST_F(CsvStore, StopsAtTheNineThousandNineHundredNinetyNinthEntry) {
+    KojinRecord filler = person("Filler", "", "0");
+    for (int i = 0; i < TL_MAX_INDIVIDUALS - 1; ++i) {
+        put(filler.faxNumber, std::to_string(i));
+        std::uint16_t id = 0;
+        ASSERT_EQ(api().TL_writeKojin(&filler, &id, 0xFFFF, 0), 0);
+    }
+    std::string file = newFileHeader() + kRow({"K1", "Filler", "", "", "0", "5", "", "", "", "", "", "0", "", "", "", "", "", "0"}) +
+                       faxRow(2, "Fits", "", "0311") + faxRow(3, "Over", "", "0312") + "G1,Group,,1,K2\r\n";
+    CsvImportResult result = import(file);
+    EXPECT_EQ(result.status, CsvImportStatus::StoppedAtEntryLimit);
+    EXPECT_EQ(result.messageId, 63129);
+    EXPECT_EQ(result.duplicates, 1u);
+    EXPECT_EQ(result.written, 1u);
+    EXPECT_EQ(result.groupsWritten, 0u);
+    std::uint16_t individuals = 0, groups = 0, ipFax = 0;
+    ASSERT_EQ(api().TL_readDataCount(&individuals, &groups, &ipFax), 0);
+    EXPECT_EQ(individuals, TL_MAX_INDIVIDUALS);
+}
+
+TEST_F(CsvStore, TenThousandRowsFillThePhonebookAndStop) {
+    std::string file = newFileHeader();
+    for (int i = 1; i <= 10'000; ++i) file += faxRow(i, "Entry " + std::to_string(i), "", std::to_string(i));
+    CsvImportResult result = import(file);
+    EXPECT_EQ(result.status, CsvImportStatus::StoppedAtEntryLimit);
+    EXPECT_EQ(result.written, static_cast<std::size_t>(TL_MAX_INDIVIDUALS));
+}
+
+TEST_F(CsvStore, MappedAndUtf8Files) {
+    CsvImportOptions mapped;
+    mapped.kind = CsvFileKind::Mapped;
+    mapped.fieldCodes = {kFieldName, kFieldFaxNumber, kFieldMemo};
+    CsvImportResult result = import("Sato,0311,first\r\n\r\nIto,0312\r\n", mapped);
+    EXPECT_EQ(result.written, 1u);
+    EXPECT_NE(result.log.find("<3<65099>"), std::string::npos) << result.log;
+
+    std::string utf8 = "\xEF\xBB\xBF" + newFileHeader() + faxRow(1, "山田\xE2\x98\x83", "やまだ", "0313");
+    CsvImportResult converted = import(utf8);
+    EXPECT_EQ(converted.written, 1u);
+    std::vector<std::uint16_t> ids = listed();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(std::string(read(ids[1]).name), sjis("山田") + "?");
+    EXPECT_EQ(std::string(read(ids[1]).reading), sjis("やまだ"));
+    EXPECT_NE(converted.log.find("[FPBCN]<65058>"), std::string::npos) << converted.log;
+}
+
+TEST_F(CsvStore, DeviceFilesOfOtherKindsAreRefusedByKind) {
+    CsvImportOptions device;
+    device.kind = CsvFileKind::DeviceAddressBook;
+    CsvImportResult kind4 = import("*,3,x\r\n1,,0311,A\r\n", device);
+    EXPECT_EQ(kind4.status, CsvImportStatus::DeviceKindUnsupported);
+    EXPECT_EQ(kind4.deviceKind, 4);
+    EXPECT_EQ(import("no,header\r\n", device).messageId, 65146);
+    std::string kind0 = "*,0\r\n1,,0311,Kato,,,0,,,,,,,,,,\r\n2,1,0312,,,,2,,,,,R5,,,1/2,,\r\n";
+    CsvImportResult read0 = import(kind0, device);
+    EXPECT_EQ(read0.status, CsvImportStatus::Completed);
+    EXPECT_EQ(read0.written, 2u);
+    std::vector<std::uint16_t> ids = listed();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_STREQ(read(ids[1]).name, "0312");
+    EXPECT_EQ(read(ids[1]).lineType, 1);
+    EXPECT_STREQ(read(ids[1]).broadcastNumbers, "1,2");
+}
+
+TEST_F(CsvStore, ImportCommandAsksForTheFileAndWritesTheLog) {
+    zentorix::testing::ScriptedPrompt prompt;
+    CsvCommandContext context{api(), prompt, textFor, 932};
+    EXPECT_FALSE(runCsvImport(context, {}).started);  // cancelled
+    ASSERT_EQ(prompt.dialogs.size(), 1u);
+    EXPECT_EQ(prompt.dialogs[0].title, "<62111>");
+    EXPECT_EQ(prompt.dialogs[0].filters, QStringList{"<62162>"});
+
+    prompt.fileNames.enqueue(store.dir.filePath("missing.csv"));
+    runCsvImport(context, {});
+    EXPECT_EQ(prompt.shown.last(), "<63118>");
+
+    QString csv = store.dir.filePath("people.csv");
+    QFile out(csv);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray::fromStdString(newFileHeader() + faxRow(1, "", "", "0311") + faxRow(2, "B", "", "0312")));
+    out.close();
+    prompt.fileNames.enqueue(csv);
+    CsvImportOutcome outcome = runCsvImport(context, {});
+    EXPECT_EQ(outcome.result.written, 1u);
+    ASSERT_FALSE(outcome.logPath.isEmpty());
+    EXPECT_TRUE(outcome.logPath.endsWith("/Dialvane Tool/people.log")) << outcome.logPath.toStdString();
+    QFile log(outcome.logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().toStdString(), outcome.result.log);
+    EXPECT_NE(outcome.result.log.find("[FPBCN]<65067>"), std::string::npos);
+}
+
+TEST_F(CsvStore, ExportCommandWarnsThenWritesTheListedEntries) {
+    write(person("One", "", "0311"));
+    zentorix::testing::ScriptedPrompt prompt;
+    CsvCommandContext context{api(), prompt, textFor, 932};
+    QString csv = store.dir.filePath("out.csv");
+    prompt.fileNames.enqueue(csv);
+    EXPECT_TRUE(runCsvExport(context, listed()));
+    EXPECT_EQ(prompt.shown, QStringList{"<63161>"});
+    ASSERT_EQ(prompt.dialogs.size(), 1u);
+    EXPECT_EQ(prompt.dialogs[0].mode, app::FileDialogRequest::Mode::Save);
+    EXPECT_EQ(prompt.dialogs[0].title, "<62116>");
+    std::optional<std::string> file = readCsvFile(QFile::encodeName(csv).toStdString());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file, phonebookHeaderLines() + "// <65138>\r\n" +
+                         "K1,One,,,0,[Outside Line]0311,,,,,,0,,,,,,0\r\n");
+    EXPECT_FALSE(runCsvExport(context, listed()));  // cancelled: no file asked for is written
+}
+
+}  // namespace

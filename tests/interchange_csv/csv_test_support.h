@@ -1,0 +1,68 @@
+// Helpers shared by the CSV tests: code-page text, phonebook CSV rows and
+// files, and a store loaded by name as the editor loads it.
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zentorix/app/store_binding.h"
+#include "zentorix/interchange/csv/header_check.h"
+#include "zentorix/platform/text_code_page.h"
+
+namespace zentorix::csv_testing {
+
+// UTF-8 source text in the code page of the records.
+inline std::string sjis(std::string_view utf8) { return platform::encodeUtf8ToCodePage(utf8, 932).bytes; }
+
+// A "K" row of the phonebook CSV from its first 18 fields, CR LF added.
+inline std::string kRow(const std::vector<std::string>& fields) {
+    std::string row;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i != 0) row += ',';
+        row += fields[i];
+    }
+    return row + "\r\n";
+}
+
+// A typical fax entry row: K number, name, reading, fax number.
+inline std::string faxRow(int number, const std::string& name, const std::string& reading, const std::string& fax) {
+    return kRow({"K" + std::to_string(number), name, reading, "", "0", "[Outside Line]" + fax, "", "", "", "", "", "0",
+                 "", "", "", "", "", "0"});
+}
+
+inline std::string newFileHeader() {
+    return interchange::csv::phonebookHeaderLines() + "// comment\r\n";
+}
+
+inline std::string oldFileHeader() {
+    return interchange::csv::phonebookHeaderLines(interchange::csv::kMarker, interchange::csv::kOlderVersion) +
+           "// comment\r\n";
+}
+
+inline QString textFor(int id) { return QStringLiteral("<%1>").arg(id); }
+
+// Loads the store library and points TMPDIR at a folder of the test's own.
+class StoreFixture {
+public:
+    StoreFixture() {
+        ::setenv("TMPDIR", QFile::encodeName(dir.path()).constData(), 1);
+        loaded = library.load({QStringLiteral(ZENTORIX_STORE_LIBRARY)});
+    }
+    ~StoreFixture() {
+        if (loaded) library.api().TL_closeDataBase(1, 0x5100);
+        ::unsetenv("TMPDIR");
+    }
+    const app::StoreApi& api() const { return library.api(); }
+    std::string path(const char* name) const { return QFile::encodeName(dir.filePath(QString::fromLatin1(name))).toStdString(); }
+
+    QTemporaryDir dir;
+    app::StoreLibrary library;
+    bool loaded = false;
+};
+
+}  // namespace zentorix::csv_testing
