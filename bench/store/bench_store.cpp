@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -192,55 +193,66 @@ BENCHMARK(BM_WriteAllThenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CsvSortWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SequentialReadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each benchmark's real time for the summary.
+// Keeps each benchmark's real and CPU time (the median when repeated).
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    struct Figure {
+        double realMs = -1;
+        double cpuMs = -1;
+    };
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            const std::string name = run.run_name.str();
+            if (!median && medians_.count(name) != 0) continue;
+            if (median) medians_.insert(name);
+            figures[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         }
     }
-    std::map<std::string, double> milliseconds;
+
+    std::map<std::string, Figure> figures;
+
+private:
+    std::set<std::string> medians_;
 };
 
-void printSummary(const std::map<std::string, double>& ms) {
+void printSummary(const std::map<std::string, SummaryReporter::Figure>& figures) {
     const auto figure = [&](const char* name) {
-        const auto found = ms.find(name);
-        return found == ms.end() ? -1.0 : found->second;
+        const auto found = figures.find(std::string(name) + "/real_time");
+        return found == figures.end() ? SummaryReporter::Figure{} : found->second;
     };
-    const double floor = figure("BM_CopyFloor/real_time");
-    const double floorNoFlush = figure("BM_CopyFloorNoFlush/real_time");
-    std::printf("\nSummary (real time per run, ms; copy floor %.2f, without flush %.2f)\n", floor, floorNoFlush);
+    const SummaryReporter::Figure floor = figure("BM_CopyFloor");
+    std::printf("\nSummary, ms per run (real / CPU); copy floor %.2f / %.2f, without flush %.2f / %.2f\n", floor.realMs,
+                floor.cpuMs, figure("BM_CopyFloorNoFlush").realMs, figure("BM_CopyFloorNoFlush").cpuMs);
     struct Line {
         const char* label;
         const char* name;
         const char* base;  // the figure the ratio is taken against
-        const char* against;
-        double limit;
+        double limit;      // on the real-time ratio; 0 = none
     };
     const Line lines[] = {
-        {"1 open + 14,999 summaries + close", "BM_OpenEnumerateClose/real_time", "BM_CopyFloor/real_time", "copy floor",
-         0},
-        {"2 save of the full store", "BM_SaveFull/real_time", "BM_CopyFloor/real_time", "copy floor", 3},
-        {"3 delete 1,000 shared entries + save", "BM_DeleteSharedThenSave/real_time", "BM_SaveFull/real_time", "save",
-         2},
-        {"4 9,999 new entries + save", "BM_WriteAllThenSave/real_time", "BM_CopyFloor/real_time", "copy floor", 0},
-        {"5 sorted CSV of the full store", "BM_CsvSortWrite/real_time", "BM_CopyFloor/real_time", "copy floor", 0},
-        {"6 sequential read n = 1..9,999", "BM_SequentialReadAll/real_time", "BM_CopyFloor/real_time", "copy floor", 0},
+        {"1 open + 14,999 summaries + close", "BM_OpenEnumerateClose", "BM_CopyFloor", 0},
+        {"2 save of the full store", "BM_SaveFull", "BM_CopyFloor", 3},
+        {"3 delete 1,000 shared entries + save", "BM_DeleteSharedThenSave", "BM_SaveFull", 2},
+        {"4 9,999 new entries + save", "BM_WriteAllThenSave", "BM_CopyFloor", 0},
+        {"5 sorted CSV of the full store", "BM_CsvSortWrite", "BM_CopyFloor", 0},
+        {"6 sequential read n = 1..9,999", "BM_SequentialReadAll", "BM_CopyFloor", 0},
     };
     for (const Line& line : lines) {
-        const double value = figure(line.name);
-        const double base = figure(line.base);
-        if (value < 0 || base <= 0) {
-            std::printf("%-40s  not measured\n", line.label);
+        const SummaryReporter::Figure value = figure(line.name);
+        const SummaryReporter::Figure base = figure(line.base);
+        if (value.realMs < 0 || base.realMs <= 0 || base.cpuMs <= 0) {
+            std::printf("%-38s not measured\n", line.label);
             continue;
         }
-        std::printf("%-40s %9.2f ms = %6.2fx %s", line.label, value, value / base, line.against);
-        if (line.limit > 0)
-            std::printf(" (limit %.0fx: %s)", line.limit, value / base <= line.limit ? "met" : "MISSED");
+        const double ratio = value.realMs / base.realMs;
+        std::printf("%-38s %8.2f / %7.2f = %5.2fx / %5.2fx %s", line.label, value.realMs, value.cpuMs, ratio,
+                    value.cpuMs / base.cpuMs, line.base == std::string("BM_SaveFull") ? "save" : "copy floor");
+        if (line.limit > 0) std::printf(" (limit %.0fx: %s)", line.limit, ratio <= line.limit ? "met" : "MISSED");
         std::printf("\n");
     }
 }
@@ -248,8 +260,16 @@ void printSummary(const std::map<std::string, double>& ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Three runs of each, medians only, unless the caller says otherwise
+    // (later flags win): the figures are compared with each other.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=3";
+    std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions.data(), aggregatesOnly.data()});
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
     ts::ScratchDir scratch;
     if (scratch.path().empty()) {
@@ -265,7 +285,7 @@ int main(int argc, char** argv) {
 
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(reporter.milliseconds);
+    printSummary(reporter.figures);
     benchmark::Shutdown();
     return 0;
 }
