@@ -1,6 +1,7 @@
 // Opens arbitrary bytes as a phonebook and drives every reader of the store
 // over them: enumeration, entries, groups, tags, favourites, the sequential
-// reader and the CSV writer; then saves, and the saved file must open again.
+// reader and the CSV writer; edits groups in place, saves, and the saved file
+// must open again.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -63,7 +64,14 @@ void walkSummaries() {
     TL_endSRCH();
 }
 
-void readEntriesAndGroups() {
+// An entry that some group names, for the edits before the save.
+struct Membership {
+    uint16_t group = 0;
+    uint16_t member = 0;
+};
+
+Membership readEntriesAndGroups() {
+    Membership found;
     KojinRecord record{};
     for (int id = 0; id <= TL_MAX_INDIVIDUALS + 1; ++id) {
         TL_readKojin(&record, static_cast<uint16_t>(id));
@@ -82,10 +90,22 @@ void readEntriesAndGroups() {
         for (int i = 0; i < kMaxMemberCalls && badInARow < 8; ++i) {
             const int16_t result = TL_readGroupMember(&member);
             if (result == TL_ERR_GENERAL) break;
+            if (result == TL_OK && found.group == 0) found = {static_cast<uint16_t>(id), member.entryId};
             badInARow = result == TL_ERR_MISSING_MEMBER ? badInARow + 1 : 0;
         }
         TL_closeGroup();
     }
+    return found;
+}
+
+// The in-place edits of group records and the favourites block, on
+// whatever the file held.
+void editBeforeSave(const Membership& found) {
+    std::vector<char> names(TL_FAVOURITE_NAME_SIZE * TL_FAVOURITE_COUNT);
+    if (TL_readOkonomi(0, names.data()) == TL_OK) TL_writeOkonomi(0, names.data());
+    if (found.group == 0) return;
+    TL_DelMemberInGroup(found.member, found.group);
+    TL_delKojin(found.member);
 }
 
 void walkTags() {
@@ -149,12 +169,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TL_getFileVersion(&version);
     TL_readDataCount(&individuals, &groups, &ipFax);
     walkSummaries();
-    readEntriesAndGroups();
+    const Membership found = readEntriesAndGroups();
     walkTags();
     writeSortedCsv(csv);
     readSequentially(path);
 
     TL_setWriteFlag();
+    editBeforeSave(found);
     if (TL_closeDataBase(0, kWriterVersion) != TL_OK) {
         // A malformed record may stop the save; the store must still close.
         if (TL_closeDataBase(1, kWriterVersion) != TL_OK) std::abort();
