@@ -30,6 +30,12 @@ DetailPane::DetailPane(const app::StoreApi& store, TextLookup texts, QWidget* pa
     setObjectName(QStringLiteral("detailPane"));
     setOpenLinks(false);
     setFrameShape(QFrame::NoFrame);
+    // The page asks for the small font size 2: start from a larger base so
+    // that it reads like the rest of the window.
+    QFont base = font();
+    base.setPointSizeF(base.pointSizeF() * 1.25);
+    document()->setDefaultFont(base);
+    document()->setDocumentMargin(10);
 }
 
 void DetailPane::initialUpdate() {
@@ -41,7 +47,7 @@ void DetailPane::initialUpdate() {
 }
 
 std::string DetailPane::pageFor(int id) const {
-    QFontMetrics metrics(font());
+    QFontMetrics metrics(document()->defaultFont());
     MeasureText measure = [metrics](std::string_view bytes) { return metrics.horizontalAdvance(fromCodePage(bytes)); };
     LabelText labels = [this](int textId) { return codePageBytes(texts_(textId)); };
     uint32_t menuColour = palette().color(QPalette::Window).rgb() & 0xFFFFFF;

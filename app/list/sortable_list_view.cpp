@@ -35,6 +35,8 @@ void SortHeaderView::paintSection(QPainter* painter, const QRect& rect, int logi
     int rank = static_cast<int>(found - keys_->begin()) + 1;
 
     painter->save();
+    // The base class leaves a clip behind that would hide the arrow.
+    painter->setClipRect(rect);
     painter->setRenderHint(QPainter::Antialiasing);
     qreal side = rect.height() * 0.4;
     qreal centreX = rect.right() - kArrowMargin - side / 2;
@@ -49,9 +51,9 @@ void SortHeaderView::paintSection(QPainter* painter, const QRect& rect, int logi
     }
     // Drawn twice, a light copy one pixel lower, for a raised look.
     painter->setPen(Qt::NoPen);
-    painter->setBrush(palette().color(QPalette::Light));
+    painter->setBrush(QColor(255, 255, 255, 200));
     painter->drawPolygon(triangle.translated(0, 1));
-    painter->setBrush(palette().color(QPalette::Mid).darker(130));
+    painter->setBrush(QColor(0x60, 0x6b, 0x78));
     painter->drawPolygon(triangle);
     if (keys_->size() > 1) {
         for (int bar = 0; bar < std::min(rank, 3); ++bar) {
