@@ -1,0 +1,131 @@
+// The main list on the full phonebook (9,999 entries, 5,000 groups):
+// filling it from the store, sorting by name, fax number and address
+// number, and one keystroke of the incremental search.
+#include "zentorix/list/entry_list_model.h"
+#include "zentorix/test_support/phonebook_fixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <memory>
+
+using namespace zentorix;
+using namespace zentorix::list;
+
+namespace {
+
+constexpr int kName = 2, kFax = 5, kAddress = 6, kReading = 3;
+
+// The phonebook is built once and stays open in the store for every benchmark.
+struct OpenPhonebook {
+    QTemporaryDir dir;
+    app::StoreLibrary library;
+    bool ready = false;
+
+    OpenPhonebook() {
+        ::setenv("TMPDIR", QFile::encodeName(dir.path()).constData(), 1);
+        std::string path = QFile::encodeName(dir.filePath("full.kdt2")).toStdString();
+        ready = test_support::buildFullPhonebook(path) && library.load({QStringLiteral(ZENTORIX_STORE_LIBRARY)}) &&
+                library.api().TL_openDataBase(path.c_str()) == 0;
+    }
+    const app::StoreApi& api() const { return library.api(); }
+};
+
+OpenPhonebook& phonebook() {
+    static OpenPhonebook book;
+    return book;
+}
+
+void configure(EntryListModel& model) {
+    model.setColumns({kName, kReading, kFax, 4, kAddress}, {"Name", "Nickname", "Fax", "Company", "Address"});
+    model.setGroupTexts("Group", "[Check] ", {});
+}
+
+std::vector<EntryRow> allRows() { return readAllRows(phonebook().api(), {}); }
+
+// Reading every entry through the enumeration and sorting by name, as a refill does.
+void BM_FillList(benchmark::State& state) {
+    if (!phonebook().ready) return state.SkipWithError("no phonebook");
+    for (auto _ : state) {
+        EntryListModel model;
+        configure(model);
+        int steps = 0;
+        model.setRows(readAllRows(phonebook().api(), {}, [&steps] { ++steps; }));
+        model.sortByColumn(model.columnOfItem(kName), true);
+        benchmark::DoNotOptimize(steps);
+        state.counters["rows"] = model.rowCount();
+    }
+}
+BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond);
+
+// First sort of a column: makes every row's key once, then sorts.
+void BM_SortFirstTime(benchmark::State& state) {
+    if (!phonebook().ready) return state.SkipWithError("no phonebook");
+    std::vector<EntryRow> rows = allRows();
+    int item = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        EntryListModel model;
+        configure(model);
+        model.setRows(rows);
+        state.ResumeTiming();
+        model.sortByColumn(model.columnOfItem(item), true);
+    }
+}
+BENCHMARK(BM_SortFirstTime)->Arg(kName)->Arg(kFax)->Arg(kAddress)->Unit(benchmark::kMillisecond);
+
+// Sorting again by a column whose keys exist: compares bytes only.
+void BM_SortAgain(benchmark::State& state) {
+    if (!phonebook().ready) return state.SkipWithError("no phonebook");
+    EntryListModel model;
+    configure(model);
+    model.setRows(allRows());
+    int column = model.columnOfItem(static_cast<int>(state.range(0)));
+    model.sortByColumn(column, true);
+    bool ascending = false;
+    for (auto _ : state) {
+        model.sortByColumn(column, ascending);
+        ascending = !ascending;
+    }
+}
+BENCHMARK(BM_SortAgain)->Arg(kName)->Arg(kFax)->Arg(kAddress)->Unit(benchmark::kMillisecond);
+
+// One keystroke: the typed text is mapped once and every row's mapped text is
+// reused; a text no row begins with walks the whole list.
+void BM_SearchKeystroke(benchmark::State& state) {
+    if (!phonebook().ready) return state.SkipWithError("no phonebook");
+    EntryListModel model;
+    configure(model);
+    model.setRows(allRows());
+    int column = model.columnOfItem(kName);
+    model.sortByColumn(column, true);
+    model.findPrefix(column, QStringLiteral("x"));  // the first keystroke maps the rows
+    int found = 0;
+    for (auto _ : state) {
+        found = model.findPrefix(column, QStringLiteral("\u308f\u305f\u306a\u3079\u3093\u3068\u3046"));
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["row"] = found;
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond);
+
+// The first keystroke after a fill, which maps every row's text once.
+void BM_SearchFirstKeystroke(benchmark::State& state) {
+    if (!phonebook().ready) return state.SkipWithError("no phonebook");
+    std::vector<EntryRow> rows = allRows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        EntryListModel model;
+        configure(model);
+        model.setRows(rows);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(model.findPrefix(model.columnOfItem(kName), QStringLiteral("zz")));
+    }
+}
+BENCHMARK(BM_SearchFirstKeystroke)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
