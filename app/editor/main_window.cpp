@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -42,7 +43,8 @@ MainWindow::MainWindow(EditorApplication& application)
                                          [&app = application](int id) { return app.texts().text(id); }, this)),
       splitter_(new QSplitter(Qt::Vertical, this)),
       toolBar_(new QToolBar(this)),
-      statusLabel_(new QLabel(this)) {
+      statusLabel_(new QLabel(this)),
+      oldFormatSaveKey_(new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), form_->list())) {
     document_ = std::make_unique<PhonebookDocument>(application.store(), application.prompt(), *this,
                                                     [&app = application_](int id) { return app.texts().text(id); },
                                                     application.versionWord(), application.temporaryPath());
@@ -96,6 +98,13 @@ MainWindow::MainWindow(EditorApplication& application)
     connect(searchBox(), &QLineEdit::textEdited, this, [this](const QString& text) { searchTextEdited(text); });
     connect(form_, &ListForm::searchFocusChanged, this, [this] { updateStatus(); });
     connect(filterCombo(), qOverload<int>(&QComboBox::activated), this, [this](int index) { filterChosen(index); });
+
+    // Save is greyed for an old-format file, yet Ctrl+S in the list still says why.
+    oldFormatSaveKey_->setContext(Qt::WidgetShortcut);
+    oldFormatSaveKey_->setEnabled(false);
+    connect(oldFormatSaveKey_, &QShortcut::activated, this, [this] {
+        application_.prompt().message(application_.texts().text(65153), PromptButtons::Ok, PromptIcon::Warning);
+    });
 
     detailPane_->initialUpdate();
     const auto& placement = stored.window;
@@ -249,7 +258,10 @@ void MainWindow::addRecentFile(const QString& path) {
     buildMenus();
 }
 
-void MainWindow::oldFormatChanged(bool) { refreshCommandStates(); }
+void MainWindow::oldFormatChanged(bool oldFormat) {
+    oldFormatSaveKey_->setEnabled(oldFormat);
+    refreshCommandStates();
+}
 
 std::vector<uint16_t> MainWindow::listedIds() const { return model_.ids(); }
 

@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QShortcut;
 class QSplitter;
 class QToolBar;
 
@@ -147,6 +148,7 @@ private:
     HelpViewer* helpViewer_ = nullptr;
     QHash<int, QAction*> actions_;
     QPointer<QMenu> editMenu_;
+    QShortcut* oldFormatSaveKey_;
     std::array<std::string, 5> favouriteNames_;
     bool columnsSized_ = false;
     bool splitterSized_ = false;

@@ -311,6 +311,27 @@ private slots:
         QCOMPARE(opened, QUrl("https://downloads.example.net/zentorix"));
     }
 
+    void oldFormatGreysEditingAndCtrlSInTheListSaysWhy() {
+        QString modern = makeBook();
+        QString old = home_.filePath("people.kdt");
+        QVERIFY(QFile::copy(modern, old));
+        MainWindow* window = start(old);
+        QVERIFY(window->document().isOldFormat());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->list()->selectSingleRow(0);
+        for (CommandId greyed : {CommandId::FileSave, CommandId::EditCopy, CommandId::EditDelete}) {
+            QVERIFY(!window->commandEnabled(toInt(greyed)));
+        }
+        window->list()->setFocus();
+        QTRY_VERIFY(window->list()->hasFocus());
+        prompt_.shown.clear();
+        QTest::keyClick(window->list(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(prompt_.shown, QStringList{application_->texts().text(65153)});
+        QTest::keyClick(window->list(), Qt::Key_Delete);
+        QCOMPARE(window->listModel().rowCount(), 6);  // Delete does nothing
+    }
+
     void screenshotsWithARealPhonebook() {
         QString book = home_.filePath("full.kdt2");
         QVERIFY(test_support::buildFullPhonebook(book.toStdString(), 400, 40, 8));
