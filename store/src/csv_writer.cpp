@@ -46,7 +46,9 @@ std::string numbered(char prefix, int number) {
 }
 
 // The editor's CSV swaps the codes of the first two communication modes.
-int csvCommMode(uint8_t mode) { return mode == 1 ? 2 : mode == 2 ? 1 : mode; }
+int csvCommMode(uint8_t mode) {
+    return mode == 1 ? 2 : mode == 2 ? 1 : mode;
+}
 
 void putEntryLine(std::string& out, int number, const StoredKojin& k) {
     putField(out, numbered('K', number));

@@ -138,6 +138,8 @@ int16_t TL_setErrWeightOfNickNameFlag(uint32_t value) {
     return 0;
 }
 
-uint32_t TL_getErrWeightOfNickNameFlag(void) { return nicknameWeightFlag; }
+uint32_t TL_getErrWeightOfNickNameFlag(void) {
+    return nicknameWeightFlag;
+}
 
 }  // extern "C"

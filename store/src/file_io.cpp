@@ -1,12 +1,13 @@
 #include "file_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "save_fault_hook.h"
@@ -101,7 +102,9 @@ constexpr std::size_t kWriteChunk = 64 * 1024;
 
 }  // namespace
 
-AtomicFileWriter::~AtomicFileWriter() { abandon(); }
+AtomicFileWriter::~AtomicFileWriter() {
+    abandon();
+}
 
 void AtomicFileWriter::abandon() {
     fd_.reset();

@@ -1,20 +1,35 @@
 #include "front_part.h"
 
-#include <cstring>
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include "byte_order.h"
 #include "file_io.h"
 
 namespace zentorix::store {
 
-uint16_t FrontPart::individualCount() const { return loadU16(header.data() + 8); }
-uint16_t FrontPart::groupCount() const { return loadU16(header.data() + 10); }
-uint16_t FrontPart::ipFaxCount() const { return loadU16(header.data() + 18); }
-void FrontPart::setIndividualCount(uint16_t n) { storeU16(header.data() + 8, n); }
-void FrontPart::setGroupCount(uint16_t n) { storeU16(header.data() + 10, n); }
-void FrontPart::setIpFaxCount(uint16_t n) { storeU16(header.data() + 18, n); }
-uint16_t FrontPart::favouritesCount() const { return loadU16(favourites.data()); }
+uint16_t FrontPart::individualCount() const {
+    return loadU16(header.data() + 8);
+}
+uint16_t FrontPart::groupCount() const {
+    return loadU16(header.data() + 10);
+}
+uint16_t FrontPart::ipFaxCount() const {
+    return loadU16(header.data() + 18);
+}
+void FrontPart::setIndividualCount(uint16_t n) {
+    storeU16(header.data() + 8, n);
+}
+void FrontPart::setGroupCount(uint16_t n) {
+    storeU16(header.data() + 10, n);
+}
+void FrontPart::setIpFaxCount(uint16_t n) {
+    storeU16(header.data() + 18, n);
+}
+uint16_t FrontPart::favouritesCount() const {
+    return loadU16(favourites.data());
+}
 
 int fileVersionOf(const uint8_t* header) {
     int digits = 0;

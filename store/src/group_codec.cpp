@@ -35,7 +35,9 @@ int versionDigits(const uint8_t* code) {
 
 }  // namespace
 
-uint16_t StoredGroup::member(std::size_t i) const { return loadU16(slots + 2 * i); }
+uint16_t StoredGroup::member(std::size_t i) const {
+    return loadU16(slots + 2 * i);
+}
 
 bool groupMemberArea(std::span<const uint8_t> record, std::size_t& count) {
     if (record.size() < kGroupSlotsOffset) return false;
@@ -56,8 +58,8 @@ bool decodeGroup(std::span<const uint8_t> record, StoredGroup& out) {
     out.slots = p + kGroupSlotsOffset;
     out.slotCount = count;
     if (!textAt(record, loadU16(p + 6), out.name) || !textAt(record, loadU16(p + 8), out.reading)) return false;
-    const std::size_t afterReading = static_cast<std::size_t>(
-        reinterpret_cast<const uint8_t*>(out.reading.data()) + out.reading.size() + 1 - p);
+    const std::size_t afterReading =
+        static_cast<std::size_t>(reinterpret_cast<const uint8_t*>(out.reading.data()) + out.reading.size() + 1 - p);
     if (record.size() - afterReading >= kStampSize) std::memcpy(out.stamp.data(), p + afterReading, kStampSize);
     return true;
 }

@@ -17,7 +17,9 @@ constexpr uint16_t kLastGroupId = kGroupIdBase + kSlotCount;
 constexpr uint16_t kLastCreatedGroupId = kGroupIdBase + kGroupLimit;
 constexpr uint16_t kNoEntry = 0xFFFF;
 
-bool isGroupId(uint16_t id) { return id >= kFirstGroupId && id <= kLastGroupId; }
+bool isGroupId(uint16_t id) {
+    return id >= kFirstGroupId && id <= kLastGroupId;
+}
 
 int openGroup(Store& store, uint16_t id) {
     if (!store.isOpen() || !isGroupId(id)) return -1;
@@ -101,7 +103,8 @@ int writeGroup(Store& store, const GroupRecord* record, uint16_t* id, uint16_t c
     const StampBytes stamp = makeStamp(front.ipFaxCount() > 0, writerVersion, unlimited);
     std::vector<uint8_t> bytes;
     encodeGroupInto(record->regYear, record->regMonthDay, slots, static_cast<uint16_t>(count + 1), 0,
-                    bufferText(record->name), bufferText(record->reading), writerVersion != 0 ? &stamp : nullptr, bytes);
+                    bufferText(record->name), bufferText(record->reading), writerVersion != 0 ? &stamp : nullptr,
+                    bytes);
     uint32_t offset = 0;
     if (store.appendRecord(bytes, offset) != 0) return -1;
     if (*id == 0 || wasFree) front.setGroupCount(static_cast<uint16_t>(front.groupCount() + 1));

@@ -28,16 +28,22 @@ void TL_IniInfoSetDispInfo(const void* info) {
     if (info != nullptr) std::memcpy(iniInfo.display.data(), info, kDisplayInfoSize);
 }
 
-uint16_t TL_IniInfoSetPrintInfo(uint16_t value) { return iniInfo.print = value; }
+uint16_t TL_IniInfoSetPrintInfo(uint16_t value) {
+    return iniInfo.print = value;
+}
 
 uint16_t* TL_IniInfoGetPrintInfo(uint16_t* value) {
     if (value != nullptr) *value = iniInfo.print;
     return value;
 }
 
-uint16_t TL_IniInfoSetFaxTypReadInfo(uint16_t value) { return iniInfo.faxTypeRead = value; }
+uint16_t TL_IniInfoSetFaxTypReadInfo(uint16_t value) {
+    return iniInfo.faxTypeRead = value;
+}
 
-uint16_t TL_IniInfoSetReadInfoNum(uint16_t value) { return iniInfo.readInfoCount = value; }
+uint16_t TL_IniInfoSetReadInfoNum(uint16_t value) {
+    return iniInfo.readInfoCount = value;
+}
 
 uint16_t TL_IniInfoSetReadInfo(uint16_t index, const void* info) {
     // The table has ten places; an index beyond them is ignored.

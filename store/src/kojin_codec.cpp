@@ -34,9 +34,9 @@ bool decodeKojin(std::span<const uint8_t> record, StoredKojin& out) {
     const uint8_t* p = record.data();
     out = StoredKojin{};
     out.kind = p[0];
-    std::string_view* texts[] = {&out.name,   &out.reading,     &out.affiliation, &out.faxNumber, &out.telNumber,
-                                 &out.email,  &out.memo,        &out.boxId,       &out.boxPassword,
-                                 &out.reserved1, &out.relayId,  &out.broadcastNumbers, &out.reserved2};
+    std::string_view* texts[] = {
+        &out.name,  &out.reading,     &out.affiliation, &out.faxNumber, &out.telNumber,        &out.email,    &out.memo,
+        &out.boxId, &out.boxPassword, &out.reserved1,   &out.relayId,   &out.broadcastNumbers, &out.reserved2};
     for (std::size_t i = 0; i < std::size(texts); ++i) {
         if (!textAtField(record, 2 + 2 * i, *texts[i])) return false;
     }
@@ -80,10 +80,22 @@ std::size_t encodeKojinInto(const StoredKojin& e, KojinLayout layout, std::vecto
         std::string_view text;
         std::size_t field;
     };
-    const Text texts[] = {{e.name, 2},      {e.reading, 4},    {e.affiliation, 6}, {e.faxNumber, 8},
-                          {e.ipAddress, 62}, {e.telNumber, 10}, {e.email, 12},      {e.memo, 14},
-                          {e.boxId, 16},     {e.boxPassword, 18}, {e.reserved1, 20}, {e.relayId, 22},
-                          {e.broadcastNumbers, 24}, {e.reserved2, 26}, {e.speedDial, 47}, {e.fCode, 49},
+    const Text texts[] = {{e.name, 2},
+                          {e.reading, 4},
+                          {e.affiliation, 6},
+                          {e.faxNumber, 8},
+                          {e.ipAddress, 62},
+                          {e.telNumber, 10},
+                          {e.email, 12},
+                          {e.memo, 14},
+                          {e.boxId, 16},
+                          {e.boxPassword, 18},
+                          {e.reserved1, 20},
+                          {e.relayId, 22},
+                          {e.broadcastNumbers, 24},
+                          {e.reserved2, 26},
+                          {e.speedDial, 47},
+                          {e.fCode, 49},
                           {e.pCode, 51}};
     std::size_t length = fixed;
     for (const Text& t : texts) {
@@ -101,7 +113,8 @@ std::size_t encodeKojinInto(const StoredKojin& e, KojinLayout layout, std::vecto
     }
     // TAB is stored as a space.
     uint8_t* const end = r + length;
-    for (uint8_t* p = r + fixed; (p = static_cast<uint8_t*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p))));) {
+    for (uint8_t* p = r + fixed;
+         (p = static_cast<uint8_t*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p))));) {
         *p++ = ' ';
     }
 

@@ -33,9 +33,9 @@ bool decodeKojin(std::span<const uint8_t> record, StoredKojin& out);
 
 // How a record is laid out when written.
 enum class KojinLayout {
-    EntryWrite,   // both parts, texts at 68, codes "0400"
-    SaveWithIp,   // both parts, texts at 68, codes "0300"
-    SaveWithoutIp // no IP part, texts at 57, code "0200", extension offset 0 when its texts are empty
+    EntryWrite,    // both parts, texts at 68, codes "0400"
+    SaveWithIp,    // both parts, texts at 68, codes "0300"
+    SaveWithoutIp  // no IP part, texts at 57, code "0200", extension offset 0 when its texts are empty
 };
 
 std::vector<uint8_t> encodeKojin(const StoredKojin& entry, KojinLayout layout);

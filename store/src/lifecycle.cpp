@@ -1,9 +1,10 @@
 // Opening, creating, closing and saving the store.
-#include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
+#include <cstring>
 
 #include "api_guard.h"
 #include "compaction.h"
@@ -64,15 +65,15 @@ void finishClose(Store& store) {
 int closeDataBase(int16_t discard, uint16_t writerVersion, int16_t format) {
     Store& store = theStore();
     switch (store.phase) {
-    case Phase::Closed:
-        return -1;
-    case Phase::Switching:
-        // Without a working copy there is nothing to save; discarding ends the store.
-        if (discard == 0) return -1;
-        finishClose(store);
-        return 0;
-    default:
-        break;
+        case Phase::Closed:
+            return -1;
+        case Phase::Switching:
+            // Without a working copy there is nothing to save; discarding ends the store.
+            if (discard == 0) return -1;
+            finishClose(store);
+            return 0;
+        default:
+            break;
     }
     if (store.phase == Phase::Working && store.writeFlag && discard == 0) {
         AtomicFileWriter out;

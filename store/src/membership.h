@@ -36,10 +36,10 @@ private:
     void link(uint16_t groupSlot, const std::vector<uint8_t>& record, bool add);
     void setUnreadable(std::size_t index, bool unreadable);
 
-    std::vector<std::vector<uint8_t>> records_;    // by group slot - 1
-    std::vector<uint8_t> unreadable_;              // by group slot - 1
-    std::vector<std::vector<uint16_t>> holders_;   // by entry id: group slots naming it
-    std::vector<uint8_t> dirty_;                   // by group slot - 1
+    std::vector<std::vector<uint8_t>> records_;   // by group slot - 1
+    std::vector<uint8_t> unreadable_;             // by group slot - 1
+    std::vector<std::vector<uint16_t>> holders_;  // by entry id: group slots naming it
+    std::vector<uint8_t> dirty_;                  // by group slot - 1
     std::vector<uint16_t> dirtySlots_;
     int unreadableCount_ = 0;
 };

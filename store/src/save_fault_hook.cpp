@@ -7,7 +7,9 @@ int stepsTaken = 0;
 
 namespace zentorix::store {
 
-void beginSaveSteps() { stepsTaken = 0; }
+void beginSaveSteps() {
+    stepsTaken = 0;
+}
 
 bool saveStepFails() {
     ++stepsTaken;
@@ -20,5 +22,9 @@ bool saveStepFails() {
 
 }  // namespace zentorix::store
 
-extern "C" void zentorix_test_failSaveStep(int step) { armedStep = step; }
-extern "C" int zentorix_test_saveStepCount(void) { return stepsTaken; }
+extern "C" void zentorix_test_failSaveStep(int step) {
+    armedStep = step;
+}
+extern "C" int zentorix_test_saveStepCount(void) {
+    return stepsTaken;
+}

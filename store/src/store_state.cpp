@@ -1,9 +1,10 @@
 #include "store_state.h"
 
 #include <fcntl.h>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <limits>
 
 #include "group_codec.h"
 #include "kojin_codec.h"
@@ -20,7 +21,9 @@ Store& theStore() {
     return store;
 }
 
-void resetStore() { theStore() = Store{}; }
+void resetStore() {
+    theStore() = Store{};
+}
 
 Slot* slotOfId(Store& store, uint16_t id) {
     if (store.front.individuals.empty()) return nullptr;
@@ -29,9 +32,13 @@ Slot* slotOfId(Store& store, uint16_t id) {
     return nullptr;
 }
 
-const Slot* slotOfId(const Store& store, uint16_t id) { return slotOfId(const_cast<Store&>(store), id); }
+const Slot* slotOfId(const Store& store, uint16_t id) {
+    return slotOfId(const_cast<Store&>(store), id);
+}
 
-bool Store::flushPending() const { return !fd.valid() || membership.flush(fd.get(), front.groups); }
+bool Store::flushPending() const {
+    return !fd.valid() || membership.flush(fd.get(), front.groups);
+}
 
 int Store::readRecord(const Slot& slot, std::vector<uint8_t>& out) const {
     if (!fd.valid() || slot.length == 0 || slot.offset == 0 || !flushPending()) return -1;

@@ -53,8 +53,7 @@ TEST_F(CsvWriter, EntryLineColumns) {
     r.commMode = 1;
     r.relayPrint = 4;
     ASSERT_EQ(addEntry(r), 1);
-    EXPECT_EQ(write({1}, {}),
-              (Lines{"HEAD", "K1,Name,Reading,Aff,0,[Extension]0311,,5,tel,a@b,memo,2,fc,,box,,,4"}));
+    EXPECT_EQ(write({1}, {}), (Lines{"HEAD", "K1,Name,Reading,Aff,0,[Extension]0311,,5,tel,a@b,memo,2,fc,,box,,,4"}));
 }
 
 TEST_F(CsvWriter, ColumnRulesTable) {
@@ -71,12 +70,14 @@ TEST_F(CsvWriter, ColumnRulesTable) {
              std::strcpy(r.faxNumber, "192.0.2.1");
          },
          "K1,N,R,,1,,192.0.2.1,,,,,0,,,,,,0"},
-        {"comma in memo", [](KojinRecord& r) { std::strcpy(r.memo, "a,b"); }, "K1,N,R,,0,[Outside Line]03,,,,,\"a,b\",0,,,,,,0"},
+        {"comma in memo", [](KojinRecord& r) { std::strcpy(r.memo, "a,b"); },
+         "K1,N,R,,0,[Outside Line]03,,,,,\"a,b\",0,,,,,,0"},
         {"quote in memo", [](KojinRecord& r) { std::strcpy(r.memo, "say \"hi\""); },
          "K1,N,R,,0,[Outside Line]03,,,,,\"say \"\"hi\"\"\",0,,,,,,0"},
         {"comm mode 2", [](KojinRecord& r) { r.commMode = 2; }, "K1,N,R,,0,[Outside Line]03,,,,,,1,,,,,,0"},
         {"comm mode 5", [](KojinRecord& r) { r.commMode = 5; }, "K1,N,R,,0,[Outside Line]03,,,,,,5,,,,,,0"},
-        {"half character cut", [](KojinRecord& r) { std::strcpy(r.memo, "m\x82"); }, "K1,N,R,,0,[Outside Line]03,,,,,m,0,,,,,,0"},
+        {"half character cut", [](KojinRecord& r) { std::strcpy(r.memo, "m\x82"); },
+         "K1,N,R,,0,[Outside Line]03,,,,,m,0,,,,,,0"},
         {"relay",
          [](KojinRecord& r) {
              std::strcpy(r.relayId, "RID");

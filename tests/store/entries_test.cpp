@@ -165,7 +165,7 @@ TEST_F(Entries, IsDeletedIndexTable) {
     struct Case {
         uint16_t id;
         int16_t deleted;
-    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {9999, 1}, {10000, 0}, {16384, 0},
+    } cases[] = {{0, 0},     {1, 0},     {2, 1},     {9999, 1},  {10000, 0}, {16384, 0},
                  {16385, 0}, {16386, 1}, {26383, 1}, {26384, 0}, {0xFFFF, 0}};
     for (const Case& c : cases) EXPECT_EQ(TL_IsDeletedIndex(c.id), c.deleted) << c.id;
 }

@@ -73,7 +73,7 @@ TEST_F(Search, HeaderCountsDecideHowManyAreHandedOut) {
         Ids ids;
         std::vector<int16_t> codes;
     } cases[] = {
-        {1, {2}, {0, -1}},                  // undercount: the last entries are never handed out
+        {1, {2}, {0, -1}},                              // undercount: the last entries are never handed out
         {4, {2, 5, 0xEEEE, 0xEEEE}, {0, 0, 0, 0, -1}},  // overcount: surplus calls leave the buffer
     };
     for (const Case& c : cases) {

@@ -227,8 +227,11 @@ TEST_F(FileFormat, SaveSelectorDecidesMagicAndLayout) {
         bool ipEntry;
         const char* header;
         uint16_t textsAt;
-    } cases[] = {{2, false, "TVPL0400", 57}, {1, true, "KDPL0300", 68}, {2, true, "TVPL0400", 68},
-                 {0, false, "TVPL0400", 57}, {7, true, "TVPL0400", 68}};
+    } cases[] = {{2, false, "TVPL0400", 57},
+                 {1, true, "KDPL0300", 68},
+                 {2, true, "TVPL0400", 68},
+                 {0, false, "TVPL0400", 57},
+                 {7, true, "TVPL0400", 68}};
     for (const Case& c : cases) {
         KojinRecord r = entry("Ip", "ip", c.ipEntry ? "192.0.2.1" : "0311");
         r.addressType = c.ipEntry ? 1 : 0;
@@ -297,13 +300,13 @@ struct TabCase {
 
 TEST_F(FileFormat, TabFollowsFirstCharacterOfReading) {
     const TabCase cases[] = {
-        {"\xb1", 1},     {"\xa7", 1},     {"\xb6", 2},     {"\xbb\xb0", 3}, {"\xc0", 4},     {"\xaf", 4},
-        {"\xc5", 5},     {"\xca", 6},     {"\xcf", 7},     {"\xd4", 8},     {"\xac", 8},     {"\xd7", 9},
-        {"\xdc", 10},    {"\xa6", 10},    {"\xb0", 10},    {"\xde", 11},    {"A", 11},       {"", 11},
-        {"\x81\x5b", 10}, {"\x81\x40", 11}, {"\x82\xa0", 1},  {"\x82\xa9", 2},  {"\x82\xb3", 3},  {"\x82\xbd", 4},
-        {"\x82\xc8", 5}, {"\x82\xcd", 6}, {"\x82\xdc", 7}, {"\x82\xe1", 8}, {"\x82\xe7", 9}, {"\x82\xf1", 10},
-        {"\x82\xf2", 11}, {"\x83\x40", 1}, {"\x83\x4a", 2}, {"\x83\x54", 3}, {"\x83\x5e", 4}, {"\x83\x69", 5},
-        {"\x83\x6e", 6}, {"\x83\x7d", 7}, {"\x83\x83", 8}, {"\x83\x89", 9}, {"\x83\x93", 10}, {"\x83\x94", 11},
+        {"\xb1", 1},      {"\xa7", 1},      {"\xb6", 2},     {"\xbb\xb0", 3}, {"\xc0", 4},      {"\xaf", 4},
+        {"\xc5", 5},      {"\xca", 6},      {"\xcf", 7},     {"\xd4", 8},     {"\xac", 8},      {"\xd7", 9},
+        {"\xdc", 10},     {"\xa6", 10},     {"\xb0", 10},    {"\xde", 11},    {"A", 11},        {"", 11},
+        {"\x81\x5b", 10}, {"\x81\x40", 11}, {"\x82\xa0", 1}, {"\x82\xa9", 2}, {"\x82\xb3", 3},  {"\x82\xbd", 4},
+        {"\x82\xc8", 5},  {"\x82\xcd", 6},  {"\x82\xdc", 7}, {"\x82\xe1", 8}, {"\x82\xe7", 9},  {"\x82\xf1", 10},
+        {"\x82\xf2", 11}, {"\x83\x40", 1},  {"\x83\x4a", 2}, {"\x83\x54", 3}, {"\x83\x5e", 4},  {"\x83\x69", 5},
+        {"\x83\x6e", 6},  {"\x83\x7d", 7},  {"\x83\x83", 8}, {"\x83\x89", 9}, {"\x83\x93", 10}, {"\x83\x94", 11},
         {"\x88\x9f", 11}, {"\x82", 11},
     };
     ASSERT_EQ(TL_createDataBase(path("tabs.kdt").c_str()), 0);

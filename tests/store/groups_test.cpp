@@ -181,11 +181,11 @@ TEST_F(Groups, StampsHandedOutOnlyWhenValid) {
         uint8_t unlimited;
     } cases[] = {
         {stampBytes(0x5100, 1), 0x5100, 1},
-        {stampBytes(0x5000, 1), 0, 0},            // writer too old
-        {stampBytes(0x5100, 1, "0199"), 0, 0},    // version code too low
-        {stampBytes(0x5100, 1, "02x0"), 0, 0},    // not digits
+        {stampBytes(0x5000, 1), 0, 0},          // writer too old
+        {stampBytes(0x5100, 1, "0199"), 0, 0},  // version code too low
+        {stampBytes(0x5100, 1, "02x0"), 0, 0},  // not digits
         {stampBytes(0x5100, 1, "0200", 0x1234), 0, 0},
-        {Bytes(14, 0xAA), 0, 0},                  // too short to hold a stamp
+        {Bytes(14, 0xAA), 0, 0},  // too short to hold a stamp
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         image.group(static_cast<int>(i + 1), 1, groupBytes(2010, {0}, 1, 0, "G", "g", cases[i].tail));

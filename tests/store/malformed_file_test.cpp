@@ -38,13 +38,15 @@ TEST_F(Malformed, BrokenIndividualRecords) {
         {"IP part past the end", [](Bytes& b) { b[53] = 0xFE; }},
         {"IP text offset past the end", [](Bytes& b) { b[62] = 0xFE, b[63] = 0x7F; }},
         {"shorter than its fixed part", [](Bytes& b) { b.resize(30); }},
-        {"name longer than its field", [](Bytes& b) {
+        {"name longer than its field",
+         [](Bytes& b) {
              b.resize(68);
              b.insert(b.end(), 60, 'n');
              b.push_back(0);
              for (int f = 4; f <= 26; f += 2) b[f] = 68 + 60;
              b[28] = 0;
-         }, false},
+         },
+         false},
     };
     for (const Case& c : cases) {
         Bytes record = goodEntry();

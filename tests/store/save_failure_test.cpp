@@ -39,9 +39,7 @@ TEST_P(SaveFailureSteps, EveryStepLeavesOldOrNewAndTheStoreOpen) {
     ASSERT_EQ(TL_openDataBase(path("a.kdt").c_str()), 0);
     ASSERT_EQ(addEntry(entry("Extra", "extra")), 301);
 
-    auto save = [&] {
-        return saveAs ? TL_closeAndFileName(target.c_str(), 1, 0x5100) : TL_closeDataBase(0, 0x5100);
-    };
+    auto save = [&] { return saveAs ? TL_closeAndFileName(target.c_str(), 1, 0x5100) : TL_closeDataBase(0, 0x5100); };
     int failures = 0;
     for (int step = 1;; ++step) {
         zentorix_test_failSaveStep(step);
@@ -70,8 +68,7 @@ TEST_P(SaveFailureSteps, EveryStepLeavesOldOrNewAndTheStoreOpen) {
     EXPECT_STREQ(r.name, "Extra");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SaveFailureSteps,
-                         ::testing::Values(SaveKind{"Close", false}, SaveKind{"SaveAs", true}),
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveFailureSteps, ::testing::Values(SaveKind{"Close", false}, SaveKind{"SaveAs", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveFailure, CorruptRecordStopsTheSaveWithTheOldFileKept) {

@@ -1,11 +1,12 @@
 #include "store_test_support.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace storetest {
 
@@ -21,9 +22,13 @@ void writeBytes(const std::string& path, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-uint16_t u16(const Bytes& b, std::size_t offset) { return static_cast<uint16_t>(b.at(offset) | (b.at(offset + 1) << 8)); }
+uint16_t u16(const Bytes& b, std::size_t offset) {
+    return static_cast<uint16_t>(b.at(offset) | (b.at(offset + 1) << 8));
+}
 
-uint32_t u32(const Bytes& b, std::size_t offset) { return u16(b, offset) | (uint32_t{u16(b, offset + 2)} << 16); }
+uint32_t u32(const Bytes& b, std::size_t offset) {
+    return u16(b, offset) | (uint32_t{u16(b, offset + 2)} << 16);
+}
 
 std::string text(const Bytes& b, std::size_t offset, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(b.data() + offset), size);
@@ -54,7 +59,9 @@ void StoreTest::TearDown() {
     fs::remove_all(root_, ignored);
 }
 
-std::string StoreTest::privateTempDir() const { return root_ + "/tmp/zentorix-" + std::to_string(::geteuid()); }
+std::string StoreTest::privateTempDir() const {
+    return root_ + "/tmp/zentorix-" + std::to_string(::geteuid());
+}
 
 std::vector<std::string> StoreTest::filesIn(const std::string& dir) const {
     std::vector<std::string> names;
@@ -63,7 +70,9 @@ std::vector<std::string> StoreTest::filesIn(const std::string& dir) const {
     return names;
 }
 
-std::vector<std::string> StoreTest::privateTempFiles() const { return filesIn(privateTempDir()); }
+std::vector<std::string> StoreTest::privateTempFiles() const {
+    return filesIn(privateTempDir());
+}
 
 KojinRecord entry(const std::string& name, const std::string& reading, const std::string& fax) {
     KojinRecord r{};
@@ -92,8 +101,8 @@ uint16_t addEntry(const KojinRecord& record) {
 uint16_t addGroup(const GroupRecord& record, const std::vector<uint16_t>& members, uint16_t writerVersion,
                   uint8_t unlimited) {
     uint16_t id = 0;
-    const int16_t code = TL_writeGroup(&record, &id, static_cast<uint16_t>(members.size()), members.data(),
-                                       writerVersion, unlimited, 0);
+    const int16_t code =
+        TL_writeGroup(&record, &id, static_cast<uint16_t>(members.size()), members.data(), writerVersion, unlimited, 0);
     return code == 0 ? id : 0;
 }
 

@@ -91,7 +91,10 @@ TEST_F(Tags, FavouritesNames) {
     ASSERT_EQ(TL_readOkonomi(3, one), 0);
     EXPECT_EQ(std::string(one, 16), "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(one[16], '#') << "a 16-byte name has no NUL";
-    ASSERT_EQ(TL_writeOkonomi(4, "\x82\xa0\x82\xa2\x7f" "after"), 0);
+    ASSERT_EQ(TL_writeOkonomi(4,
+                              "\x82\xa0\x82\xa2\x7f"
+                              "after"),
+              0);
     ASSERT_EQ(TL_readOkonomi(4, one), 0);
     EXPECT_STREQ(one, "\x82\xa0\x82\xa2");
     EXPECT_EQ(TL_readOkonomi(6, one), -1);
