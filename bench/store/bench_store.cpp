@@ -2,6 +2,7 @@
 // each figure next to the cost of copying the same file's bytes, measured in
 // the same run. The summary at the end gives the ratios and their limits.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,6 +28,7 @@ struct Files {
     std::string empty;  // filled from nothing
     std::string copy;   // target of the copy floor
     std::string csv;
+    std::string directory;
 };
 Files files;
 
@@ -62,6 +64,24 @@ void BM_CopyFloor(benchmark::State& state) {
 // The same without the flush, for reference.
 void BM_CopyFloorNoFlush(benchmark::State& state) {
     copyFloor(state, false);
+}
+
+// For reference: what replacing a file safely costs on this disk by itself
+// (flushed copy, rename over the old file, flush of the directory).
+void BM_ReplaceFloor(benchmark::State& state) {
+    const std::string staged = files.copy + ".new";
+    if (!ts::copyFileBytes(files.full, files.copy, false)) state.SkipWithError("copy failed");
+    for (auto _ : state) {
+        const int directory = ::open(files.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool replaced = ts::copyFileBytes(files.full, staged, true) &&
+                              ::rename(staged.c_str(), files.copy.c_str()) == 0 && directory >= 0 &&
+                              ::fsync(directory) == 0;
+        if (directory >= 0) ::close(directory);
+        if (!replaced) {
+            state.SkipWithError("replace failed");
+            break;
+        }
+    }
 }
 
 // 1. Open, enumerate all 14,999 summaries, close.
@@ -186,6 +206,7 @@ void BM_SequentialReadAll(benchmark::State& state) {
 
 BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyFloorNoFlush)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReplaceFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenEnumerateClose)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveFull)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeleteSharedThenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -228,6 +249,8 @@ void printSummary(const std::map<std::string, SummaryReporter::Figure>& figures)
     const SummaryReporter::Figure floor = figure("BM_CopyFloor");
     std::printf("\nSummary, ms per run (real / CPU); copy floor %.2f / %.2f, without flush %.2f / %.2f\n", floor.realMs,
                 floor.cpuMs, figure("BM_CopyFloorNoFlush").realMs, figure("BM_CopyFloorNoFlush").cpuMs);
+    std::printf("Safe replace alone (flushed copy + rename + directory flush): %.2f / %.2f\n",
+                figure("BM_ReplaceFloor").realMs, figure("BM_ReplaceFloor").cpuMs);
     struct Line {
         const char* label;
         const char* name;
@@ -276,8 +299,13 @@ int main(int argc, char** argv) {
         std::perror("scratch folder");
         return 1;
     }
-    files = {scratch.file("full.kdt2"),  scratch.file("other.kdt2"), scratch.file("work.kdt2"),
-             scratch.file("empty.kdt2"), scratch.file("copy.kdt2"),  scratch.file("sorted.csv")};
+    files = {scratch.file("full.kdt2"),
+             scratch.file("other.kdt2"),
+             scratch.file("work.kdt2"),
+             scratch.file("empty.kdt2"),
+             scratch.file("copy.kdt2"),
+             scratch.file("sorted.csv"),
+             scratch.path()};
     if (!ts::buildFullPhonebook(files.full) || !ts::copyFileBytes(files.full, files.other, false)) {
         std::fprintf(stderr, "cannot build the full phonebook\n");
         return 1;
