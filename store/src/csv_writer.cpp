@@ -1,4 +1,6 @@
 // Writes the open store as CSV lines in an order the caller gives.
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -88,9 +90,21 @@ int writeCsv(const Store& store, const char* path, const uint16_t* individualOrd
         headerText == nullptr) {
         return -1;
     }
+    // One read of the whole file; records are then taken from memory.
+    if (!store.flushPending()) return -1;
+    const auto fileBuffer = std::make_unique_for_overwrite<uint8_t[]>(store.fileSize);
+    const std::span<const uint8_t> file(fileBuffer.get(), store.fileSize);
+    if (!file.empty() && !preadAll(store.fd.get(), fileBuffer.get(), file.size(), 0)) return -1;
+    auto recordOf = [&](const Slot& slot, std::span<const uint8_t>& out) {
+        if (slot.length == 0 || slot.offset == 0 || uint64_t{slot.offset} + slot.length > file.size()) return false;
+        out = file.subspan(slot.offset, slot.length);
+        return true;
+    };
+
     std::string out(headerText);
+    out.reserve(store.fileSize);
     std::vector<int> lineReference(kSlotCount + 1, 0);
-    std::vector<uint8_t> bytes;
+    std::span<const uint8_t> bytes;
     int entryLines = 0;
     for (int i = 0; i < kIndividualOrderSize; ++i) {
         const uint16_t id = individualOrder[i];
@@ -100,7 +114,7 @@ int writeCsv(const Store& store, const char* path, const uint16_t* individualOrd
         if (!slot.inUse()) continue;
         lineReference[id] = i + 1;
         StoredKojin k;
-        if (store.readRecord(slot, bytes) != 0 || (bytes[0] != kIndividual && bytes[0] != kIndividualIp) ||
+        if (!recordOf(slot, bytes) || (bytes[0] != kIndividual && bytes[0] != kIndividualIp) ||
             !decodeKojin(bytes, k)) {
             return -1;
         }
@@ -115,7 +129,7 @@ int writeCsv(const Store& store, const char* path, const uint16_t* individualOrd
         const Slot& slot = store.front.groups[id - kGroupIdBase - 1];
         if (!slot.inUse()) continue;
         StoredGroup g;
-        if (store.readRecord(slot, bytes) != 0 || bytes[0] != kGroup || !decodeGroup(bytes, g)) return -1;
+        if (!recordOf(slot, bytes) || bytes[0] != kGroup || !decodeGroup(bytes, g)) return -1;
         written.clear();
         for (std::size_t m = 0; m < g.slotCount; ++m) {
             const uint16_t member = g.member(m);
