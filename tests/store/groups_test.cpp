@@ -134,6 +134,15 @@ TEST_F(Groups, GroupIdsAndTheTableLimit) {
     EXPECT_EQ(TL_delGroupData(26384), -1);
 }
 
+TEST_F(Groups, AGroupHoldsAtMost9999Members) {
+    const std::vector<uint16_t> members(10000, 1);
+    GroupRecord g = group("Big", "b");
+    uint16_t id = 0;
+    EXPECT_EQ(TL_writeGroup(&g, &id, 10000, members.data(), 0x5100, 1, 0), -1) << "the record could not be stored";
+    EXPECT_EQ(TL_writeGroup(&g, &id, 9999, members.data(), 0x5100, 1, 0), 0);
+    EXPECT_EQ(memberCount(id), 10000);
+}
+
 TEST_F(Groups, CursorNeedsAnOpenGroup) {
     GroupRecord g{};
     EntrySummary s{};
