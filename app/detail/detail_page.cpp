@@ -1,9 +1,9 @@
 #include "zentorix/detail/detail_page.h"
 
-#include "zentorix/platform/code_page.h"
-
 #include <cstdio>
 #include <cstring>
+
+#include "zentorix/platform/code_page.h"
 
 namespace zentorix::detail {
 
@@ -105,9 +105,7 @@ std::string fitToWidth(std::string_view text, int width, const MeasureText& meas
     std::vector<std::size_t> starts = characterStarts(text);
     std::size_t low = 0;
     std::size_t high = starts.size() - 1;
-    auto fits = [&](std::size_t count) {
-        return measure(std::string(text.substr(0, starts[count])) + "...") <= width;
-    };
+    auto fits = [&](std::size_t count) { return measure(std::string(text.substr(0, starts[count])) + "...") <= width; };
     while (low < high) {
         std::size_t middle = (low + high + 1) / 2;
         if (fits(middle)) {
@@ -155,9 +153,13 @@ std::string DetailPageWriter::skeleton() const {
     return page;
 }
 
-std::string DetailPageWriter::pageEnd() { return "</table></body></html>\r\n"; }
+std::string DetailPageWriter::pageEnd() {
+    return "</table></body></html>\r\n";
+}
 
-std::string DetailPageWriter::emptyPage() const { return skeleton() + pageEnd(); }
+std::string DetailPageWriter::emptyPage() const {
+    return skeleton() + pageEnd();
+}
 
 std::string DetailPageWriter::favouriteName(uint8_t favourite) const {
     if (favourite >= 1 && favourite <= 5) {
@@ -177,15 +179,15 @@ std::string DetailPageWriter::header(int nameLabel, std::string_view name, uint1
     html += format("<tr><td width=%d valign=top align = left font face=Arial size=1><font size=2><b>%s</b></td>",
                    kLabelWidth, labels_(nameLabel).c_str());
     html += format("<td valign=top align =left font face=Arial size=1><font size=2>%s</td>", value(name).c_str());
-    html += format("<td width=%d valign=top align=left font face=Arial size=1><font size=2><b>%s</b></td>",
-                   kLabelWidth, labels_(label::kDate).c_str());
-    html += format("<td width = %d valign=top align=left font face=Arial size=1><font size=2>%s</td></tr>",
-                   kDateWidth, date.c_str());
+    html += format("<td width=%d valign=top align=left font face=Arial size=1><font size=2><b>%s</b></td>", kLabelWidth,
+                   labels_(label::kDate).c_str());
+    html += format("<td width = %d valign=top align=left font face=Arial size=1><font size=2>%s</td></tr>", kDateWidth,
+                   date.c_str());
     html += format("<tr><td width=%d valign=top align = left font face=Arial size=1><font size=2><b>%s</b></td>",
                    kLabelWidth, labels_(label::kNickname).c_str());
     html += format("<td valign=top align =left font face=Arial size=1><font size=2>%s</td>", value(reading).c_str());
-    html += format("<td width=%d valign=top align=left font face=Arial size=1><font size=2><b>%s</b></td>",
-                   kLabelWidth, labels_(label::kFavourites).c_str());
+    html += format("<td width=%d valign=top align=left font face=Arial size=1><font size=2><b>%s</b></td>", kLabelWidth,
+                   labels_(label::kFavourites).c_str());
     html += format("<td width =%d valign=top align=left font face=Arial size=1><font size=2>%s</td></tr>", kDateWidth,
                    escapeDetailText(favouriteName(favourite)).c_str());
     html += "</table><hr>" + tableStart();
@@ -248,8 +250,8 @@ std::string DetailPageWriter::individualPage(const KojinRecord& record) const {
 std::string DetailPageWriter::groupPage(const GroupRecord& record, const std::vector<GroupMemberLine>& members) const {
     std::string page = skeleton();
     if (!field(record.name).empty()) {
-        page += header(label::kGroupName, field(record.name), record.regYear, record.regMonthDay,
-                       field(record.reading), record.favourite);
+        page += header(label::kGroupName, field(record.name), record.regYear, record.regMonthDay, field(record.reading),
+                       record.favourite);
     }
     std::string list;
     for (const GroupMemberLine& member : members) list += member.name + "(" + member.faxNumber + ");";

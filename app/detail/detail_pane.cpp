@@ -1,12 +1,12 @@
 #include "zentorix/detail/detail_pane.h"
 
-#include "zentorix/platform/temp_dir.h"
-#include "zentorix/platform/text_code_page.h"
-
 #include <QFile>
 #include <QFontMetrics>
 #include <QResizeEvent>
 #include <QSaveFile>
+
+#include "zentorix/platform/temp_dir.h"
+#include "zentorix/platform/text_code_page.h"
 
 namespace zentorix::detail {
 

@@ -1,8 +1,5 @@
 #include "about_dialog.h"
 
-#include "zentorix/ids/resource_id.h"
-#include "zentorix/language/language_module.h"
-
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -10,6 +7,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "zentorix/ids/resource_id.h"
+#include "zentorix/language/language_module.h"
 
 namespace zentorix::app {
 
@@ -55,7 +55,9 @@ QLabel* overlayText(const QString& text, const QString& name, int points, QWidge
     return label;
 }
 
-QString controlName(AboutControl control) { return QStringLiteral("control%1").arg(static_cast<int>(control)); }
+QString controlName(AboutControl control) {
+    return QStringLiteral("control%1").arg(static_cast<int>(control));
+}
 
 }  // namespace
 

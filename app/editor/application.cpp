@@ -1,15 +1,15 @@
 #include "application.h"
 
-#include "batch_conversion.h"
-#include "main_window.h"
-#include "zentorix/app/version_word.h"
-#include "zentorix/language/language_names.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include "batch_conversion.h"
+#include "main_window.h"
+#include "zentorix/app/version_word.h"
+#include "zentorix/language/language_names.h"
 
 namespace zentorix::app {
 
@@ -25,7 +25,9 @@ EditorApplication::EditorApplication(QString programDirectory, Prompt& prompt)
 
 EditorApplication::~EditorApplication() = default;
 
-QString EditorApplication::applicationTitle() const { return language_ ? language_->text(kAppTitle) : QString(); }
+QString EditorApplication::applicationTitle() const {
+    return language_ ? language_->text(kAppTitle) : QString();
+}
 
 bool EditorApplication::prepare() {
     versionWord_ = programVersionWord();
@@ -56,8 +58,8 @@ bool EditorApplication::prepare() {
     store().TL_deleteTempFile(temporary);
 
     QString error;
-    language_ = language::LanguageModule::load(language::moduleNameForLanguage(currentLanguage_),
-                                               programDirectory_, &error);
+    language_ =
+        language::LanguageModule::load(language::moduleNameForLanguage(currentLanguage_), programDirectory_, &error);
     if (!language_) {
         prompt_.message(QString::fromLatin1(language::kLoadFailureMessage), PromptButtons::Ok, PromptIcon::Warning);
         return false;
@@ -83,13 +85,14 @@ bool EditorApplication::showMainWindow(const CommandLine& line) {
     window_->oldFormatChanged(document.isOldFormat());
     if (!document.load()) return false;
     window_->show();
-    if (document.isOldFormat()) prompt_.message(texts().text(kOldFormatWarning), PromptButtons::Ok, PromptIcon::Warning);
+    if (document.isOldFormat())
+        prompt_.message(texts().text(kOldFormatWarning), PromptButtons::Ok, PromptIcon::Warning);
     return true;
 }
 
 bool EditorApplication::switchLanguage(const QString& language) {
-    QString name = language::moduleNameForLanguage(language.isEmpty() ? QString::fromLatin1(language::kJapanese)
-                                                                      : language);
+    QString name =
+        language::moduleNameForLanguage(language.isEmpty() ? QString::fromLatin1(language::kJapanese) : language);
     auto module = language::LanguageModule::load(name, programDirectory_);
     if (!module) return false;
     language_ = std::move(module);

@@ -1,15 +1,15 @@
 #pragma once
 
+#include <QString>
+#include <memory>
+#include <optional>
+
 #include "qt_prompt.h"
 #include "zentorix/app/command_line.h"
 #include "zentorix/app/store_binding.h"
 #include "zentorix/language/language_module.h"
 #include "zentorix/platform/registry.h"
 #include "zentorix/settings/editor_settings.h"
-
-#include <QString>
-#include <memory>
-#include <optional>
 
 namespace zentorix::app {
 

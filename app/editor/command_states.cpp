@@ -1,9 +1,9 @@
 #include "command_states.h"
 
+#include <algorithm>
+
 #include "zentorix/ids/command_id.h"
 #include "zentorix/list/entry_columns.h"
-
-#include <algorithm>
 
 namespace zentorix::app {
 
@@ -18,30 +18,40 @@ CommandState commandState(int commandId, const CommandContext& context) {
         return {true, commandId == toInt(CommandId::FileRecent1) && context.firstRecentFileNamed};
     }
     switch (static_cast<CommandId>(commandId)) {
-    case CommandId::FileNew:
-    case CommandId::FileOpen:
-    case CommandId::FileSaveAs:
-    case CommandId::FileLanguageSettings:
-    case CommandId::FileExit:
-    case CommandId::HelpContents:
-    case CommandId::HelpAbout:
-    case CommandId::NextPane:
-    case CommandId::PreviousPane: return {true, false};
-    case CommandId::FileSave: return {!context.oldFormat, false};
-    case CommandId::EditUndo: return {context.canUndo, false};
-    case CommandId::EditRedo: return {context.canRedo, false};
-    case CommandId::EditCut: return {selected, false};
-    case CommandId::EditCopy:
-    case CommandId::EditDelete: return {selected && !context.oldFormat, false};
-    case CommandId::EditPaste: return {context.canPaste, false};
-    case CommandId::EditSelectAll: return {context.rowCount > 0, false};
-    case CommandId::ViewSortAscending: return {true, context.sortItem >= 0 && context.ascending};
-    case CommandId::ViewSortDescending: return {true, context.sortItem >= 0 && !context.ascending};
-    default:
-        // Import, export, printing, the settings dialogs, the entry sheets,
-        // Find, Show Fields, Open Entry and the favourites editor come with
-        // their own features.
-        return {false, false};
+        case CommandId::FileNew:
+        case CommandId::FileOpen:
+        case CommandId::FileSaveAs:
+        case CommandId::FileLanguageSettings:
+        case CommandId::FileExit:
+        case CommandId::HelpContents:
+        case CommandId::HelpAbout:
+        case CommandId::NextPane:
+        case CommandId::PreviousPane:
+            return {true, false};
+        case CommandId::FileSave:
+            return {!context.oldFormat, false};
+        case CommandId::EditUndo:
+            return {context.canUndo, false};
+        case CommandId::EditRedo:
+            return {context.canRedo, false};
+        case CommandId::EditCut:
+            return {selected, false};
+        case CommandId::EditCopy:
+        case CommandId::EditDelete:
+            return {selected && !context.oldFormat, false};
+        case CommandId::EditPaste:
+            return {context.canPaste, false};
+        case CommandId::EditSelectAll:
+            return {context.rowCount > 0, false};
+        case CommandId::ViewSortAscending:
+            return {true, context.sortItem >= 0 && context.ascending};
+        case CommandId::ViewSortDescending:
+            return {true, context.sortItem >= 0 && !context.ascending};
+        default:
+            // Import, export, printing, the settings dialogs, the entry sheets,
+            // Find, Show Fields, Open Entry and the favourites editor come with
+            // their own features.
+            return {false, false};
     }
 }
 

@@ -1,15 +1,15 @@
 #include "language_dialog.h"
 
-#include "zentorix/ids/resource_id.h"
-#include "zentorix/language/language_module.h"
-#include "zentorix/language/language_names.h"
-
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+
+#include "zentorix/ids/resource_id.h"
+#include "zentorix/language/language_module.h"
+#include "zentorix/language/language_names.h"
 
 namespace zentorix::app {
 
@@ -25,22 +25,23 @@ QString LanguageDialog::preselection(const QString& currentLanguage, const QLoca
                                QString::fromLatin1(language::kChineseSimplified)};
     if (known.contains(currentLanguage)) return currentLanguage;
     switch (locale.language()) {
-    case QLocale::Japanese: return QString::fromLatin1(language::kJapanese);
-    case QLocale::Chinese:
-        return locale.script() == QLocale::SimplifiedHanScript ? QString::fromLatin1(language::kChineseSimplified)
-                                                               : QString();
-    case QLocale::English: return QString::fromLatin1(language::kEnglish);
-    default: return {};
+        case QLocale::Japanese:
+            return QString::fromLatin1(language::kJapanese);
+        case QLocale::Chinese:
+            return locale.script() == QLocale::SimplifiedHanScript ? QString::fromLatin1(language::kChineseSimplified)
+                                                                   : QString();
+        case QLocale::English:
+            return QString::fromLatin1(language::kEnglish);
+        default:
+            return {};
     }
 }
 
-LanguageDialog::LanguageDialog(const language::LanguageModule& texts, const QString& currentLanguage,
-                               QWidget* parent)
+LanguageDialog::LanguageDialog(const language::LanguageModule& texts, const QString& currentLanguage, QWidget* parent)
     : QDialog(parent), combo_(new QComboBox(this)) {
     setObjectName(QStringLiteral("dialog%1").arg(static_cast<int>(DialogId::LanguageSettings)));
     setWindowTitle(texts.text(kCaptionText));
-    combo_->setObjectName(
-        QStringLiteral("control%1").arg(static_cast<int>(LanguageSettingsControl::LanguageCombo)));
+    combo_->setObjectName(QStringLiteral("control%1").arg(static_cast<int>(LanguageSettingsControl::LanguageCombo)));
     combo_->addItems({QString::fromLatin1(language::kEnglish), QString::fromLatin1(language::kJapanese)});
     combo_->setCurrentIndex(combo_->findText(preselection(currentLanguage, QLocale::system())));
 
@@ -56,6 +57,8 @@ LanguageDialog::LanguageDialog(const language::LanguageModule& texts, const QStr
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-QString LanguageDialog::chosenLanguage() const { return combo_->currentText(); }
+QString LanguageDialog::chosenLanguage() const {
+    return combo_->currentText();
+}
 
 }  // namespace zentorix::app

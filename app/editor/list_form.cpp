@@ -1,13 +1,13 @@
 #include "list_form.h"
 
-#include "zentorix/ids/resource_id.h"
-#include "zentorix/list/sortable_list_view.h"
-
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+#include "zentorix/ids/resource_id.h"
+#include "zentorix/list/sortable_list_view.h"
 
 namespace zentorix::app {
 
@@ -16,7 +16,9 @@ namespace {
 constexpr int kSearchWidth = 240;
 constexpr int kFilterWidth = 180;
 
-QString controlName(ViewFormControl control) { return QStringLiteral("control%1").arg(static_cast<int>(control)); }
+QString controlName(ViewFormControl control) {
+    return QStringLiteral("control%1").arg(static_cast<int>(control));
+}
 }  // namespace
 
 ListForm::ListForm(QWidget* parent)

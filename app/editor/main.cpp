@@ -1,12 +1,12 @@
 // The editor: a phonebook path, or -I <csv> -O <phonebook> for an unattended
 // conversion that needs no display.
+#include <QApplication>
+#include <QCoreApplication>
+
 #include "application.h"
 #include "main_window.h"
 #include "qt_prompt.h"
 #include "zentorix/app/command_line.h"
-
-#include <QApplication>
-#include <QCoreApplication>
 
 using namespace zentorix::app;
 

@@ -1,20 +1,8 @@
 #include "main_window.h"
 
-#include "application.h"
-#include "help_viewer.h"
-#include "list_form.h"
-#include "status_progress.h"
-#include "zentorix/detail/detail_pane.h"
-#include "zentorix/icons/toolbar_icons.h"
-#include "zentorix/ids/command_keys.h"
-#include "zentorix/language/language_module.h"
-#include "zentorix/list/entry_columns.h"
-#include "zentorix/list/kind_images.h"
-#include "zentorix/list/sortable_list_view.h"
-
 #include <QAction>
-#include <QComboBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -28,6 +16,18 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "application.h"
+#include "help_viewer.h"
+#include "list_form.h"
+#include "status_progress.h"
+#include "zentorix/detail/detail_pane.h"
+#include "zentorix/icons/toolbar_icons.h"
+#include "zentorix/ids/command_keys.h"
+#include "zentorix/language/language_module.h"
+#include "zentorix/list/entry_columns.h"
+#include "zentorix/list/kind_images.h"
+#include "zentorix/list/sortable_list_view.h"
+
 namespace zentorix::app {
 
 namespace {
@@ -39,15 +39,16 @@ constexpr int kToolbarSlack = 80;
 MainWindow::MainWindow(EditorApplication& application)
     : application_(application),
       form_(new ListForm(this)),
-      detailPane_(new detail::DetailPane(application.store(),
-                                         [&app = application](int id) { return app.texts().text(id); }, this)),
+      detailPane_(new detail::DetailPane(
+          application.store(), [&app = application](int id) { return app.texts().text(id); }, this)),
       splitter_(new QSplitter(Qt::Vertical, this)),
       toolBar_(new QToolBar(this)),
       statusLabel_(new QLabel(this)),
       oldFormatSaveKey_(new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), form_->list())) {
-    document_ = std::make_unique<PhonebookDocument>(application.store(), application.prompt(), *this,
-                                                    [&app = application_](int id) { return app.texts().text(id); },
-                                                    application.versionWord(), application.temporaryPath());
+    document_ = std::make_unique<PhonebookDocument>(
+        application.store(), application.prompt(), *this,
+        [&app = application_](int id) { return app.texts().text(id); }, application.versionWord(),
+        application.temporaryPath());
     controller_ = std::make_unique<list::EntryListController>(application.store(), *document_, model_);
     controller_->setFillProgress([this] { stepProgress(); });
     const settings::EditorSettings& stored = application.settings();
@@ -113,9 +114,15 @@ MainWindow::MainWindow(EditorApplication& application)
 
 MainWindow::~MainWindow() = default;
 
-list::SortableListView* MainWindow::list() const { return form_->list(); }
-QLineEdit* MainWindow::searchBox() const { return form_->searchBox(); }
-QComboBox* MainWindow::filterCombo() const { return form_->filterCombo(); }
+list::SortableListView* MainWindow::list() const {
+    return form_->list();
+}
+QLineEdit* MainWindow::searchBox() const {
+    return form_->searchBox();
+}
+QComboBox* MainWindow::filterCombo() const {
+    return form_->filterCombo();
+}
 
 void MainWindow::createActions() {
     for (CommandId command : kAllCommandIds) {
@@ -197,23 +204,31 @@ void MainWindow::buildMenu(QWidget* parent, const language::MenuNode& node) {
     }
     for (const language::MenuNode& child : node.children) {
         switch (child.kind) {
-        case Kind::Submenu: buildMenu(menu, child); break;
-        case Kind::Separator: menu->addSeparator(); break;
-        case Kind::RecentFiles: addRecentFileItems(menu, child); break;
-        case Kind::ImportModes: addImportModeItems(menu, child.id); break;
-        case Kind::Command: {
-            QAction* action = actions_.value(child.id);
-            if (!action) {
-                // A command the program does not know stays visible and disabled.
-                action = menu->addAction(child.text);
-                action->setEnabled(false);
+            case Kind::Submenu:
+                buildMenu(menu, child);
+                break;
+            case Kind::Separator:
+                menu->addSeparator();
+                break;
+            case Kind::RecentFiles:
+                addRecentFileItems(menu, child);
+                break;
+            case Kind::ImportModes:
+                addImportModeItems(menu, child.id);
+                break;
+            case Kind::Command: {
+                QAction* action = actions_.value(child.id);
+                if (!action) {
+                    // A command the program does not know stays visible and disabled.
+                    action = menu->addAction(child.text);
+                    action->setEnabled(false);
+                    break;
+                }
+                action->setText(child.text);
+                menu->addAction(action);
+                if (child.id == toInt(CommandId::EditUndo)) editMenu_ = menu;
                 break;
             }
-            action->setText(child.text);
-            menu->addAction(action);
-            if (child.id == toInt(CommandId::EditUndo)) editMenu_ = menu;
-            break;
-        }
         }
     }
 }
@@ -251,7 +266,9 @@ void MainWindow::addImportModeItems(QMenu* menu, int firstId) {
     }
 }
 
-void MainWindow::setWindowTitle(const QString& title) { QMainWindow::setWindowTitle(title); }
+void MainWindow::setWindowTitle(const QString& title) {
+    QMainWindow::setWindowTitle(title);
+}
 
 void MainWindow::addRecentFile(const QString& path) {
     application_.settings().addRecentFile(path.toStdString());
@@ -263,7 +280,9 @@ void MainWindow::oldFormatChanged(bool oldFormat) {
     refreshCommandStates();
 }
 
-std::vector<uint16_t> MainWindow::listedIds() const { return model_.ids(); }
+std::vector<uint16_t> MainWindow::listedIds() const {
+    return model_.ids();
+}
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);

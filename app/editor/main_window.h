@@ -1,14 +1,14 @@
 #pragma once
 
-#include "command_states.h"
-#include "zentorix/app/document.h"
-#include "zentorix/list/entry_list_controller.h"
-#include "zentorix/list/entry_list_model.h"
-
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
+
+#include "command_states.h"
+#include "zentorix/app/document.h"
+#include "zentorix/list/entry_list_controller.h"
+#include "zentorix/list/entry_list_model.h"
 
 class QAction;
 class QComboBox;

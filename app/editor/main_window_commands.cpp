@@ -1,4 +1,7 @@
 // The frame's commands: the state table and where each command goes.
+#include <QAction>
+#include <QApplication>
+
 #include "about_dialog.h"
 #include "application.h"
 #include "help_viewer.h"
@@ -9,9 +12,6 @@
 #include "zentorix/ids/resource_id.h"
 #include "zentorix/list/entry_columns.h"
 #include "zentorix/list/sortable_list_view.h"
-
-#include <QAction>
-#include <QApplication>
 
 namespace zentorix::app {
 
@@ -27,12 +27,13 @@ CommandContext MainWindow::commandContext() const {
     int column = controller_->effectiveSortColumn();
     context.sortItem = column >= 0 ? model_.itemOfColumn(column) : -1;
     context.ascending = controller_->ascending();
-    context.firstRecentFileNamed =
-        !application_.settings().recentFiles.value(0).empty() && !document_->isUnnamed();
+    context.firstRecentFileNamed = !application_.settings().recentFiles.value(0).empty() && !document_->isUnnamed();
     return context;
 }
 
-CommandState MainWindow::commandState(int id) const { return app::commandState(id, commandContext()); }
+CommandState MainWindow::commandState(int id) const {
+    return app::commandState(id, commandContext());
+}
 
 void MainWindow::refreshCommandStates() {
     CommandContext context = commandContext();
@@ -52,24 +53,59 @@ void MainWindow::runCommand(int id) {
         openRecent(id - toInt(CommandId::FileRecent1));
     } else {
         switch (static_cast<CommandId>(id)) {
-        case CommandId::FileNew: document_->fileNew(); break;
-        case CommandId::FileOpen: document_->fileOpen(); break;
-        case CommandId::FileSave: document_->save(); break;
-        case CommandId::FileSaveAs: document_->saveAs(); break;
-        case CommandId::FileLanguageSettings: chooseLanguage(); break;
-        case CommandId::FileExit: close(); break;
-        case CommandId::EditSelectAll: selectAll(); break;
-        case CommandId::EditDelete: deleteSelection(); break;
-        case CommandId::EditCut: cutSelection(); break;
-        case CommandId::EditCopy: copySelection(); break;
-        case CommandId::EditPaste: paste(); break;
-        case CommandId::EditUndo: undo(); break;
-        case CommandId::EditRedo: redo(); break;
-        case CommandId::HelpContents: showHelp(kHelpContentsContext); break;
-        case CommandId::HelpAbout: showAbout(); break;
-        case CommandId::NextPane: switchPane(true); break;
-        case CommandId::PreviousPane: switchPane(false); break;
-        default: break;  // disabled until its feature exists
+            case CommandId::FileNew:
+                document_->fileNew();
+                break;
+            case CommandId::FileOpen:
+                document_->fileOpen();
+                break;
+            case CommandId::FileSave:
+                document_->save();
+                break;
+            case CommandId::FileSaveAs:
+                document_->saveAs();
+                break;
+            case CommandId::FileLanguageSettings:
+                chooseLanguage();
+                break;
+            case CommandId::FileExit:
+                close();
+                break;
+            case CommandId::EditSelectAll:
+                selectAll();
+                break;
+            case CommandId::EditDelete:
+                deleteSelection();
+                break;
+            case CommandId::EditCut:
+                cutSelection();
+                break;
+            case CommandId::EditCopy:
+                copySelection();
+                break;
+            case CommandId::EditPaste:
+                paste();
+                break;
+            case CommandId::EditUndo:
+                undo();
+                break;
+            case CommandId::EditRedo:
+                redo();
+                break;
+            case CommandId::HelpContents:
+                showHelp(kHelpContentsContext);
+                break;
+            case CommandId::HelpAbout:
+                showAbout();
+                break;
+            case CommandId::NextPane:
+                switchPane(true);
+                break;
+            case CommandId::PreviousPane:
+                switchPane(false);
+                break;
+            default:
+                break;  // disabled until its feature exists
         }
     }
     refreshCommandStates();
@@ -104,7 +140,8 @@ void MainWindow::showAbout() {
 void MainWindow::switchPane(bool forward) {
     // Two panes: either key moves to the other one.
     Q_UNUSED(forward);
-    bool inList = form_->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == static_cast<QWidget*>(form_);
+    bool inList =
+        form_->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == static_cast<QWidget*>(form_);
     if (inList) {
         detailPane_->setFocus(Qt::OtherFocusReason);
     } else {

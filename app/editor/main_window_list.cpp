@@ -1,5 +1,15 @@
 // The upper pane's behaviour: columns, filter, sorting, incremental search,
 // status text and the editing commands, forwarded to the list controller.
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <cstring>
+
 #include "application.h"
 #include "list_form.h"
 #include "main_window.h"
@@ -11,16 +21,6 @@
 #include "zentorix/list/kind_images.h"
 #include "zentorix/list/record_text.h"
 #include "zentorix/list/sortable_list_view.h"
-
-#include <QApplication>
-#include <QComboBox>
-#include <QHeaderView>
-#include <QItemSelectionModel>
-#include <QLabel>
-#include <QLineEdit>
-#include <QScrollBar>
-#include <QStyle>
-#include <cstring>
 
 namespace zentorix::app {
 
@@ -169,7 +169,9 @@ void MainWindow::resetSortAfterGroupTrouble() {
     application_.settings().sortOrder = 0;
 }
 
-void MainWindow::undoHistoryCleared() { controller_->clearHistory(); }
+void MainWindow::undoHistoryCleared() {
+    controller_->clearHistory();
+}
 
 void MainWindow::documentReplaced() {
     controller_->forgetClipboard();
@@ -181,7 +183,9 @@ uint16_t MainWindow::singleSelectedEntry() const {
     return rows.size() == 1 ? model_.idAt(rows.front()) : 0;
 }
 
-void MainWindow::selectEntry(uint16_t id) { list()->selectSingleRow(id == 0 ? -1 : model_.rowOfId(id)); }
+void MainWindow::selectEntry(uint16_t id) {
+    list()->selectSingleRow(id == 0 ? -1 : model_.rowOfId(id));
+}
 
 void MainWindow::showSelectedEntry() {
     uint16_t id = singleSelectedEntry();
@@ -193,7 +197,9 @@ void MainWindow::selectionChanged() {
     refreshCommandStates();
 }
 
-QString MainWindow::statusText() const { return statusLabel_->text(); }
+QString MainWindow::statusText() const {
+    return statusLabel_->text();
+}
 
 void MainWindow::updateStatus() {
     const language::LanguageModule& texts = application_.texts();

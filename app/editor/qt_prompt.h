@@ -1,8 +1,8 @@
 #pragma once
 
-#include "zentorix/app/prompt.h"
-
 #include <QString>
+
+#include "zentorix/app/prompt.h"
 
 class QWidget;
 

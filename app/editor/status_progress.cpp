@@ -29,9 +29,13 @@ void StatusProgress::setPosition(int percent) {
     bar_->setTextVisible(true);
 }
 
-int StatusProgress::value() const { return bar_->value(); }
+int StatusProgress::value() const {
+    return bar_->value();
+}
 
-QString StatusProgress::shownText() const { return bar_->isTextVisible() ? bar_->text() : QString(); }
+QString StatusProgress::shownText() const {
+    return bar_->isTextVisible() ? bar_->text() : QString();
+}
 
 void StatusProgress::place() {
     // The bar starts after the label and four spaces and takes its share of

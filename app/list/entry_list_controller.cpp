@@ -9,8 +9,7 @@ namespace {
 constexpr int kNameItem = 2;
 }
 
-EntryListController::EntryListController(const StoreApi& store, app::PhonebookDocument& document,
-                                         EntryListModel& model)
+EntryListController::EntryListController(const StoreApi& store, app::PhonebookDocument& document, EntryListModel& model)
     : store_(store), document_(document), model_(model) {}
 
 void EntryListController::changeFilter(ListFilter filter) {
@@ -26,13 +25,17 @@ void EntryListController::refill() {
     auto keep = [this](uint16_t id) { return !document_.isDeletionPending(id); };
     std::vector<EntryRow> rows;
     switch (filter_.kind) {
-    case FilterKind::AllEntries: rows = readAllRows(store_, keep, progress_); break;
-    case FilterKind::SearchResults: rows = readRows(store_, searchResults_, keep, progress_); break;
-    case FilterKind::Favourites: {
-        int list = std::clamp(filter_.list, 1, 5);
-        rows = readRows(store_, document_.categoryLists()[static_cast<std::size_t>(list)], keep, progress_);
-        break;
-    }
+        case FilterKind::AllEntries:
+            rows = readAllRows(store_, keep, progress_);
+            break;
+        case FilterKind::SearchResults:
+            rows = readRows(store_, searchResults_, keep, progress_);
+            break;
+        case FilterKind::Favourites: {
+            int list = std::clamp(filter_.list, 1, 5);
+            rows = readRows(store_, document_.categoryLists()[static_cast<std::size_t>(list)], keep, progress_);
+            break;
+        }
     }
     model_.setRows(std::move(rows));
     int column = effectiveSortColumn();
@@ -66,51 +69,52 @@ UndoAction EntryListController::removalAction(std::vector<uint16_t> ids, bool si
     };
     UndoAction action;
     switch (filter_.kind) {
-    case FilterKind::AllEntries: {
-        auto number = std::make_shared<std::size_t>(0);
-        action.kind = single ? UndoKind::Cut : UndoKind::Delete;
-        int kind = static_cast<int>(action.kind);
-        action.apply = [this, kind, ids, number, take] {
-            *number = document_.addDeferredDeletion(kind, ids);
-            take();
-        };
-        action.revert = [this, number, restore] {
-            document_.setDeferredInEffect(*number, false);
-            restore();
-        };
-        action.reapply = [this, number, take] {
-            document_.setDeferredInEffect(*number, true);
-            take();
-        };
-        break;
-    }
-    case FilterKind::SearchResults: {
-        action.kind = UndoKind::SearchResultRemoval;
-        action.apply = [this, ids, take] {
-            std::erase_if(searchResults_, [&](uint16_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); });
-            take();
-        };
-        action.revert = [this, ids, restore] {
-            searchResults_.insert(searchResults_.end(), ids.begin(), ids.end());
-            restore();
-        };
-        action.reapply = action.apply;
-        break;
-    }
-    case FilterKind::Favourites: {
-        int list = filter_.list;
-        action.kind = single ? UndoKind::FavouritesCut : UndoKind::FavouritesDelete;
-        action.apply = [this, ids, take] {
-            for (uint16_t id : ids) document_.moveToFavourites(id, 0);
-            take();
-        };
-        action.revert = [this, ids, list, restore] {
-            for (uint16_t id : ids) document_.moveToFavourites(id, list);
-            restore();
-        };
-        action.reapply = action.apply;
-        break;
-    }
+        case FilterKind::AllEntries: {
+            auto number = std::make_shared<std::size_t>(0);
+            action.kind = single ? UndoKind::Cut : UndoKind::Delete;
+            int kind = static_cast<int>(action.kind);
+            action.apply = [this, kind, ids, number, take] {
+                *number = document_.addDeferredDeletion(kind, ids);
+                take();
+            };
+            action.revert = [this, number, restore] {
+                document_.setDeferredInEffect(*number, false);
+                restore();
+            };
+            action.reapply = [this, number, take] {
+                document_.setDeferredInEffect(*number, true);
+                take();
+            };
+            break;
+        }
+        case FilterKind::SearchResults: {
+            action.kind = UndoKind::SearchResultRemoval;
+            action.apply = [this, ids, take] {
+                std::erase_if(searchResults_,
+                              [&](uint16_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); });
+                take();
+            };
+            action.revert = [this, ids, restore] {
+                searchResults_.insert(searchResults_.end(), ids.begin(), ids.end());
+                restore();
+            };
+            action.reapply = action.apply;
+            break;
+        }
+        case FilterKind::Favourites: {
+            int list = filter_.list;
+            action.kind = single ? UndoKind::FavouritesCut : UndoKind::FavouritesDelete;
+            action.apply = [this, ids, take] {
+                for (uint16_t id : ids) document_.moveToFavourites(id, 0);
+                take();
+            };
+            action.revert = [this, ids, list, restore] {
+                for (uint16_t id : ids) document_.moveToFavourites(id, list);
+                restore();
+            };
+            action.reapply = action.apply;
+            break;
+        }
     }
     return action;
 }
@@ -138,9 +142,15 @@ int EntryListController::cutRow(int row) {
     document_.setModified(true);
     lastOperation_ = LastOperation::Cut;
     switch (filter_.kind) {
-    case FilterKind::AllEntries: clipboard_ = ClipboardKind::Cut; break;
-    case FilterKind::SearchResults: clipboard_ = ClipboardKind::CutFromSearchResults; break;
-    case FilterKind::Favourites: clipboard_ = ClipboardKind::CutFromFavourites; break;
+        case FilterKind::AllEntries:
+            clipboard_ = ClipboardKind::Cut;
+            break;
+        case FilterKind::SearchResults:
+            clipboard_ = ClipboardKind::CutFromSearchResults;
+            break;
+        case FilterKind::Favourites:
+            clipboard_ = ClipboardKind::CutFromFavourites;
+            break;
     }
     clipboardId_ = id;
     history_.push(removalAction({id}, true));
@@ -158,20 +168,21 @@ void EntryListController::copy(uint16_t id) {
 bool EntryListController::canPaste() const {
     if (document_.isOldFormat() || clipboardId_ == 0) return false;
     switch (clipboard_) {
-    case ClipboardKind::Copy:
-    case ClipboardKind::CopyFromFavourites:
-        // A copy in the all-entries filter becomes a new entry through the
-        // entry sheet; in the search results nothing happens.
-        return filter_.kind == FilterKind::Favourites;
-    case ClipboardKind::Cut:
-    case ClipboardKind::CutFromFavourites:
-    case ClipboardKind::CutFromSearchResults: {
-        const UndoAction* action = history_.current();
-        bool cutInEffect = action && (action->kind == UndoKind::Cut || action->kind == UndoKind::FavouritesCut ||
-                                      action->kind == UndoKind::SearchResultRemoval);
-        return cutInEffect && filter_.kind != FilterKind::SearchResults;
-    }
-    case ClipboardKind::None: return false;
+        case ClipboardKind::Copy:
+        case ClipboardKind::CopyFromFavourites:
+            // A copy in the all-entries filter becomes a new entry through the
+            // entry sheet; in the search results nothing happens.
+            return filter_.kind == FilterKind::Favourites;
+        case ClipboardKind::Cut:
+        case ClipboardKind::CutFromFavourites:
+        case ClipboardKind::CutFromSearchResults: {
+            const UndoAction* action = history_.current();
+            bool cutInEffect = action && (action->kind == UndoKind::Cut || action->kind == UndoKind::FavouritesCut ||
+                                          action->kind == UndoKind::SearchResultRemoval);
+            return cutInEffect && filter_.kind != FilterKind::SearchResults;
+        }
+        case ClipboardKind::None:
+            return false;
     }
     return false;
 }
@@ -202,9 +213,13 @@ void EntryListController::undo() {
     history_.undo();
 }
 
-void EntryListController::redo() { history_.redo(); }
+void EntryListController::redo() {
+    history_.redo();
+}
 
-void EntryListController::clearHistory() { history_.clear(); }
+void EntryListController::clearHistory() {
+    history_.clear();
+}
 
 void EntryListController::forgetClipboard() {
     clipboard_ = ClipboardKind::None;

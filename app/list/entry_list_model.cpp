@@ -1,10 +1,10 @@
 #include "zentorix/list/entry_list_model.h"
 
-#include "zentorix/list/entry_columns.h"
-#include "zentorix/platform/text_mapping.h"
-
 #include <algorithm>
 #include <numeric>
+
+#include "zentorix/list/entry_columns.h"
+#include "zentorix/platform/text_mapping.h"
 
 namespace zentorix::list {
 
@@ -14,7 +14,9 @@ constexpr int kAddressItem = 6;
 constexpr int kDateItem = 18;
 const QString kNoText;
 
-std::u16string utf16(const QString& text) { return text.toStdU16String(); }
+std::u16string utf16(const QString& text) {
+    return text.toStdU16String();
+}
 }  // namespace
 
 EntryListModel::EntryListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -57,9 +59,8 @@ void EntryListModel::setKindIcons(QIcon individual, QIcon group) {
 }
 
 void EntryListModel::recount() {
-    individuals_ = static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const EntryRow& row) {
-        return !row.isGroup();
-    }));
+    individuals_ =
+        static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const EntryRow& row) { return !row.isGroup(); }));
 }
 
 void EntryListModel::setRows(std::vector<EntryRow> rows) {
@@ -69,7 +70,9 @@ void EntryListModel::setRows(std::vector<EntryRow> rows) {
     endResetModel();
 }
 
-void EntryListModel::clear() { setRows({}); }
+void EntryListModel::clear() {
+    setRows({});
+}
 
 void EntryListModel::insertEntryRow(int position, EntryRow row) {
     position = std::clamp(position, 0, rowCount());
@@ -249,17 +252,20 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const EntryRow& row = rows_[static_cast<std::size_t>(index.row())];
     switch (role) {
-    case IdRole: return row.id;
-    case Qt::DisplayRole: return index.column() == 0 ? QVariant() : QVariant(cellText(index.row(), index.column()));
-    case Qt::ToolTipRole: {
-        if (index.column() == 0) return {};
-        QString text = cellText(index.row(), index.column());
-        return text.isEmpty() ? QVariant() : QVariant(text);
-    }
-    case Qt::DecorationRole:
-        if (index.column() != 0) return {};
-        return row.isGroup() ? groupIcon_ : individualIcon_;
-    default: return {};
+        case IdRole:
+            return row.id;
+        case Qt::DisplayRole:
+            return index.column() == 0 ? QVariant() : QVariant(cellText(index.row(), index.column()));
+        case Qt::ToolTipRole: {
+            if (index.column() == 0) return {};
+            QString text = cellText(index.row(), index.column());
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        }
+        case Qt::DecorationRole:
+            if (index.column() != 0) return {};
+            return row.isGroup() ? groupIcon_ : individualIcon_;
+        default:
+            return {};
     }
 }
 

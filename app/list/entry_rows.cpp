@@ -11,17 +11,28 @@ const QString kNoText;
 
 int itemSlot(int item) {
     switch (item) {
-    case 2: return 0;
-    case 3: return 1;
-    case 4: return 2;
-    case 5: return 3;
-    case 6: return 4;
-    case 7: return 5;
-    case 8: return 6;
-    case 9: return 7;
-    case 18: return 8;
-    case 19: return 9;
-    default: return -1;
+        case 2:
+            return 0;
+        case 3:
+            return 1;
+        case 4:
+            return 2;
+        case 5:
+            return 3;
+        case 6:
+            return 4;
+        case 7:
+            return 5;
+        case 8:
+            return 6;
+        case 9:
+            return 7;
+        case 18:
+            return 8;
+        case 19:
+            return 9;
+        default:
+            return -1;
     }
 }
 

@@ -93,8 +93,8 @@ SortableListView::SortableListView(int controlId, QWidget* parent)
             [this](const QPoint& at) { emit contextMenuAt(viewport()->mapToGlobal(at)); });
 }
 
-std::vector<settings::ListSortKey> SortableListView::keysAfterClick(std::vector<settings::ListSortKey> keys,
-                                                                    int column, bool ctrlHeld) {
+std::vector<settings::ListSortKey> SortableListView::keysAfterClick(std::vector<settings::ListSortKey> keys, int column,
+                                                                    bool ctrlHeld) {
     auto found = std::find_if(keys.begin(), keys.end(), [&](const auto& key) { return key.column == column; });
     if (found == keys.end()) {
         if (!ctrlHeld) keys.clear();
@@ -155,15 +155,18 @@ void SortableListView::selectSingleRow(int row) {
 
 void SortableListView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: emit openRequested(); return;
-    case Qt::Key_Delete:
-        if (event->modifiers() == Qt::NoModifier) {
-            emit deleteRequested();
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            emit openRequested();
             return;
-        }
-        break;
-    default: break;
+        case Qt::Key_Delete:
+            if (event->modifiers() == Qt::NoModifier) {
+                emit deleteRequested();
+                return;
+            }
+            break;
+        default:
+            break;
     }
     QTableView::keyPressEvent(event);
 }

@@ -1,15 +1,15 @@
 // The main list on the full phonebook (9,999 entries, 5,000 groups):
 // filling it from the store, sorting by name, fax number and address
 // number, and one keystroke of the incremental search.
-#include "zentorix/list/entry_list_model.h"
-#include "zentorix/test_support/phonebook_fixture.h"
-
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
+
+#include "zentorix/list/entry_list_model.h"
+#include "zentorix/test_support/phonebook_fixture.h"
 
 using namespace zentorix;
 using namespace zentorix::list;
@@ -43,7 +43,9 @@ void configure(EntryListModel& model) {
     model.setGroupTexts("Group", "[Check] ", {});
 }
 
-std::vector<EntryRow> allRows() { return readAllRows(phonebook().api(), {}); }
+std::vector<EntryRow> allRows() {
+    return readAllRows(phonebook().api(), {});
+}
 
 // Reading every entry through the enumeration and sorting by name, as a refill does.
 void BM_FillList(benchmark::State& state) {

@@ -2,26 +2,41 @@
 
 #include "zentorix/ids/command_id.h"
 
-static void initialiseToolbarResources() { Q_INIT_RESOURCE(toolbar_icons); }
+static void initialiseToolbarResources() {
+    Q_INIT_RESOURCE(toolbar_icons);
+}
 
 namespace zentorix::icons {
 
 namespace {
 const char* imageName(int commandId) {
     switch (static_cast<CommandId>(commandId)) {
-    case CommandId::FileNew: return "new";
-    case CommandId::FileOpen: return "open";
-    case CommandId::FileSave: return "save";
-    case CommandId::EditCut: return "cut";
-    case CommandId::EditCopy: return "copy";
-    case CommandId::EditPaste: return "paste";
-    case CommandId::EditFind: return "find";
-    case CommandId::EditUndo: return "undo";
-    case CommandId::EditRedo: return "redo";
-    case CommandId::CreateIndividualEntry: return "new-individual";
-    case CommandId::CreateGroupEntry: return "new-group";
-    case CommandId::HelpContents: return "help";
-    default: return nullptr;
+        case CommandId::FileNew:
+            return "new";
+        case CommandId::FileOpen:
+            return "open";
+        case CommandId::FileSave:
+            return "save";
+        case CommandId::EditCut:
+            return "cut";
+        case CommandId::EditCopy:
+            return "copy";
+        case CommandId::EditPaste:
+            return "paste";
+        case CommandId::EditFind:
+            return "find";
+        case CommandId::EditUndo:
+            return "undo";
+        case CommandId::EditRedo:
+            return "redo";
+        case CommandId::CreateIndividualEntry:
+            return "new-individual";
+        case CommandId::CreateGroupEntry:
+            return "new-group";
+        case CommandId::HelpContents:
+            return "help";
+        default:
+            return nullptr;
     }
 }
 }  // namespace

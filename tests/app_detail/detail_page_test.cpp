@@ -9,8 +9,12 @@ using namespace zentorix::detail;
 namespace {
 
 // Seven pixels a byte: a double-byte character is twice as wide as a letter.
-int sevenPerByte(std::string_view bytes) { return static_cast<int>(bytes.size()) * 7; }
-std::string label(int id) { return "L" + std::to_string(id); }
+int sevenPerByte(std::string_view bytes) {
+    return static_cast<int>(bytes.size()) * 7;
+}
+std::string label(int id) {
+    return "L" + std::to_string(id);
+}
 
 const std::string kKanji = "\x8a\xbf";  // one double-byte character
 
@@ -81,7 +85,9 @@ protected:
     DetailPageWriter writer{label, sevenPerByte, 600, 0xD4D0C8};
 };
 
-TEST_F(DetailPage, NoEntryIsTheSkeletonAndTheEnd) { EXPECT_EQ(writer.emptyPage(), kSkeleton + kEnd); }
+TEST_F(DetailPage, NoEntryIsTheSkeletonAndTheEnd) {
+    EXPECT_EQ(writer.emptyPage(), kSkeleton + kEnd);
+}
 
 TEST_F(DetailPage, IndividualPageHasTheExactMarkupWithEscapedValues) {
     KojinRecord record{};
@@ -99,16 +105,17 @@ TEST_F(DetailPage, IndividualPageHasTheExactMarkupWithEscapedValues) {
     writer.setFavouriteNames({"One", "Clients", "", "", ""});
 
     std::string expected = kSkeleton;
-    expected += "<tr><td width=100 valign=top align = left font face=Arial size=1><font size=2><b>L62139</b></td>"
-                "<td valign=top align =left font face=Arial size=1><font size=2>&lt;b&gt;</td>"
-                "<td width=100 valign=top align=left font face=Arial size=1><font size=2><b>L62000</b></td>"
-                "<td width = 120 valign=top align=left font face=Arial size=1><font size=2>2024/03/07</td></tr>"
-                "<tr><td width=100 valign=top align = left font face=Arial size=1><font size=2><b>L62140</b></td>"
-                "<td valign=top align =left font face=Arial size=1><font size=2>yomi</td>"
-                "<td width=100 valign=top align=left font face=Arial size=1><font size=2><b>L62147</b></td>"
-                "<td width =120 valign=top align=left font face=Arial size=1><font size=2>Clients</td></tr>"
-                "</table><hr>" +
-                kTableStart;
+    expected +=
+        "<tr><td width=100 valign=top align = left font face=Arial size=1><font size=2><b>L62139</b></td>"
+        "<td valign=top align =left font face=Arial size=1><font size=2>&lt;b&gt;</td>"
+        "<td width=100 valign=top align=left font face=Arial size=1><font size=2><b>L62000</b></td>"
+        "<td width = 120 valign=top align=left font face=Arial size=1><font size=2>2024/03/07</td></tr>"
+        "<tr><td width=100 valign=top align = left font face=Arial size=1><font size=2><b>L62140</b></td>"
+        "<td valign=top align =left font face=Arial size=1><font size=2>yomi</td>"
+        "<td width=100 valign=top align=left font face=Arial size=1><font size=2><b>L62147</b></td>"
+        "<td width =120 valign=top align=left font face=Arial size=1><font size=2>Clients</td></tr>"
+        "</table><hr>" +
+        kTableStart;
     expected += row(65115, "L65112");
     expected += row(62141, "03-1234(L62004)");
     expected += row(62146, "&amp;amp;");

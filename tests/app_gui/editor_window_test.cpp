@@ -1,9 +1,3 @@
-#include "application.h"
-#include "main_window.h"
-#include "scripted_prompt.h"
-#include "zentorix/ids/command_id.h"
-#include "zentorix/list/sortable_list_view.h"
-
 #include <QAction>
 #include <QDir>
 #include <QMenuBar>
@@ -12,6 +6,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
+
+#include "application.h"
+#include "main_window.h"
+#include "scripted_prompt.h"
+#include "zentorix/ids/command_id.h"
+#include "zentorix/list/sortable_list_view.h"
 
 using namespace zentorix;
 using namespace zentorix::app;

@@ -1,15 +1,4 @@
-#include "about_dialog.h"
-#include "application.h"
-#include "help_viewer.h"
 #include "main_window.h"
-#include "scripted_prompt.h"
-#include "status_progress.h"
-#include "zentorix/detail/detail_pane.h"
-#include "zentorix/ids/command_keys.h"
-#include "zentorix/list/sortable_list_view.h"
-#include "zentorix/platform/text_code_page.h"
-#include "zentorix/settings/list_controls.h"
-#include "zentorix/test_support/phonebook_fixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,12 +8,24 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTextBrowser>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QtTest>
 #include <cstring>
+
+#include "about_dialog.h"
+#include "application.h"
+#include "help_viewer.h"
+#include "scripted_prompt.h"
+#include "status_progress.h"
+#include "zentorix/detail/detail_pane.h"
+#include "zentorix/ids/command_keys.h"
+#include "zentorix/list/sortable_list_view.h"
+#include "zentorix/platform/text_code_page.h"
+#include "zentorix/settings/list_controls.h"
+#include "zentorix/test_support/phonebook_fixture.h"
 
 using namespace zentorix;
 using namespace zentorix::app;
@@ -33,7 +34,9 @@ namespace {
 
 constexpr uint16_t kVersion = 0x5100;
 
-std::string sjis(const char* utf8) { return platform::encodeUtf8ToCodePage(utf8).bytes; }
+std::string sjis(const char* utf8) {
+    return platform::encodeUtf8ToCodePage(utf8).bytes;
+}
 
 struct Person {
     const char* name;  // UTF-8
@@ -284,6 +287,7 @@ private slots:
         window->runCommand(toInt(CommandId::HelpContents));
         QVERIFY(window->helpViewer()->shownPage().endsWith("/help/ZNHELPE/10000.html"));
         QVERIFY(!window->helpViewer()->browser()->toPlainText().isEmpty());
+        saveScreenshot(window->helpViewer(), "help_en.png");
         QVERIFY(helpPagePath(helpBookFolder(ZENTORIX_PROGRAM_DIR, "English"), 424242).endsWith("ZNHELPE/index.html"));
     }
 
@@ -309,6 +313,8 @@ private slots:
         QCOMPARE(about.downloadButton()->text(), application_->texts().text(62269));
         about.downloadButton()->click();
         QCOMPARE(opened, QUrl("https://downloads.example.net/zentorix"));
+        about.show();
+        saveScreenshot(&about, "about_box_ja.png");
     }
 
     void oldFormatGreysEditingAndCtrlSInTheListSaysWhy() {

@@ -1,4 +1,3 @@
-#include "scripted_prompt.h"
 #include "zentorix/list/entry_list_controller.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,8 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
+
+#include "scripted_prompt.h"
 
 using namespace zentorix;
 using namespace zentorix::list;

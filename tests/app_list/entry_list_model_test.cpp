@@ -40,8 +40,8 @@ protected:
 };
 
 TEST_F(ListModel, FaxNumberListsIndividualsBeforeGroupsAndGroupsFirstWhenDescending) {
-    model.setRows({group(16385, "b team"), individual(2, "x", "03-2000"), group(16386, "a team"),
-                   individual(1, "y", "03-1000")});
+    model.setRows(
+        {group(16385, "b team"), individual(2, "x", "03-2000"), group(16386, "a team"), individual(1, "y", "03-1000")});
     std::vector<uint16_t> ascending = sorted(kFax, true);
     EXPECT_EQ(std::vector<uint16_t>(ascending.begin(), ascending.begin() + 2), (std::vector<uint16_t>{1, 2}));
     std::vector<uint16_t> descending = sorted(kFax, false);
@@ -71,7 +71,8 @@ TEST_F(ListModel, NamesSortIgnoringCaseKanaAndWidth) {
 }
 
 TEST_F(ListModel, KanaTypeAndWidthVariantsShareOneKey) {
-    model.setRows({individual(1, "\uff7b\uff84\uff73"), individual(2, "\u3055\u3068\u3046"), individual(3, "\u30b5\u30c8\u30a6")});
+    model.setRows({individual(1, "\uff7b\uff84\uff73"), individual(2, "\u3055\u3068\u3046"),
+                   individual(3, "\u30b5\u30c8\u30a6")});
     model.prepareSortKeys(column(kName));
     const auto& key = model.entryRow(0).sortKeys[0];
     EXPECT_EQ(model.entryRow(1).sortKeys[0], key);
@@ -86,14 +87,12 @@ TEST_F(ListModel, IncrementalSearchMatchesTheStartIgnoringCaseKanaAndWidth) {
         int row;
     };
     const Case cases[] = {
-        {"\u3055\u3068", 1},        // hiragana finds katakana
-        {"\uff7b\uff84", 1},        // half-width katakana too
-        {"ACM", 2},                 // case
-        {"\uff41\uff43", 2},        // full-width Latin
-        {"\u3042\u304f", 3},        // hiragana finds half-width katakana
-        {"\u5c71", 0},
-        {"x", -1},
-        {"\u30c8", -1},             // only the beginning counts
+        {"\u3055\u3068", 1},                             // hiragana finds katakana
+        {"\uff7b\uff84", 1},                             // half-width katakana too
+        {"ACM", 2},                                      // case
+        {"\uff41\uff43", 2},                             // full-width Latin
+        {"\u3042\u304f", 3},                             // hiragana finds half-width katakana
+        {"\u5c71", 0},       {"x", -1}, {"\u30c8", -1},  // only the beginning counts
     };
     for (const Case& c : cases) EXPECT_EQ(model.findPrefix(column(kName), c.typed), c.row) << c.typed.toStdString();
     // Without a sort column the name column is searched.

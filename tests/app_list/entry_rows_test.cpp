@@ -32,12 +32,14 @@ const std::string kKanjiAt39 = std::string(39, 'e') + "\x8a\xbf" + "f";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AffiliationSplit,
-    ::testing::Values(SplitCase{"CrLf", "Acme\r\nSales", "Acme", "Sales"}, SplitCase{"Lf", "Acme\nSales", "Acme", "Sales"},
-                      SplitCase{"Cr", "Acme\rSales", "Acme", "Sales"}, SplitCase{"Short", "Acme", "Acme", ""},
-                      SplitCase{"Exactly39", k39, k39 + " ", ""}, SplitCase{"Exactly40", k40, k40, ""},
-                      SplitCase{"Long", k40 + "tail", k40, "tail"},
+    ::testing::Values(SplitCase{"CrLf", "Acme\r\nSales", "Acme", "Sales"},
+                      SplitCase{"Lf", "Acme\nSales", "Acme", "Sales"}, SplitCase{"Cr", "Acme\rSales", "Acme", "Sales"},
+                      SplitCase{"Short", "Acme", "Acme", ""}, SplitCase{"Exactly39", k39, k39 + " ", ""},
+                      SplitCase{"Exactly40", k40, k40, ""}, SplitCase{"Long", k40 + "tail", k40, "tail"},
                       SplitCase{"KanjiEndingAt40", kKanjiAt38, std::string(38, 'c') + "\x8a\xbf", "d"},
-                      SplitCase{"KanjiStartingAt39", kKanjiAt39, std::string(39, 'e'), "\x8a\xbf" "f"}),
+                      SplitCase{"KanjiStartingAt39", kKanjiAt39, std::string(39, 'e'),
+                                "\x8a\xbf"
+                                "f"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EntryRow, SummaryOfAGroupTakesOnlyNameAndReading) {

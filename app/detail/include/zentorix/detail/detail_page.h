@@ -1,7 +1,5 @@
 #pragma once
 
-#include "zentorix/store.h"
-
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -9,6 +7,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "zentorix/store.h"
 
 namespace zentorix::detail {
 
@@ -55,8 +55,8 @@ private:
     std::string skeleton() const;
     std::string tableStart() const;
     static std::string pageEnd();
-    std::string header(int nameLabel, std::string_view name, uint16_t year, uint16_t monthDay,
-                       std::string_view reading, uint8_t favourite) const;
+    std::string header(int nameLabel, std::string_view name, uint16_t year, uint16_t monthDay, std::string_view reading,
+                       uint8_t favourite) const;
     std::string row(int label, std::string_view value) const;
     std::string favouriteName(uint8_t favourite) const;
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "zentorix/app/store_binding.h"
-#include "zentorix/detail/detail_page.h"
-
 #include <QString>
 #include <QTextBrowser>
 #include <functional>
+
+#include "zentorix/app/store_binding.h"
+#include "zentorix/detail/detail_page.h"
 
 namespace zentorix::detail {
 

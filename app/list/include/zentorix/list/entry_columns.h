@@ -1,8 +1,8 @@
 #pragma once
 
-#include "zentorix/ids/command_id.h"
-
 #include <array>
+
+#include "zentorix/ids/command_id.h"
 
 namespace zentorix::list {
 
@@ -19,11 +19,11 @@ struct SortSlot {
     int item;
 };
 inline constexpr std::array kSortSlots = {
-    SortSlot{CommandId::ViewSortByKind, kKindItem},        SortSlot{CommandId::ViewSortByName, 2},
-    SortSlot{CommandId::ViewSortByFaxNumber, 5},           SortSlot{CommandId::ViewSortByNickname, 3},
-    SortSlot{CommandId::ViewSortByCompany1, 4},            SortSlot{CommandId::ViewSortByVoiceNumber, 7},
-    SortSlot{CommandId::ViewSortByEmail, 8},               SortSlot{CommandId::ViewSortByMemo, 9},
-    SortSlot{CommandId::ViewSortByDateOfEntry, 18},        SortSlot{CommandId::ViewSortByAddressNumber, 6},
+    SortSlot{CommandId::ViewSortByKind, kKindItem}, SortSlot{CommandId::ViewSortByName, 2},
+    SortSlot{CommandId::ViewSortByFaxNumber, 5},    SortSlot{CommandId::ViewSortByNickname, 3},
+    SortSlot{CommandId::ViewSortByCompany1, 4},     SortSlot{CommandId::ViewSortByVoiceNumber, 7},
+    SortSlot{CommandId::ViewSortByEmail, 8},        SortSlot{CommandId::ViewSortByMemo, 9},
+    SortSlot{CommandId::ViewSortByDateOfEntry, 18}, SortSlot{CommandId::ViewSortByAddressNumber, 6},
     SortSlot{CommandId::ViewSortByCompany2, 19},
 };
 

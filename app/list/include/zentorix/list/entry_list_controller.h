@@ -1,11 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "zentorix/app/document.h"
 #include "zentorix/list/entry_list_model.h"
 #include "zentorix/list/undo_history.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace zentorix::list {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "zentorix/list/entry_rows.h"
-
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QStringList>
 #include <functional>
 #include <vector>
+
+#include "zentorix/list/entry_rows.h"
 
 namespace zentorix::list {
 

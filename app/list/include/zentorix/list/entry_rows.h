@@ -1,8 +1,5 @@
 #pragma once
 
-#include "zentorix/app/store_binding.h"
-#include "zentorix/platform/text_sort.h"
-
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -12,6 +9,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "zentorix/app/store_binding.h"
+#include "zentorix/platform/text_sort.h"
 
 namespace zentorix::list {
 

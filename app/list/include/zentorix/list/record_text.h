@@ -1,10 +1,10 @@
 #pragma once
 
-#include "zentorix/platform/text_code_page.h"
-
 #include <QString>
 #include <cstring>
 #include <string_view>
+
+#include "zentorix/platform/text_code_page.h"
 
 namespace zentorix::list {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "zentorix/settings/list_controls.h"
-#include "zentorix/settings/profile.h"
-
 #include <QHeaderView>
 #include <QTableView>
 #include <vector>
+
+#include "zentorix/settings/list_controls.h"
+#include "zentorix/settings/profile.h"
 
 namespace zentorix::list {
 

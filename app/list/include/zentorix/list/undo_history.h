@@ -7,18 +7,18 @@ namespace zentorix::list {
 
 // Kinds of the list's undoable actions.
 enum class UndoKind : int {
-    FavouritesCut = 2,     // one entry moved out of a favourites list
-    FavouritesDelete = 3,  // several entries moved out of a favourites list
-    Cut = 4,               // one entry taken out; the store deletes it at the next commit
-    Delete = 5,            // several entries, likewise
+    FavouritesCut = 2,          // one entry moved out of a favourites list
+    FavouritesDelete = 3,       // several entries moved out of a favourites list
+    Cut = 4,                    // one entry taken out; the store deletes it at the next commit
+    Delete = 5,                 // several entries, likewise
     SearchResultRemoval = 100,  // entries taken out of the search-result list only
 };
 
 struct UndoAction {
     UndoKind kind = UndoKind::Delete;
-    std::function<void()> apply;   // done once when pushed
-    std::function<void()> revert;  // undo
-    std::function<void()> reapply; // redo
+    std::function<void()> apply;    // done once when pushed
+    std::function<void()> revert;   // undo
+    std::function<void()> reapply;  // redo
 };
 
 // An ordered list of actions and the position of the last one in effect.
