@@ -27,6 +27,7 @@ int deleteEntry(Store& store, uint16_t id) {
         if (slot.kind == kIndividualIp) front.setIpFaxCount(static_cast<uint16_t>(front.ipFaxCount() - 1));
     }
     slot.kind = kFree;
+    store.slotFreed(false, id);
     return 0;
 }
 
@@ -45,13 +46,6 @@ int readEntry(Store& store, KojinRecord* record, uint16_t id) {
     return 0;
 }
 
-int lowestFreeSlot(const std::vector<Slot>& slots) {
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (!slots[i].inUse()) return static_cast<int>(i) + 1;
-    }
-    return 0;
-}
-
 int writeEntry(Store& store, const KojinRecord* record, uint16_t* id, uint16_t writeTag, uint32_t tabOnly) {
     if (!store.isOpen() || record == nullptr || id == nullptr) return -1;
     uint16_t target = *id;
@@ -59,7 +53,7 @@ int writeEntry(Store& store, const KojinRecord* record, uint16_t* id, uint16_t w
     if (const int code = store.ensureWorkingCopy(); code != 0) return code;
     FrontPart& front = store.front;
     if (target == 0) {
-        const int free = lowestFreeSlot(front.individuals);
+        const int free = store.lowestFree(false);
         if (free == 0) return TL_STORE_FULL;
         target = static_cast<uint16_t>(free);
     } else if (target > kSlotCount) {

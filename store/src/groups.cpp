@@ -79,10 +79,7 @@ int writeGroup(Store& store, const GroupRecord* record, uint16_t* id, uint16_t c
     if (store.ensureWorkingCopy() != 0) return -1;
     FrontPart& front = store.front;
     if (target == 0) {
-        int free = 0;
-        for (int i = 0; i < kSlotCount && free == 0; ++i) {
-            if (!front.groups[i].inUse()) free = i + 1;
-        }
+        const int free = store.lowestFree(true);
         if (free == 0 || kGroupIdBase + free > kLastCreatedGroupId) return TL_STORE_FULL;
         target = static_cast<uint16_t>(kGroupIdBase + free);
     } else if (!isGroupId(target)) {
@@ -120,6 +117,7 @@ int deleteGroup(Store& store, uint16_t id) {
     if (store.ensureWorkingCopy() != 0) return -1;
     if (!isGroupId(id)) return -1;
     store.front.groups[id - kGroupIdBase - 1].kind = kFree;
+    store.slotFreed(true, id - kGroupIdBase);
     if (!wasFree) store.front.setGroupCount(static_cast<uint16_t>(store.front.groupCount() - 1));
     return 0;
 }

@@ -30,10 +30,12 @@ void Membership::link(uint16_t groupSlot, const std::vector<uint8_t>& record, bo
     for (std::size_t i = 0; i < count; ++i) {
         const uint16_t id = loadU16(record.data() + kGroupSlotsOffset + 2 * i);
         if (id == 0 || id > kSlotCount) continue;
+        // Kept sorted: an entry may be held by thousands of groups.
         auto& holders = holders_[id];
-        const auto found = std::find(holders.begin(), holders.end(), groupSlot);
-        if (add && found == holders.end()) holders.push_back(groupSlot);
-        if (!add && found != holders.end()) holders.erase(found);
+        const auto at = std::lower_bound(holders.begin(), holders.end(), groupSlot);
+        const bool present = at != holders.end() && *at == groupSlot;
+        if (add && !present) holders.insert(at, groupSlot);
+        if (!add && present) holders.erase(at);
     }
 }
 
@@ -89,8 +91,7 @@ int Membership::removeEverywhere(Store& store, uint16_t entryId) {
             break;
         }
     }
-    std::vector<uint16_t>& holders = holders_[entryId];
-    std::sort(holders.begin(), holders.end());
+    std::vector<uint16_t>& holders = holders_[entryId];  // in group order
     std::vector<uint16_t> stillHolding;
     for (uint16_t groupSlot : holders) {
         const std::size_t i = groupSlot - 1u;

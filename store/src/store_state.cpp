@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "group_codec.h"
@@ -62,6 +63,18 @@ int Store::rewriteRecord(const Slot& slot, std::span<const uint8_t> record) {
     return pwriteAll(fd.get(), record.data(), record.size(), slot.offset) ? 0 : -1;
 }
 
+int Store::lowestFree(bool groups) {
+    const std::vector<Slot>& slots = groups ? front.groups : front.individuals;
+    int& hint = freeHint[groups ? 1 : 0];
+    while (hint < static_cast<int>(slots.size()) && slots[hint].inUse()) ++hint;
+    return hint < static_cast<int>(slots.size()) ? hint + 1 : 0;
+}
+
+void Store::slotFreed(bool groups, int slotNumber) {
+    int& hint = freeHint[groups ? 1 : 0];
+    hint = std::min(hint, slotNumber - 1);
+}
+
 namespace {
 
 // Older writers stored tab 11 for readings they could not place; derive those afresh.
@@ -100,6 +113,7 @@ int Store::loadFrontPart() {
     const int code = readFrontPart(fd.get(), front);
     if (code != 0) return code;
     membership.reset();
+    freeHint[0] = freeHint[1] = 0;
     correctNicknameWeights(*this);
     tags = TagCursor{};
     return 0;

@@ -57,6 +57,7 @@ public:
     mutable Membership membership;  // its pending records are written before any read
     std::vector<uint8_t> writeMarks;
     std::vector<uint16_t> writeTags;
+    int freeHint[2] = {0, 0};  // individual, group: 0-based index below which every slot is in use
 
     bool isOpen() const { return phase == Phase::Clean || phase == Phase::Working; }
 
@@ -68,6 +69,13 @@ public:
     bool flushPending() const;
     // Writes a record back over itself (same offset, same length).
     int rewriteRecord(const Slot& slot, std::span<const uint8_t> record);
+
+    // Lowest free slot (1-based) of a table, 0 when all are in use. Slots
+    // below the remembered hint are known to be in use, so filling a table
+    // one entry at a time does not walk it again for every entry.
+    int lowestFree(bool groups);
+    // A slot became free.
+    void slotFreed(bool groups, int slotNumber);
 
     // Reads the front part of the open file and corrects tabs stored as 11.
     int loadFrontPart();
