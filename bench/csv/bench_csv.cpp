@@ -4,9 +4,9 @@
 // the same rows as CSV. Both run in one process so the ratios compare like
 // with like on the same machine and moment.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -50,7 +50,9 @@ zentorix::app::StoreApi directApi() {
     return api;
 }
 
-QString commentText(int) { return QStringLiteral("// Phonebook CSV file. Do not change the first three lines."); }
+QString commentText(int) {
+    return QStringLiteral("// Phonebook CSV file. Do not change the first three lines.");
+}
 
 int run(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
@@ -75,7 +77,7 @@ std::vector<std::uint16_t> allIds() {
 }
 
 bool prepare(const std::string& dir) {
-    files = {dir + "/full.kdt2", dir + "/input.csv",  dir + "/output.kdt2",
+    files = {dir + "/full.kdt2",    dir + "/input.csv",   dir + "/output.kdt2",
              dir + "/exported.csv", dir + "/rows.sqlite", dir + "/sqlite.csv"};
     if (!ts::buildFullPhonebook(files.full)) return false;
 
@@ -128,12 +130,12 @@ void Conversion_Zentorix(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(Conversion_Zentorix)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(Conversion_Zentorix)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void Conversion_Sqlite3Import(benchmark::State& state) {
     for (auto _ : state) run({"/usr/bin/sqlite3", ":memory:", ".mode csv", ".import " + files.input + " t"});
 }
-BENCHMARK(Conversion_Sqlite3Import)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(Conversion_Sqlite3Import)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void Export_FullPhonebook(benchmark::State& state) {
     zentorix::app::StoreApi api = directApi();
@@ -149,14 +151,14 @@ void Export_FullPhonebook(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(Export_FullPhonebook)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(Export_FullPhonebook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void Export_Sqlite3Csv(benchmark::State& state) {
     for (auto _ : state) {
         run({"/usr/bin/sqlite3", files.database, ".mode csv", ".once " + files.sqliteCsv, "SELECT * FROM t;"});
     }
 }
-BENCHMARK(Export_Sqlite3Csv)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(Export_Sqlite3Csv)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -171,9 +173,9 @@ public:
             return b > 0 ? a / b : 0.0;
         };
         std::printf("conversion / sqlite3 import: %.2f (limit 2.00)\n",
-                    ratio("Conversion_Zentorix/min_time:3.000", "Conversion_Sqlite3Import/min_time:3.000"));
+                    ratio("Conversion_Zentorix/min_time:3.000/real_time", "Conversion_Sqlite3Import/min_time:3.000/real_time"));
         std::printf("export / sqlite3 CSV output: %.2f\n",
-                    ratio("Export_FullPhonebook/min_time:3.000", "Export_Sqlite3Csv/min_time:3.000"));
+                    ratio("Export_FullPhonebook/min_time:3.000/real_time", "Export_Sqlite3Csv/min_time:3.000/real_time"));
     }
 
 private:

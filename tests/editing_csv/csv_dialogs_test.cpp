@@ -1,5 +1,7 @@
 // The CSV dialogs on the offscreen platform, with the English module's texts
 // and a scripted prompt; each leaves a screenshot under the build folder.
+#include "zentorix/editing/csv_dialogs.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -11,11 +13,10 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "../app_core/scripted_prompt.h"
 #include "../../editing/csv/src/csv_log_dialog.h"
 #include "../../editing/csv/src/import_item_dialog.h"
 #include "../../editing/csv/src/import_modes_dialog.h"
-#include "zentorix/editing/csv_dialogs.h"
+#include "../app_core/scripted_prompt.h"
 #include "zentorix/interchange/csv/column_rules.h"
 #include "zentorix/language/language_module.h"
 
@@ -76,7 +77,8 @@ private:
 private slots:
     void initTestCase() {
         QString error;
-        module_ = language::LanguageModule::load(QStringLiteral("LexpakEG"), QStringLiteral(ZENTORIX_MODULE_DIR), &error);
+        module_ =
+            language::LanguageModule::load(QStringLiteral("LexpakEG"), QStringLiteral(ZENTORIX_MODULE_DIR), &error);
         QVERIFY2(module_.has_value(), qPrintable(error));
         texts_ = [this](int id) { return module_->text(id); };
     }
@@ -175,7 +177,8 @@ private slots:
         QFile sample(dir.filePath("sample.csv"));
         QVERIFY(sample.open(QIODevice::WriteOnly));
         // Shift-JIS: a name in kanji and its reading in half-width katakana.
-        sample.write("\x8e\x52\x93\x63\x91\xbe\x98\x59,\xd4\xcf\xc0\xde,03-1234-5678,first\r\nSato,sato,06-1111-2222,\r\n");
+        sample.write(
+            "\x8e\x52\x93\x63\x91\xbe\x98\x59,\xd4\xcf\xc0\xde,03-1234-5678,first\r\nSato,sato,06-1111-2222,\r\n");
         sample.close();
         prompt_.fileNames.enqueue(sample.fileName());
         dialog.chooseSample();
@@ -199,7 +202,9 @@ private slots:
         QString path = dir.filePath("big.log");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QByteArray line = "<12> line of the CSV file:\r\nK1,Name,,,0\r\nWarning (value adjusted): [FPBCN]The value is too long.\r\n\r\n";
+        QByteArray line =
+            "<12> line of the CSV file:\r\nK1,Name,,,0\r\nWarning (value adjusted): [FPBCN]The value is too "
+            "long.\r\n\r\n";
         QByteArray content;
         while (content.size() < 70'000) content += line;
         file.write(content);

@@ -1,12 +1,12 @@
 // The command-line conversion run as a process, its output read back through
 // the store library.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <unistd.h>
 
 #include "csv_test_support.h"
 #include "zentorix/interchange/csv/row_check.h"
@@ -17,7 +17,9 @@ using namespace zentorix::csv_testing;
 
 namespace {
 
-QString fixture(const char* name) { return QStringLiteral(ZENTORIX_FIXTURES_DIR "/csv/") + QString::fromLatin1(name); }
+QString fixture(const char* name) {
+    return QStringLiteral(ZENTORIX_FIXTURES_DIR "/csv/") + QString::fromLatin1(name);
+}
 
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
@@ -47,9 +49,8 @@ protected:
     }
     QString out(const char* name) { return store.dir.filePath(QString::fromLatin1(name)); }
     QString logOf(const char* csvBaseName) {
-        return QString::fromUtf8(bytesOf(store.dir.filePath(QStringLiteral("zentorix-%1/Dialvane Tool/%2.log")
-                                                                .arg(::getuid())
-                                                                .arg(QString::fromLatin1(csvBaseName)))));
+        return QString::fromUtf8(bytesOf(store.dir.filePath(
+            QStringLiteral("zentorix-%1/Dialvane Tool/%2.log").arg(::getuid()).arg(QString::fromLatin1(csvBaseName)))));
     }
 
     struct Book {
@@ -135,7 +136,7 @@ TEST_F(Conversion, SealedPasswordsOfANewFileAreStoredUnchanged) {
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray::fromStdString(newFileHeader() + kRow({"K1", "Box", "", "", "0", "0311", "", "", "", "", "",
-                                                                  "0", "", "", "123", sealed, "", "0"})));
+                                                                 "0", "", "", "123", sealed, "", "0"})));
     file.close();
     Run run = convert(csv, out("sealed.kdt2"));
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();

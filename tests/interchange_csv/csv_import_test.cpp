@@ -1,4 +1,6 @@
 // Import and export against the real store library, loaded by name.
+#include "zentorix/interchange/csv/csv_import.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,7 +11,6 @@
 #include "csv_test_support.h"
 #include "zentorix/interchange/csv/csv_commands.h"
 #include "zentorix/interchange/csv/csv_export.h"
-#include "zentorix/interchange/csv/csv_import.h"
 
 using namespace zentorix;
 using namespace zentorix::interchange::csv;
@@ -176,7 +177,8 @@ TEST_F(CsvStore, DuplicatesOfExistingEntriesAndWithinTheFileAreSkippedAndLogged)
     std::uint16_t existing = write(person("Yamada", "yamada", "0312345678"));
     std::string file = newFileHeader() + faxRow(1, "Yamada", "yamada", "0312345678") +
                        faxRow(2, "Sato", "sato", "0611112222") + faxRow(3, "Sato", "sato", "0611112222") +
-                       faxRow(4, "Sato", "sato", "0611112223") + "G1,Both,,3,K1,K3,K9\r\n";
+                       faxRow(4, "Sato", "sato", "0611112223") + "G1,Both,,3,K1,K3,K9\r\n" +
+                       faxRow(5, "Late", "late", "0611112224");
     CsvImportResult result = import(file);
     EXPECT_EQ(result.written, 2u);
     EXPECT_EQ(result.duplicates, 2u);
@@ -187,8 +189,10 @@ TEST_F(CsvStore, DuplicatesOfExistingEntriesAndWithinTheFileAreSkippedAndLogged)
     EXPECT_EQ(memberNames(ids[3]), (std::vector<std::string>{"Yamada", "Sato"}));
     EXPECT_EQ(result.log, "<5<65099>\r\n" + faxRow(1, "Yamada", "yamada", "0312345678") +
                               "<65101>[FPBFAX]<65122>\r\n"
-                              "\r\n<7<65099>\r\n" + faxRow(3, "Sato", "sato", "0611112222") +
-                              "<65101>[FPBFAX]<65122>\r\n");
+                              "\r\n<7<65099>\r\n" +
+                              faxRow(3, "Sato", "sato", "0611112222") + "<65101>[FPBFAX]<65122>\r\n" +
+                              "\r\n<10<65099>\r\n" + faxRow(5, "Late", "late", "0611112224") +
+                              "<65101>[FPBGID]<65055>\r\n");
 
     // Importing the same file again adds nothing: every row and the group are already there.
     CsvImportResult again = import(file);
@@ -201,7 +205,8 @@ TEST_F(CsvStore, IpFaxDuplicatesHaveTheirOwnCode) {
     KojinRecord ip = person("Desk", "", "fax@example.com");
     ip.addressType = 1;
     write(ip);
-    std::string row = kRow({"K1", "Desk", "", "", "1", "", "fax@example.com", "", "", "", "", "0", "", "", "", "", "", "0"});
+    std::string row =
+        kRow({"K1", "Desk", "", "", "1", "", "fax@example.com", "", "", "", "", "0", "", "", "", "", "", "0"});
     CsvImportResult result = import(newFileHeader() + row);
     EXPECT_EQ(result.duplicates, 1u);
     EXPECT_NE(result.log.find("[FPBIPFAX]<65123>"), std::string::npos) << result.log;
@@ -225,8 +230,8 @@ TEST_F(CsvStore, RefusedRowsAreLoggedWithTheirCodesAndTheRestImported) {
 }
 
 TEST_F(CsvStore, LoggedRowTextIsCutAt600Bytes) {
-    std::string file = newFileHeader() + kRow({"K1", "Name", std::string(700, 'r'), "", "0", "[Bad]1", "", "", "", "", "", "0", "", "",
-                             "", "", "", "0"});
+    std::string file = newFileHeader() + kRow({"K1", "Name", std::string(700, 'r'), "", "0", "[Bad]1", "", "", "", "",
+                                               "", "0", "", "", "", "", "", "0"});
     CsvImportResult result = import(file);
     ASSERT_EQ(result.rowsLogged, 1u);
     std::size_t start = result.log.find("\r\n") + 2;
@@ -250,7 +255,8 @@ TEST_F(CsvStore, StopsAtTheNineThousandNineHundredNinetyNinthEntry) {
         std::uint16_t id = 0;
         ASSERT_EQ(api().TL_writeKojin(&filler, &id, 0xFFFF, 0), 0);
     }
-    std::string file = newFileHeader() + kRow({"K1", "Filler", "", "", "0", "5", "", "", "", "", "", "0", "", "", "", "", "", "0"}) +
+    std::string file = newFileHeader() +
+                       kRow({"K1", "Filler", "", "", "0", "5", "", "", "", "", "", "0", "", "", "", "", "", "0"}) +
                        faxRow(2, "Fits", "", "0311") + faxRow(3, "Over", "", "0312") + "G1,Group,,1,K2\r\n";
     CsvImportResult result = import(file);
     EXPECT_EQ(result.status, CsvImportStatus::StoppedAtEntryLimit);
@@ -348,8 +354,7 @@ TEST_F(CsvStore, ExportCommandWarnsThenWritesTheListedEntries) {
     EXPECT_EQ(prompt.dialogs[0].title, "<62116>");
     std::optional<std::string> file = readCsvFile(QFile::encodeName(csv).toStdString());
     ASSERT_TRUE(file);
-    EXPECT_EQ(*file, phonebookHeaderLines() + "// <65138>\r\n" +
-                         "K1,One,,,0,[Outside Line]0311,,,,,,0,,,,,,0\r\n");
+    EXPECT_EQ(*file, phonebookHeaderLines() + "// <65138>\r\n" + "K1,One,,,0,[Outside Line]0311,,,,,,0,,,,,,0\r\n");
     EXPECT_FALSE(runCsvExport(context, listed()));  // cancelled: no file asked for is written
 }
 

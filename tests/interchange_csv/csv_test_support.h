@@ -17,7 +17,9 @@
 namespace zentorix::csv_testing {
 
 // UTF-8 source text in the code page of the records.
-inline std::string sjis(std::string_view utf8) { return platform::encodeUtf8ToCodePage(utf8, 932).bytes; }
+inline std::string sjis(std::string_view utf8) {
+    return platform::encodeUtf8ToCodePage(utf8, 932).bytes;
+}
 
 // A "K" row of the phonebook CSV from its first 18 fields, CR LF added.
 inline std::string kRow(const std::vector<std::string>& fields) {
@@ -44,7 +46,9 @@ inline std::string oldFileHeader() {
            "// comment\r\n";
 }
 
-inline QString textFor(int id) { return QStringLiteral("<%1>").arg(id); }
+inline QString textFor(int id) {
+    return QStringLiteral("<%1>").arg(id);
+}
 
 // Loads the store library and points TMPDIR at a folder of the test's own.
 class StoreFixture {
@@ -58,7 +62,9 @@ public:
         ::unsetenv("TMPDIR");
     }
     const app::StoreApi& api() const { return library.api(); }
-    std::string path(const char* name) const { return QFile::encodeName(dir.filePath(QString::fromLatin1(name))).toStdString(); }
+    std::string path(const char* name) const {
+        return QFile::encodeName(dir.filePath(QString::fromLatin1(name))).toStdString();
+    }
 
     QTemporaryDir dir;
     app::StoreLibrary library;

@@ -18,8 +18,8 @@ TEST(DuplicateCheckValue, TakesBytesAsSigned) {
     };
     // Worked out by hand: a byte of 0xFF is -1, so the first step wraps
     // through 2^32 before the modulo.
-    for (const Case& c : {Case{"", 0}, Case{"A", 65}, Case{"AB", 16706}, Case{"\xff", 224},
-                          Case{"\x82\xa0", 25248}, Case{"ABCDEFG", 57331}}) {
+    for (const Case& c : {Case{"", 0}, Case{"A", 65}, Case{"AB", 16706}, Case{"\xff", 224}, Case{"\x82\xa0", 25248},
+                          Case{"ABCDEFG", 57331}}) {
         EXPECT_EQ(duplicateCheckValue(c.key), c.value) << c.key;
     }
     EXPECT_EQ(duplicateCheckValue(sjis("山田") + "0"), 36007);
@@ -61,7 +61,8 @@ TEST(DuplicateTable, KeysWithTheSameCheckValueStayApart) {
 
 TEST(DuplicateTable, HoldsAtMostTenThousandValues) {
     IndividualDuplicates table;
-    for (int i = 0; i < 10'005; ++i) table.add(static_cast<std::uint16_t>(i + 1), IndividualKey{std::to_string(i), "", "", "1", 0});
+    for (int i = 0; i < 10'005; ++i)
+        table.add(static_cast<std::uint16_t>(i + 1), IndividualKey{std::to_string(i), "", "", "1", 0});
     EXPECT_EQ(table.size(), 10'000u);
     EXPECT_TRUE(table.find(IndividualKey{"9999", "", "", "1", 0}));
     EXPECT_FALSE(table.find(IndividualKey{"10000", "", "", "1", 0}));

@@ -46,7 +46,8 @@ TEST(PhonebookHeader, AnyOneByteChangeRefusesTheFile) {
             if (good[at] == replacement) continue;
             std::string bad = good;
             bad[at] = replacement;
-            EXPECT_FALSE(checkPhonebookHeader(bad + "K1,a\r\n").accepted) << "byte " << at << " as " << int(replacement);
+            EXPECT_FALSE(checkPhonebookHeader(bad + "K1,a\r\n").accepted)
+                << "byte " << at << " as " << int(replacement);
         }
         std::string cut = good;
         cut.erase(at, 1);

@@ -17,9 +17,8 @@ TEST(LegacyPassword, RotatedBase64DecodesToThePlainValue) {
 
 TEST(LegacyPassword, RefusesWhatIsNotTheForm) {
     const std::string tooLong(1028, 'A');
-    for (const std::string& text :
-         {std::string(), std::string("ZGVmAN="), std::string("ZGVm AN="), std::string("ZG-mAN=="), std::string("===="),
-          tooLong}) {
+    for (const std::string& text : {std::string(), std::string("ZGVmAN="), std::string("ZGVm AN="),
+                                    std::string("ZG-mAN=="), std::string("===="), tooLong}) {
         EXPECT_FALSE(decodeLegacyPassword(text)) << text;
     }
     EXPECT_TRUE(isBase64Text("Az09+/="));

@@ -13,12 +13,30 @@ using zentorix::csv_testing::sjis;
 namespace {
 
 // Field indexes of the phonebook CSV's individual row.
-enum Column { Id, Name, Reading, Company, AddressType, Fax, IpFax, SpeedDial, Voice, Email, Memo, CommMode, FCode,
-              PCode, BoxId, BoxPassword, RelayId, RelayPrint };
+enum Column {
+    Id,
+    Name,
+    Reading,
+    Company,
+    AddressType,
+    Fax,
+    IpFax,
+    SpeedDial,
+    Voice,
+    Email,
+    Memo,
+    CommMode,
+    FCode,
+    PCode,
+    BoxId,
+    BoxPassword,
+    RelayId,
+    RelayPrint
+};
 
 std::vector<std::string> fields() {
-    return {"K1", "Yamada", "yamada", "", "0", "[Outside Line]0312345678", "", "", "", "", "", "0",
-            "", "", "", "", "", "0"};
+    return {"K1", "Yamada", "yamada", "", "0", "[Outside Line]0312345678", "", "", "", "", "", "0", "",
+            "",   "",       "",       "", "0"};
 }
 
 CsvRow rowOf(std::vector<std::string> values) {
@@ -241,8 +259,7 @@ TEST(MappedRowCheck, ColumnsFollowTheMapping) {
     EXPECT_STREQ(row.record.name, "Sato");
     EXPECT_STREQ(row.record.faxNumber, "0312345678");
     EXPECT_STREQ(row.record.memo, "note");
-    EXPECT_EQ(checker.mappedRow(rowOf({"0312345678"}), mapping).codes,
-              (std::vector<CodedColumn>{{"FPBCN", 1013}}));
+    EXPECT_EQ(checker.mappedRow(rowOf({"0312345678"}), mapping).codes, (std::vector<CodedColumn>{{"FPBCN", 1013}}));
     const std::vector<std::uint16_t> ipMapping{kFieldName, kFieldIpFax};
     CheckedRow ip = checker.mappedRow(rowOf({"Sato", "fax@example.com"}), ipMapping);
     EXPECT_EQ(ip.record.addressType, 1);

@@ -9,25 +9,44 @@ namespace {
 int labelId(int fieldCode) {
     using namespace interchange::csv;
     switch (fieldCode) {
-        case kFieldName: return 62001;
-        case kFieldReading: return 62067;
-        case kFieldAffiliation: return 65106;
-        case kFieldFaxNumber: return 65127;
-        case kFieldSpeedDial: return 62132;
-        case kFieldTelNumber: return 62062;
-        case kFieldEmail: return 62063;
-        case kFieldMemo: return 62064;
-        case kFieldCommMode: return 62011;
-        case kFieldFCode: return 62034;
-        case kFieldPCode: return 62035;
-        case kFieldBoxId: return 62031;
-        case kFieldBoxPassword: return 62032;
-        case kFieldRelayId: return 62033;
-        case kFieldRelayPrint: return 62021;
-        case kFieldBroadcastNumbers: return 62036;
-        case kFieldIpFax: return 65120;
-        case kFieldAddressType: return 65114;
-        default: return 0;
+        case kFieldName:
+            return 62001;
+        case kFieldReading:
+            return 62067;
+        case kFieldAffiliation:
+            return 65106;
+        case kFieldFaxNumber:
+            return 65127;
+        case kFieldSpeedDial:
+            return 62132;
+        case kFieldTelNumber:
+            return 62062;
+        case kFieldEmail:
+            return 62063;
+        case kFieldMemo:
+            return 62064;
+        case kFieldCommMode:
+            return 62011;
+        case kFieldFCode:
+            return 62034;
+        case kFieldPCode:
+            return 62035;
+        case kFieldBoxId:
+            return 62031;
+        case kFieldBoxPassword:
+            return 62032;
+        case kFieldRelayId:
+            return 62033;
+        case kFieldRelayPrint:
+            return 62021;
+        case kFieldBroadcastNumbers:
+            return 62036;
+        case kFieldIpFax:
+            return 65120;
+        case kFieldAddressType:
+            return 65114;
+        default:
+            return 0;
     }
 }
 

@@ -27,15 +27,16 @@ constexpr std::array<CsvColumnRule, 19> kPhonebookRules{{
     {2, -1, -1, kCheckRelayNumber, 0, 1, kFieldBroadcastNumbers, kTooLongDrop, "FPBRLYNUM"},
 }};
 
-constexpr std::array<int, 18> kMappable{kFieldName,      kFieldReading,    kFieldAffiliation, kFieldAddressType,
-                                        kFieldFaxNumber, kFieldIpFax,      kFieldSpeedDial,   kFieldTelNumber,
-                                        kFieldEmail,     kFieldMemo,       kFieldCommMode,    kFieldFCode,
-                                        kFieldPCode,     kFieldBoxId,      kFieldBoxPassword, kFieldRelayId,
-                                        kFieldRelayPrint, kFieldBroadcastNumbers};
+constexpr std::array<int, 18> kMappable{
+    kFieldName,      kFieldReading,   kFieldAffiliation, kFieldAddressType, kFieldFaxNumber,  kFieldIpFax,
+    kFieldSpeedDial, kFieldTelNumber, kFieldEmail,       kFieldMemo,        kFieldCommMode,   kFieldFCode,
+    kFieldPCode,     kFieldBoxId,     kFieldBoxPassword, kFieldRelayId,     kFieldRelayPrint, kFieldBroadcastNumbers};
 
 }  // namespace
 
-std::span<const CsvColumnRule> phonebookColumnRules() { return kPhonebookRules; }
+std::span<const CsvColumnRule> phonebookColumnRules() {
+    return kPhonebookRules;
+}
 
 const CsvColumnRule* ruleForFieldCode(int fieldCode) {
     if (fieldCode == kFieldId) return nullptr;
@@ -45,34 +46,59 @@ const CsvColumnRule* ruleForFieldCode(int fieldCode) {
     return nullptr;
 }
 
-std::span<const int> mappableFieldCodes() { return kMappable; }
+std::span<const int> mappableFieldCodes() {
+    return kMappable;
+}
 
 int messageIdForCode(int code) {
     if (code > kRefuse) code -= kRefuse;
     switch (code) {
-        case 1: return 65052;
-        case 2: return 65053;
-        case 3: return 65054;
-        case 4: return 65055;
-        case 5: return 65056;
-        case 6: return 65057;
-        case 7: return 65058;
-        case 8: return 65059;
-        case 9: return 65060;
-        case 10: return 65061;
-        case 11: return 65062;
-        case 12: return 65063;
-        case 13: return 65064;
-        case 14: return 65065;
-        case 15: return 65066;
-        case 16: return 65067;
-        case 17: return 65068;
-        case 19: return 65070;
-        case 20: return 65111;
-        case 21: return 65122;
-        case 22: return 65123;
-        case 24: return 65145;
-        default: return 0;
+        case 1:
+            return 65052;
+        case 2:
+            return 65053;
+        case 3:
+            return 65054;
+        case 4:
+            return 65055;
+        case 5:
+            return 65056;
+        case 6:
+            return 65057;
+        case 7:
+            return 65058;
+        case 8:
+            return 65059;
+        case 9:
+            return 65060;
+        case 10:
+            return 65061;
+        case 11:
+            return 65062;
+        case 12:
+            return 65063;
+        case 13:
+            return 65064;
+        case 14:
+            return 65065;
+        case 15:
+            return 65066;
+        case 16:
+            return 65067;
+        case 17:
+            return 65068;
+        case 19:
+            return 65070;
+        case 20:
+            return 65111;
+        case 21:
+            return 65122;
+        case 22:
+            return 65123;
+        case 24:
+            return 65145;
+        default:
+            return 0;
     }
 }
 

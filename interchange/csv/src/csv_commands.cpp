@@ -1,9 +1,10 @@
 #include "zentorix/interchange/csv/csv_commands.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <unistd.h>
 
 #include "zentorix/interchange/csv/csv_export.h"
 #include "zentorix/interchange/csv/header_check.h"
@@ -37,19 +38,24 @@ constexpr int kNotPhonebookCsv = 65137;
 constexpr int kOutputWriteFailed = 65142;
 constexpr int kConversionFailed = 65143;
 
-QString text(const CsvCommandContext& context, int id) { return context.texts ? context.texts(id) : QString(); }
+QString text(const CsvCommandContext& context, int id) {
+    return context.texts ? context.texts(id) : QString();
+}
 
 void warn(const CsvCommandContext& context, const QString& message) {
     context.prompt.message(message, PromptButtons::Ok, PromptIcon::Warning);
 }
 
-void warn(const CsvCommandContext& context, int id) { warn(context, text(context, id)); }
+void warn(const CsvCommandContext& context, int id) {
+    warn(context, text(context, id));
+}
 
-std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 QString deviceKindRefusal(int kind) {
-    return QStringLiteral("Address-book CSV files of kind %1 cannot be imported: their layout is not known.")
-        .arg(kind);
+    return QStringLiteral("Address-book CSV files of kind %1 cannot be imported: their layout is not known.").arg(kind);
 }
 
 // Tells the user how an import ended; store failures and refusals are warnings.
@@ -122,7 +128,9 @@ CsvImportOutcome runCsvImport(const CsvCommandContext& context, const CsvImportO
         return outcome;
     }
     outcome.started = true;
-    outcome.result = importCsv(context.store, *file, options, context.texts);
+    CsvImportOptions withCodePage = options;
+    withCodePage.codePage = context.codePage;
+    outcome.result = importCsv(context.store, *file, withCodePage, context.texts);
     if (outcome.result.headerAccepted()) {
         std::string logPath = csvLogPathFor(localPath(path));
         if (!logPath.empty() && writeFileAtomically(logPath, outcome.result.log)) {

@@ -25,7 +25,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::uint16_t constexpr kNoWriteTag = 0xFFFF;
 
-bool isGroupId(std::uint16_t id) { return id >= TL_GROUP_ID_BASE && id != 0xFFFF; }
+bool isGroupId(std::uint16_t id) {
+    return id >= TL_GROUP_ID_BASE && id != 0xFFFF;
+}
 
 class Import {
 public:
@@ -43,9 +45,17 @@ private:
     }
     void logRow(const CsvRow& row, const std::vector<CodedColumn>& codes);
     // False when the import has to stop.
-    bool individual(const CsvRow& row, CheckedRow checked);
+    bool individual(const CsvRow& row, CheckedRow& checked);
     bool group(const CsvRow& row, CheckedGroupRow checked);
     void reportProgress(const CsvRowReader& reader, std::size_t total, std::size_t& rows);
+    // The lowest free id, as the store would pick for id 0, found from a
+    // cursor: asking the store for id 0 walks all slots from the first on
+    // every write, which makes a large import quadratic. Nothing frees an id
+    // during the import, so the cursor only moves forward.
+    std::uint16_t nextFreeId() {
+        while (freeCursor_ <= TL_MAX_INDIVIDUALS && store_.TL_IsDeletedIndex(freeCursor_) != 1) ++freeCursor_;
+        return freeCursor_ <= TL_MAX_INDIVIDUALS ? freeCursor_ : 0;
+    }
 
     const app::StoreApi& store_;
     const CsvImportOptions& options_;
@@ -57,6 +67,7 @@ private:
     GroupDuplicates groups_;
     std::unordered_map<int, std::uint16_t> idForNumber_;
     std::uint16_t today_[2] = {};
+    std::uint16_t freeCursor_ = 1;
 };
 
 bool Import::prepareStore() {
@@ -93,7 +104,7 @@ void Import::logRow(const CsvRow& row, const std::vector<CodedColumn>& codes) {
     }
 }
 
-bool Import::individual(const CsvRow& row, CheckedRow checked) {
+bool Import::individual(const CsvRow& row, CheckedRow& checked) {
     if (checked.refused()) {
         ++result_.refused;
         logRow(row, checked.codes);
@@ -101,11 +112,11 @@ bool Import::individual(const CsvRow& row, CheckedRow checked) {
     }
     KojinRecord& record = checked.record;
     IndividualKey key = keyOf(record);
-    if (std::optional<std::uint16_t> existing = individuals_.find(key)) {
+    const std::uint16_t checkValue = duplicateCheckValue(key.concatenated());
+    if (std::optional<std::uint16_t> existing = individuals_.find(key, checkValue)) {
         ++result_.duplicates;
-        checked.codes.push_back(record.addressType == 1
-                                    ? CodedColumn{"FPBIPFAX", kRefuse + kCodeDuplicateIpFaxEntry}
-                                    : CodedColumn{"FPBFAX", kRefuse + kCodeDuplicateFaxEntry});
+        checked.codes.push_back(record.addressType == 1 ? CodedColumn{"FPBIPFAX", kRefuse + kCodeDuplicateIpFaxEntry}
+                                                        : CodedColumn{"FPBFAX", kRefuse + kCodeDuplicateFaxEntry});
         logRow(row, checked.codes);
         if (checked.idNumber != 0) idForNumber_[checked.idNumber] = *existing;
         return true;
@@ -118,8 +129,8 @@ bool Import::individual(const CsvRow& row, CheckedRow checked) {
     }
     record.regYear = today_[0];
     record.regMonthDay = today_[1];
-    std::uint16_t id = 0;
-    int16_t written = store_.TL_writeKojin(&record, &id, kNoWriteTag, 0);
+    std::uint16_t id = nextFreeId();
+    int16_t written = id == 0 ? int16_t{TL_STORE_FULL} : store_.TL_writeKojin(&record, &id, kNoWriteTag, 0);
     if (written == TL_STORE_FULL) {
         id = options_.takeDeletedId ? options_.takeDeletedId() : 0;
         written = id == 0 ? int16_t{TL_STORE_FULL} : store_.TL_writeKojin(&record, &id, kNoWriteTag, 0);
@@ -133,7 +144,7 @@ bool Import::individual(const CsvRow& row, CheckedRow checked) {
         fail(62);
         return false;
     }
-    individuals_.add(id, std::move(key));
+    individuals_.add(id, std::move(key), checkValue);
     if (checked.idNumber != 0) idForNumber_[checked.idNumber] = id;
     ++individualCount_;
     ++result_.written;
@@ -244,13 +255,19 @@ CsvImportResult Import::run(std::string_view file) {
         if (row.blank()) continue;
         if (options_.kind == CsvFileKind::Phonebook && (groupRows || row.text.front() == 'G')) {
             groupRows = true;
+            if (row.text.front() != 'G') {
+                // An individual row among the groups would otherwise become a group.
+                ++result_.refused;
+                logRow(row, {{"FPBGID", kRefuse + kCodeInvalidId}});
+                continue;
+            }
             if (!group(row, check.groupRow(row))) break;
             continue;
         }
         CheckedRow checked = options_.kind == CsvFileKind::Phonebook ? check.phonebookRow(row)
-                             : options_.kind == CsvFileKind::Mapped   ? check.mappedRow(row, options_.fieldCodes)
-                                                                      : deviceCheck.kind0Row(row);
-        if (!individual(row, std::move(checked))) break;
+                             : options_.kind == CsvFileKind::Mapped  ? check.mappedRow(row, options_.fieldCodes)
+                                                                     : deviceCheck.kind0Row(row);
+        if (!individual(row, checked)) break;
     }
     if (result_.groupLimitReached && result_.messageId == 0) result_.messageId = kGroupLimit;
     if (options_.progress) options_.progress(body.size(), body.size());
@@ -270,7 +287,9 @@ CsvImportResult importCsv(const app::StoreApi& store, std::string_view file, con
     return Import(store, options, texts).run(file);
 }
 
-bool hasUtf8ByteOrderMark(std::string_view file) { return file.starts_with(kByteOrderMark); }
+bool hasUtf8ByteOrderMark(std::string_view file) {
+    return file.starts_with(kByteOrderMark);
+}
 
 std::optional<std::string> readCsvFile(const std::string& path, std::size_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -25,7 +25,9 @@ constexpr std::array<DeviceColumn, 9> kKind0{{
     {15, {56, -1, -1, kCheckUnchecked, 0, 1, kFieldDeviceOptionValue, kTooLongRefuse, kOptionValueColumn}},
 }};
 
-const CsvColumnRule& phonebookRule(int fieldCode) { return *ruleForFieldCode(fieldCode); }
+const CsvColumnRule& phonebookRule(int fieldCode) {
+    return *ruleForFieldCode(fieldCode);
+}
 
 // Splits at a separator; an empty text gives no parts.
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -47,18 +49,27 @@ std::optional<DeviceHeader> readDeviceHeader(const CsvRow& firstRow) {
     if (firstRow.fields.size() < 2 || firstRow.fields[0] != "*") return std::nullopt;
     const std::string& code = firstRow.fields[1];
     DeviceHeader header;
-    if (code == "0") header.kind = 0;
-    else if (code == "1" || code == "101") header.kind = 1;
-    else if (code == "2") header.kind = 3;
-    else if (code == "3" || code == "103") header.kind = 4;
-    else if (code == "5" || code == "105") header.kind = 5;
-    else if (code == "6" || code == "106") header.kind = 6;
-    else return std::nullopt;
+    if (code == "0")
+        header.kind = 0;
+    else if (code == "1" || code == "101")
+        header.kind = 1;
+    else if (code == "2")
+        header.kind = 3;
+    else if (code == "3" || code == "103")
+        header.kind = 4;
+    else if (code == "5" || code == "105")
+        header.kind = 5;
+    else if (code == "6" || code == "106")
+        header.kind = 6;
+    else
+        return std::nullopt;
     header.sealedPasswords = code.size() == 3;
     return header;
 }
 
-std::span<const DeviceColumn> deviceKind0Columns() { return kKind0; }
+std::span<const DeviceColumn> deviceKind0Columns() {
+    return kKind0;
+}
 
 void DeviceRowCheck::applySendOption(const std::string& value, CsvRowCheck::RowState& state, char& option) {
     option = 0;

@@ -81,8 +81,10 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
     while (ok && done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(n);
     }
     if (fd >= 0) {
         if (ok && ::fsync(fd) != 0) ok = false;

@@ -10,7 +10,9 @@ namespace zentorix::interchange::csv {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Dial characters: printable ASCII from space to "Z", "\" and "^" to "~".
 bool isDialCharacter(char c) {
@@ -18,7 +20,9 @@ bool isDialCharacter(char c) {
     return (b >= 0x20 && b <= 0x5A) || b == 0x5C || (b >= 0x5E && b <= 0x7E);
 }
 
-bool isCodeCharacter(char c) { return isDigit(c) || c == ' ' || c == '#' || c == '*'; }
+bool isCodeCharacter(char c) {
+    return isDigit(c) || c == ' ' || c == '#' || c == '*';
+}
 
 bool allOf(std::string_view text, bool (*test)(char)) {
     for (char c : text) {
@@ -186,15 +190,13 @@ void CsvRowCheck::applyColumn(const CsvColumnRule& rule, std::string raw, RowSta
             if (required) state.add(rule.name, kRefuse + kCodeRequiredValueMissing);
             return;
         }
-        value = std::string(platform::cutToByteLimit(value, static_cast<std::size_t>(rule.maxLength),
-                                                     settings_.codePage));
+        value =
+            std::string(platform::cutToByteLimit(value, static_cast<std::size_t>(rule.maxLength), settings_.codePage));
     }
 
     KojinRecord& record = state.row.record;
     // A dropped value of a required column leaves the row without it.
-    auto drop = [&](int code) {
-        state.add(rule.name, required ? kRefuse + code : code);
-    };
+    auto drop = [&](int code) { state.add(rule.name, required ? kRefuse + code : code); };
 
     switch (rule.checkKind) {
         case kCheckDial: {
@@ -259,20 +261,48 @@ void CsvRowCheck::applyColumn(const CsvColumnRule& rule, std::string raw, RowSta
     }
 
     switch (rule.fieldCode) {
-        case kFieldName: setField(record.name, value); break;
-        case kFieldReading: setField(record.reading, value); break;
-        case kFieldAffiliation: setField(record.affiliation, value); break;
-        case kFieldFaxNumber: state.fax = value; break;
-        case kFieldIpFax: state.ipFax = value; break;
-        case kFieldSpeedDial: setField(record.speedDial, value); break;
-        case kFieldTelNumber: setField(record.telNumber, value); break;
-        case kFieldEmail: setField(record.email, value); break;
-        case kFieldMemo: setField(record.memo, value); break;
-        case kFieldCommMode: record.commMode = commModeFromCsv(numberOf(value)); break;
-        case kFieldFCode: setField(record.fCode, value); break;
-        case kFieldBoxId: setField(record.boxId, value); break;
-        case kFieldRelayId: setField(record.relayId, value); break;
-        case kFieldRelayPrint: record.relayPrint = static_cast<std::uint8_t>(numberOf(value)); break;
+        case kFieldName:
+            setField(record.name, value);
+            break;
+        case kFieldReading:
+            setField(record.reading, value);
+            break;
+        case kFieldAffiliation:
+            setField(record.affiliation, value);
+            break;
+        case kFieldFaxNumber:
+            state.fax = value;
+            break;
+        case kFieldIpFax:
+            state.ipFax = value;
+            break;
+        case kFieldSpeedDial:
+            setField(record.speedDial, value);
+            break;
+        case kFieldTelNumber:
+            setField(record.telNumber, value);
+            break;
+        case kFieldEmail:
+            setField(record.email, value);
+            break;
+        case kFieldMemo:
+            setField(record.memo, value);
+            break;
+        case kFieldCommMode:
+            record.commMode = commModeFromCsv(numberOf(value));
+            break;
+        case kFieldFCode:
+            setField(record.fCode, value);
+            break;
+        case kFieldBoxId:
+            setField(record.boxId, value);
+            break;
+        case kFieldRelayId:
+            setField(record.relayId, value);
+            break;
+        case kFieldRelayPrint:
+            record.relayPrint = static_cast<std::uint8_t>(numberOf(value));
+            break;
         case kFieldBroadcastNumbers: {
             std::string numbers(record.broadcastNumbers);
             if (!numbers.empty()) numbers.push_back(',');
@@ -498,7 +528,9 @@ CheckedGroupRow CsvRowCheck::groupRow(const CsvRow& row) {
         group.idNumber = static_cast<int>(number);
     }
     if (row.fields.size() < 4) {
-        add(row.fields.size() < 2 ? "FPBGCN" : row.fields.size() < 3 ? "FPBGNICKNAME" : "FPBGMEMCOUNT",
+        add(row.fields.size() < 2   ? "FPBGCN"
+            : row.fields.size() < 3 ? "FPBGNICKNAME"
+                                    : "FPBGMEMCOUNT",
             kRefuse + kCodeTooFewColumns);
         return group;
     }

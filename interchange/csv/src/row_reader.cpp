@@ -9,8 +9,7 @@ std::size_t lineEndLength(std::string_view data, std::size_t at) {
     return 0;
 }
 
-CsvRowReader::CsvRowReader(std::string_view data, std::size_t firstLineNumber)
-    : data_(data), line_(firstLineNumber) {}
+CsvRowReader::CsvRowReader(std::string_view data, std::size_t firstLineNumber) : data_(data), line_(firstLineNumber) {}
 
 std::string_view CsvRowReader::currentLine() const {
     std::size_t end = position_;

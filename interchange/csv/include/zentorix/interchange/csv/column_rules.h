@@ -38,18 +38,18 @@ enum FieldCode : int {
 
 // Which value check a column gets.
 enum CheckKind : int {
-    kCheckNone = 0,          // any bytes, double-byte characters included
-    kCheckDial = 1,          // dial characters; others become spaces (code 7)
-    kCheckDigits = 2,        // decimal digits and spaces within the range
-    kCheckRelayNumber = 3,   // one relay number of at most 20 per row
-    kCheckEntryId = 4,       // "K" followed by the row's number
-    kCheckDeviceReading = 5, // device CSV: ASCII or half-width katakana
-    kCheckFCode = 10,        // digits, space, "#", "*"
-    kCheckPCode = 11,        // the same; base64 characters for protected values
-    kCheckSpeedDial = 12,    // digits within the range
+    kCheckNone = 0,              // any bytes, double-byte characters included
+    kCheckDial = 1,              // dial characters; others become spaces (code 7)
+    kCheckDigits = 2,            // decimal digits and spaces within the range
+    kCheckRelayNumber = 3,       // one relay number of at most 20 per row
+    kCheckEntryId = 4,           // "K" followed by the row's number
+    kCheckDeviceReading = 5,     // device CSV: ASCII or half-width katakana
+    kCheckFCode = 10,            // digits, space, "#", "*"
+    kCheckPCode = 11,            // the same; base64 characters for protected values
+    kCheckSpeedDial = 12,        // digits within the range
     kCheckFaxWithLineType = 13,  // optional line-type word, then dial characters; errors refuse the row
     kCheckPrintableAscii = 14,   // device CSV fax number; errors refuse the row
-    kCheckUnchecked = 15,    // above 14: no check
+    kCheckUnchecked = 15,        // above 14: no check
 };
 
 enum TooLong : int { kTooLongDrop = 0, kTooLongCut = 1, kTooLongRefuse = 2 };

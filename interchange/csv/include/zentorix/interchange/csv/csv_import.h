@@ -53,7 +53,7 @@ struct CsvImportResult {
     int messageId = 0;    // message to show, 0 when none
     int contextStep = 0;  // with 63021
     int deviceKind = -1;
-    bool sealedPasswords = false;  // the file was of the version with sealed passwords
+    bool sealedPasswords = false;    // the file was of the version with sealed passwords
     bool groupLimitReached = false;  // message 63130 was due; individuals stay
     std::size_t written = 0;
     std::size_t duplicates = 0;

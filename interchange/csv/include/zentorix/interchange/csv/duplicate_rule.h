@@ -51,15 +51,21 @@ public:
 
     // Once the table holds 10,000 values no more are added.
     void add(std::uint16_t id, Key key) {
+        const std::uint16_t value = duplicateCheckValue(key.concatenated());
+        add(id, std::move(key), value);
+    }
+    void add(std::uint16_t id, Key key, std::uint16_t value) {
         if (size_ >= kMaxValues) return;
-        std::uint16_t value = duplicateCheckValue(key.concatenated());
         buckets_[value].push_back({id, std::move(key)});
         ++size_;
     }
 
     // The id of an entry whose key fields all equal the key's.
     std::optional<std::uint16_t> find(const Key& key) const {
-        auto bucket = buckets_.find(duplicateCheckValue(key.concatenated()));
+        return find(key, duplicateCheckValue(key.concatenated()));
+    }
+    std::optional<std::uint16_t> find(const Key& key, std::uint16_t value) const {
+        auto bucket = buckets_.find(value);
         if (bucket == buckets_.end()) return std::nullopt;
         for (const auto& entry : bucket->second) {
             if (entry.key == key) return entry.id;

@@ -29,8 +29,8 @@ struct HeaderCheck {
     // Version 0070000 and later carry sealed passwords; older files carry
     // them plain or in the legacy obfuscated form.
     bool sealedPasswords = false;
-    std::size_t bodyOffset = 0;     // first byte after the header (and its comment line)
-    std::size_t bodyLineNumber = 0; // line number of that byte, from 1
+    std::size_t bodyOffset = 0;      // first byte after the header (and its comment line)
+    std::size_t bodyLineNumber = 0;  // line number of that byte, from 1
 };
 
 // Checks the start of a phonebook CSV (after any byte-order mark). The marker
