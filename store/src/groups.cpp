@@ -67,6 +67,9 @@ int readGroupMember(Store& store, EntrySummary* member) {
     }
     if (found == 0) return -1;
     ++cursor.position;
+    // The id goes out even when the entry cannot be read, so a caller can
+    // take a member that names a deleted entry out of the group.
+    member->entryId = found;
     if (found > kSlotCount) return TL_ERR_MISSING_MEMBER;
     return fillSummary(store, found, *member) == 0 ? 0 : TL_ERR_MISSING_MEMBER;
 }

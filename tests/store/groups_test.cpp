@@ -166,6 +166,7 @@ TEST_F(Groups, MissingMembersReportMinus4) {
     EntrySummary s{};
     EXPECT_EQ(TL_readGroupMember(&s), 0);
     EXPECT_EQ(TL_readGroupMember(&s), -4);
+    EXPECT_EQ(s.entryId, 2) << "the missing member's id is handed out so it can be removed";
     EXPECT_EQ(TL_readGroupMember(&s), 0) << "the walk goes on after a missing member";
     EXPECT_EQ(s.entryId, 3);
     EXPECT_EQ(TL_readGroupMember(&s), -1);
