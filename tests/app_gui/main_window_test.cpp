@@ -186,6 +186,33 @@ private slots:
                  settings::formatListSort({{name, true}}));
     }
 
+    void commandStateTable() {
+        CommandContext context;
+        context.rowCount = 3;
+        context.selectedCount = 1;
+        context.shownItems = {2, 5};
+        context.sortItem = 5;
+        context.ascending = false;
+        auto state = [&](CommandId id) { return app::commandState(toInt(id), context); };
+        QVERIFY(state(CommandId::ViewSortByFaxNumber).enabled && state(CommandId::ViewSortByFaxNumber).checked);
+        QVERIFY(state(CommandId::ViewSortByName).enabled && !state(CommandId::ViewSortByName).checked);
+        QVERIFY(!state(CommandId::ViewSortByEmail).enabled);
+        QVERIFY(state(CommandId::ViewSortDescending).checked && !state(CommandId::ViewSortAscending).checked);
+        QVERIFY(state(CommandId::EditCopy).enabled && state(CommandId::EditDelete).enabled);
+        context.oldFormat = true;
+        QVERIFY(!state(CommandId::EditCopy).enabled && !state(CommandId::EditDelete).enabled);
+        QVERIFY(!state(CommandId::FileSave).enabled && state(CommandId::EditCut).enabled);
+        context.selectedCount = 0;
+        context.sortItem = -1;
+        QVERIFY(!state(CommandId::EditCut).enabled);
+        QVERIFY(!state(CommandId::ViewSortDescending).checked);
+        for (CommandId later : {CommandId::FileImportCsv, CommandId::FileExportCsv, CommandId::FilePrintPreview,
+                                CommandId::EditFind, CommandId::ViewShowFields, CommandId::CreateIndividualEntry,
+                                CommandId::CreateOpenEntry, CommandId::CreateCategory}) {
+            QVERIFY(!state(later).enabled);
+        }
+    }
+
     void sortKeysOfTheControlFollowCtrlClicks() {
         using list::SortableListView;
         auto keys = SortableListView::keysAfterClick({}, 2, false);

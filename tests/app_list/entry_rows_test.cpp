@@ -15,6 +15,10 @@ struct SplitCase {
     std::string second;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class AffiliationSplit : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(AffiliationSplit, GivesBothCompanyLines) {
