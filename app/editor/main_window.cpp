@@ -159,7 +159,9 @@ void MainWindow::applyLanguage() {
     buildToolBar();
     toolBar_->setWindowTitle(texts.text(kToolbarTitle));
     form_->setTexts(texts.text(62084), texts.text(62085));
-    rebuildColumns();
+    uint16_t selected = singleSelectedEntry();
+    rebuildColumns();  // resets the rows' view: the selection comes back below
+    selectEntry(selected);
     if (document_->isStoreOpen()) rebuildFilterCombo();
     model_.setGroupTexts(texts.text(62242), texts.text(62274), document_->troubledGroups());
     detailPane_->showEntry(detailPane_->shownEntry());

@@ -377,7 +377,10 @@ private slots:
         QVERIFY(window->filterCombo()->count() >= 4);
         window->selectEntry(window->listModel().idAt(3));
         saveScreenshot(window, "main_window_full_ja.png");
+        uint16_t selected = window->singleSelectedEntry();
         QVERIFY(application_->switchLanguage("English"));
+        QCOMPARE(window->singleSelectedEntry(), selected);  // the switch keeps the selection
+        QCOMPARE(window->detailPane()->shownEntry(), int(selected));
         window->selectEntry(window->listModel().idAt(5));
         saveScreenshot(window, "main_window_full_en.png");
         window->runCommand(toInt(CommandId::ViewSortByFaxNumber));
