@@ -82,6 +82,7 @@ MainWindow::MainWindow(EditorApplication& application)
     statusBar()->addWidget(statusLabel_, 1);
 
     createActions();
+    buildToolBar();  // the same actions in every language: only their texts change
     connect(list(), &list::SortableListView::titleClicked, this, [this](int column) { titleClicked(column); });
     connect(list(), &list::SortableListView::openRequested, this,
             [this] { runCommand(toInt(CommandId::CreateOpenEntry)); });
@@ -156,7 +157,6 @@ void MainWindow::applyLanguage() {
         it.value()->setToolTip(texts.commandTooltip(command));
     }
     buildMenus();
-    buildToolBar();
     toolBar_->setWindowTitle(texts.text(kToolbarTitle));
     form_->setTexts(texts.text(62084), texts.text(62085));
     uint16_t selected = singleSelectedEntry();

@@ -110,6 +110,7 @@ private:
         return path;
     }
     void saveScreenshot(QWidget* window, const char* name) {
+        QTest::qWait(20);  // let the layouts settle, as the event loop would
         QDir().mkpath(ZENTORIX_SCREENSHOT_DIR);
         QVERIFY(window->grab().save(QString(ZENTORIX_SCREENSHOT_DIR) + "/" + name));
     }
