@@ -137,9 +137,9 @@ const std::vector<LineTypeWord>& lineTypeWords(int codePage) {
 
 CsvRowCheck::CsvRowCheck(RowCheckSettings settings) : settings_(settings) {}
 
-std::string CsvRowCheck::toCodePage(const std::string& value, const CsvColumnRule& rule, RowState& state) const {
+std::string CsvRowCheck::toCodePage(std::string_view value, const CsvColumnRule& rule, RowState& state) const {
     const bool text = rule.checkKind == kCheckNone || rule.checkKind == kCheckUnchecked;
-    std::string bytes = value;
+    std::string bytes(value);
     bool changed = false;
     if (settings_.utf8) {
         // A character the code page cannot hold: "?" in free text, and a byte
@@ -160,7 +160,7 @@ std::string CsvRowCheck::toCodePage(const std::string& value, const CsvColumnRul
     return bytes;
 }
 
-void CsvRowCheck::applyColumn(const CsvColumnRule& rule, std::string raw, RowState& state) {
+void CsvRowCheck::applyColumn(const CsvColumnRule& rule, std::string_view raw, RowState& state) {
     if (rule.checkKind == kCheckRelayNumber && state.relayStopped) return;
     std::string value = toCodePage(raw, rule, state);
     const bool required = rule.mayBeEmpty == 0;

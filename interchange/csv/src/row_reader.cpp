@@ -2,6 +2,21 @@
 
 namespace zentorix::interchange::csv {
 
+namespace {
+
+// Starts the row's next field, reusing a string of the previous row so a
+// long file does not allocate every field anew.
+void startField(std::vector<std::string>& fields, std::size_t& used) {
+    if (used < fields.size()) {
+        fields[used].clear();
+    } else {
+        fields.emplace_back();
+    }
+    ++used;
+}
+
+}  // namespace
+
 std::size_t lineEndLength(std::string_view data, std::size_t at) {
     if (at >= data.size()) return 0;
     if (data[at] == '\n') return 1;
@@ -48,33 +63,37 @@ bool CsvRowReader::readQuoted(std::size_t& at, std::string& field, std::size_t& 
 }
 
 void CsvRowReader::readLiteralLine(std::size_t start, CsvRow& row) {
-    row.fields.clear();
-    row.fields.emplace_back();
+    std::size_t used = 0;
+    startField(row.fields, used);
     std::size_t i = start;
     while (i < data_.size() && lineEndLength(data_, i) == 0) {
         if (data_[i] == ',') {
-            row.fields.emplace_back();
+            startField(row.fields, used);
         } else {
-            row.fields.back().push_back(data_[i]);
+            row.fields[used - 1].push_back(data_[i]);
         }
         ++i;
     }
+    row.fields.resize(used);
     row.text = data_.substr(start, i - start);
     position_ = i + lineEndLength(data_, i);
     ++line_;
 }
 
 bool CsvRowReader::next(CsvRow& row) {
-    row.fields.clear();
     row.unterminatedQuote = false;
-    if (atEnd()) return false;
+    if (atEnd()) {
+        row.fields.clear();
+        return false;
+    }
     const std::size_t start = position_;
     row.lineNumber = line_;
     std::size_t i = start;
     std::size_t innerLines = 0;
-    row.fields.emplace_back();
+    std::size_t used = 0;
+    startField(row.fields, used);
     while (i < data_.size()) {
-        std::string& field = row.fields.back();
+        std::string& field = row.fields[used - 1];
         if (field.empty() && data_[i] == '"') {
             if (!readQuoted(i, field, innerLines)) {
                 row.unterminatedQuote = true;
@@ -85,7 +104,7 @@ bool CsvRowReader::next(CsvRow& row) {
             continue;
         }
         if (data_[i] == ',') {
-            row.fields.emplace_back();
+            startField(row.fields, used);
             ++i;
             continue;
         }
@@ -95,6 +114,7 @@ bool CsvRowReader::next(CsvRow& row) {
         field.append(data_.substr(i, run - i));
         i = run;
     }
+    row.fields.resize(used);
     row.text = data_.substr(start, i - start);
     std::size_t end = lineEndLength(data_, i);
     position_ = i + end;

@@ -75,9 +75,9 @@ public:
     // Shared with the device address-book CSV, whose compound columns end in
     // ordinary phonebook rules.
     struct RowState;
-    void applyColumn(const CsvColumnRule& rule, std::string value, RowState& state);
+    void applyColumn(const CsvColumnRule& rule, std::string_view value, RowState& state);
     void finishRow(RowState& state, bool hasAddressTypeColumn);
-    std::string toCodePage(const std::string& value, const CsvColumnRule& rule, RowState& state) const;
+    std::string toCodePage(std::string_view value, const CsvColumnRule& rule, RowState& state) const;
 
 private:
     void applyPassword(const CsvColumnRule& rule, std::string value, RowState& state);
