@@ -128,6 +128,23 @@ bool PhonebookDocument::deleteInStore(uint16_t id) {
     return true;
 }
 
+uint16_t PhonebookDocument::takeLatestDeletedIndividual() {
+    auto individual = [](uint16_t id) { return !isNoEntry(id) && !isGroupId(id); };
+    for (auto action = deferred_.rbegin(); action != deferred_.rend(); ++action) {
+        if (!action->inEffect) continue;
+        auto found = std::find_if(action->ids.rbegin(), action->ids.rend(), individual);
+        if (found == action->ids.rend()) continue;
+        uint16_t id = *found;
+        action->ids.erase(std::next(found).base());
+        return id;
+    }
+    auto found = std::find_if(pendingDeletions_.rbegin(), pendingDeletions_.rend(), individual);
+    if (found == pendingDeletions_.rend()) return 0;
+    uint16_t id = *found;
+    pendingDeletions_.erase(std::next(found).base());
+    return id;
+}
+
 bool PhonebookDocument::commitPendingDeletions() {
     for (auto it = pendingDeletions_.begin(); it != pendingDeletions_.end(); ++it) {
         if (isNoEntry(*it)) continue;
@@ -465,12 +482,18 @@ bool PhonebookDocument::saveInPlace() {
         showMessage(text::kSaveFailed);
         return false;
     }
-    storeOpen_ = store_.TL_openDataBase(native(currentPath_).constData()) == 0;
+    // An unnamed document lives in the temporary working file.
+    QString storePath = isUnnamed() ? temporaryPath_ : currentPath_;
+    storeOpen_ = store_.TL_openDataBase(native(storePath).constData()) == 0;
     if (!storeOpen_) {
         showMessage(text::kSaveFailed);
         return false;
     }
+    bool unnamed = isUnnamed();
     resetAfterLoad();
+    // The temporary working file is no place to keep entries: an unnamed
+    // document stays modified so that closing it still asks for a name.
+    modified_ = unnamed;
     return true;
 }
 

@@ -8,6 +8,9 @@
 
 #include "batch_conversion.h"
 #include "main_window.h"
+#include "secret_resealing.h"
+#include "zentorix/editing/csv_dialogs.h"
+#include "zentorix/platform/code_page.h"
 #include "zentorix/app/version_word.h"
 #include "zentorix/language/language_names.h"
 
@@ -80,6 +83,7 @@ bool EditorApplication::showMainWindow(const CommandLine& line) {
     window_ = std::make_unique<MainWindow>(*this);
     PhonebookDocument& document = window_->document();
     document.setApplicationTitle(applicationTitle());
+    document.setSecretResealer([this](KojinRecord& record) { return resealSecretFields(record, runKeyMaterial_); });
     document.setStartupPath(startupPath_);
     window_->applyLanguage();
     window_->oldFormatChanged(document.isOldFormat());
@@ -87,6 +91,8 @@ bool EditorApplication::showMainWindow(const CommandLine& line) {
     window_->show();
     if (document.isOldFormat())
         prompt_.message(texts().text(kOldFormatWarning), PromptButtons::Ok, PromptIcon::Warning);
+    editing::handImportModesToStore(store(), settings_, platform::ansiCodePage());
+    interchange::MakeRunKeyMaterial(runKeyMaterial_);
     return true;
 }
 

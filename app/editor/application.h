@@ -7,6 +7,7 @@
 #include "qt_prompt.h"
 #include "zentorix/app/command_line.h"
 #include "zentorix/app/store_binding.h"
+#include "zentorix/interchange/seal.h"
 #include "zentorix/language/language_module.h"
 #include "zentorix/platform/registry.h"
 #include "zentorix/settings/editor_settings.h"
@@ -49,6 +50,9 @@ public:
     // controls' layouts).
     settings::Profile& profile() { return *profile_; }
     MainWindow* mainWindow() const { return window_.get(); }
+    // Made once the window shows; not ready when it could not be made, and
+    // then nothing is sealed.
+    const interchange::RunKeyMaterial& runKeyMaterial() const { return runKeyMaterial_; }
     QString programDirectory() const { return programDirectory_; }
 
 private:
@@ -63,6 +67,7 @@ private:
     uint16_t versionWord_ = 0;
     QString temporaryPath_;
     QString startupPath_;
+    interchange::RunKeyMaterial runKeyMaterial_;
     std::unique_ptr<MainWindow> window_;
 };
 

@@ -14,6 +14,10 @@ CommandState commandState(int commandId, const CommandContext& context) {
                      std::find(context.shownItems.begin(), context.shownItems.end(), item) != context.shownItems.end();
         return {shown, shown && context.sortItem == item};
     }
+    if (isImportModeCommand(commandId)) {
+        std::size_t mode = static_cast<std::size_t>(commandId - toInt(CommandId::FileImportMode1));
+        return {!context.oldFormat && mode < context.importModeCount, false};
+    }
     if (isRecentFileCommand(commandId)) {
         return {true, commandId == toInt(CommandId::FileRecent1) && context.firstRecentFileNamed};
     }
@@ -29,7 +33,14 @@ CommandState commandState(int commandId, const CommandContext& context) {
         case CommandId::PreviousPane:
             return {true, false};
         case CommandId::FileSave:
+        case CommandId::FileImportCsv:
+        case CommandId::FileImportDeviceCsv:
             return {!context.oldFormat, false};
+        case CommandId::FileExportCsv:
+            return {context.rowCount > 0, false};
+        case CommandId::FileReferToCsvLog:
+        case CommandId::FileCsvImportFields:
+            return {true, false};
         case CommandId::EditUndo:
             return {context.canUndo, false};
         case CommandId::EditRedo:

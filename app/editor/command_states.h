@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace zentorix::app {
@@ -15,7 +16,8 @@ struct CommandContext {
     std::vector<int> shownItems;  // display items of the list's columns
     int sortItem = -1;            // display item of the sort column (0 = kind), -1 for none
     bool ascending = true;
-    bool firstRecentFileNamed = false;  // the first recent file has text and a phonebook is named
+    bool firstRecentFileNamed = false;
+    std::size_t importModeCount = 0;  // saved CSV import modes  // the first recent file has text and a phonebook is named
 };
 
 struct CommandState {

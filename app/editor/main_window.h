@@ -135,6 +135,12 @@ private:
     void readFavouriteNames();
     CommandContext commandContext() const;
 
+    // File > Import from / Export to / Refer to CSV log / CSV Import Fields.
+    void importCsv(int commandId);
+    void exportCsv();
+    void referToCsvLog();
+    void editCsvImportFields();
+
     EditorApplication& application_;
     std::unique_ptr<PhonebookDocument> document_;
     list::EntryListModel model_;

@@ -27,6 +27,7 @@ CommandContext MainWindow::commandContext() const {
     int column = controller_->effectiveSortColumn();
     context.sortItem = column >= 0 ? model_.itemOfColumn(column) : -1;
     context.ascending = controller_->ascending();
+    context.importModeCount = application_.settings().csvImportModeCount;
     context.firstRecentFileNamed = !application_.settings().recentFiles.value(0).empty() && !document_->isUnnamed();
     return context;
 }
@@ -51,6 +52,8 @@ void MainWindow::runCommand(int id) {
         sortCommand(id);
     } else if (isRecentFileCommand(id)) {
         openRecent(id - toInt(CommandId::FileRecent1));
+    } else if (isImportModeCommand(id)) {
+        importCsv(id);
     } else {
         switch (static_cast<CommandId>(id)) {
             case CommandId::FileNew:
@@ -91,6 +94,19 @@ void MainWindow::runCommand(int id) {
                 break;
             case CommandId::EditRedo:
                 redo();
+                break;
+            case CommandId::FileImportCsv:
+            case CommandId::FileImportDeviceCsv:
+                importCsv(id);
+                break;
+            case CommandId::FileExportCsv:
+                exportCsv();
+                break;
+            case CommandId::FileReferToCsvLog:
+                referToCsvLog();
+                break;
+            case CommandId::FileCsvImportFields:
+                editCsvImportFields();
                 break;
             case CommandId::HelpContents:
                 showHelp(kHelpContentsContext);

@@ -354,3 +354,27 @@ TEST_F(Document, DeferredDeletionsHideTheirEntriesOnlyWhileInEffect) {
     ASSERT_TRUE(document->closeMainWindow());
     EXPECT_EQ(individualsIn(book), 1);
 }
+
+TEST_F(Document, SaveInPlaceOfAnUnnamedDocumentKeepsItModified) {
+    ASSERT_TRUE(document->load());
+    addEntry("imported");
+    ASSERT_TRUE(document->saveInPlace());
+    EXPECT_TRUE(document->isStoreOpen());
+    EXPECT_TRUE(document->isModified()) << "closing must still ask for a name";
+    KojinRecord back{};
+    EXPECT_EQ(api().TL_readKojin(&back, 1), 0);
+    EXPECT_STREQ(back.name, "imported");
+}
+
+TEST_F(Document, TheLatestDeletedIndividualCanBeTakenBackForReuse) {
+    ASSERT_TRUE(document->load());
+    document->addPendingDeletion(4);
+    document->addPendingDeletion(0x4001);
+    document->addDeferredDeletion(5, {7, 9, 0x4002});
+    EXPECT_EQ(document->takeLatestDeletedIndividual(), 9);
+    EXPECT_EQ(document->takeLatestDeletedIndividual(), 7);
+    EXPECT_EQ(document->takeLatestDeletedIndividual(), 4);
+    EXPECT_EQ(document->takeLatestDeletedIndividual(), 0);
+    EXPECT_FALSE(document->isDeletionPending(9));
+    EXPECT_TRUE(document->isDeletionPending(0x4001));
+}

@@ -78,6 +78,35 @@ private slots:
         application.finish();
     }
 
+    void csvImportFillsTheListAndReachesTheFile() {
+        QString book = makeBook();
+        QVERIFY(!book.isEmpty());
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QVERIFY(application.showMainWindow({{}, {}, {}, book}));
+        MainWindow* window = application.mainWindow();
+        int before = window->list()->model()->rowCount();
+        QVERIFY(window->commandEnabled(toInt(CommandId::FileImportCsv)));
+        QVERIFY(!window->commandEnabled(toInt(CommandId::FileImportMode1)));  // no saved mode yet
+
+        prompt.fileNames << QString(ZENTORIX_FIXTURES_DIR) + "/csv/new_book.csv";
+        window->runCommand(toInt(CommandId::FileImportCsv));
+        int after = window->list()->model()->rowCount();
+        QVERIFY2(after > before, qPrintable(prompt.shown.join("|")));
+        QVERIFY(!window->document().isModified());  // saved in place at once
+
+        // The file itself holds the imported entries: read it beside the open store.
+        window->document().closeMainWindow();
+        uint16_t individuals = 0, groups = 0;
+        QCOMPARE(application.store().TL_seqOpen(QFile::encodeName(book).constData(), &individuals, &groups), 0);
+        application.store().TL_seqClose(0);
+        QCOMPARE(int(individuals) + int(groups), after);
+        window->document().setModified(false);
+        QVERIFY(window->close());
+        application.finish();
+    }
+
     void missingLanguageModuleFailsStartUp() {
         QTemporaryDir program;
         QVERIFY(QFile::copy(QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so", program.filePath("libzentorix.so")));

@@ -76,6 +76,10 @@ public:
     // delete in effect): such entries are not listed.
     bool isDeletionPending(uint16_t id) const;
     const std::vector<uint16_t>& pendingDeletions() const { return pendingDeletions_; }
+    // The individual entry deleted most recently and not yet deleted in the
+    // store, taken off every deletion list so that an import can reuse its
+    // id when the store has no free one; 0 when there is none.
+    uint16_t takeLatestDeletedIndividual();
 
     void setModified(bool modified) { modified_ = modified; }
     bool isModified() const { return modified_; }
