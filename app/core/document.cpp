@@ -423,11 +423,15 @@ bool PhonebookDocument::fileOpen() {
     setOldFormat(oldFormat);
     if (oldFormat) showMessage(text::kOldFormat);
     store_.TL_deleteTempFile(native(temporaryPath_).constData());
-    currentPath_ = QFileInfo(chosen).absoluteFilePath();
+    return loadChosenFile(chosen);
+}
+
+bool PhonebookDocument::loadChosenFile(const QString& path) {
+    currentPath_ = QFileInfo(path).absoluteFilePath();
     troubledGroups_.clear();
     host_.documentReplaced();
     for (auto& list : categories_) list.clear();
-    openedFile_ = true;
+    openedFile_ = true;  // turns on the consistency check
     bool loaded = load();
     openedFile_ = false;
     updateTitle();
@@ -455,15 +459,7 @@ bool PhonebookDocument::openPath(const QString& path) {
     store_.TL_deleteTempFile(native(temporaryPath_).constData());
     host_.addRecentFile(path);
     host_.clearList();
-    currentPath_ = QFileInfo(path).absoluteFilePath();
-    troubledGroups_.clear();
-    host_.documentReplaced();
-    for (auto& list : categories_) list.clear();
-    openedFile_ = true;
-    bool loaded = load();
-    openedFile_ = false;
-    updateTitle();
-    return loaded;
+    return loadChosenFile(path);
 }
 
 bool PhonebookDocument::save() {

@@ -122,6 +122,9 @@ private:
     void rebuildCategoryLists();
     void removeFromCategories(uint16_t id);
     void resetAfterLoad();
+    // The common end of Open and open by path: the chosen file becomes the
+    // document, checked for broken groups and loaded.
+    bool loadChosenFile(const QString& path);
     void setOldFormat(bool oldFormat);
     void updateTitle();
     QString withDefaultSuffix(const QString& path) const;
