@@ -206,9 +206,20 @@ private slots:
         context.sortItem = -1;
         QVERIFY(!state(CommandId::EditCut).enabled);
         QVERIFY(!state(CommandId::ViewSortDescending).checked);
-        for (CommandId later : {CommandId::FileImportCsv, CommandId::FileExportCsv, CommandId::FilePrintPreview,
-                                CommandId::EditFind, CommandId::ViewShowFields, CommandId::CreateIndividualEntry,
-                                CommandId::CreateOpenEntry, CommandId::CreateCategory}) {
+        // Old-format mode greys the whole Import from submenu; export still works.
+        QVERIFY(!state(CommandId::FileImportCsv).enabled && !state(CommandId::FileImportDeviceCsv).enabled);
+        QVERIFY(state(CommandId::FileExportCsv).enabled);
+        QVERIFY(!state(CommandId::FileImportMode1).enabled);  // no saved import mode
+        context.importModeCount = 1;
+        QVERIFY(!state(CommandId::FileImportMode1).enabled);
+        context.oldFormat = false;
+        QVERIFY(state(CommandId::FileImportMode1).enabled && !state(CommandId::FileImportMode2).enabled);
+        QVERIFY(state(CommandId::FileImportCsv).enabled);
+        context.rowCount = 0;
+        QVERIFY(!state(CommandId::FileExportCsv).enabled);
+        for (CommandId later : {CommandId::FilePrintPreview, CommandId::EditFind, CommandId::ViewShowFields,
+                                CommandId::CreateIndividualEntry, CommandId::CreateOpenEntry,
+                                CommandId::CreateCategory}) {
             QVERIFY(!state(later).enabled);
         }
     }
