@@ -65,6 +65,7 @@ bool placed(uint64_t offset, std::size_t length, Slot& slot) {
 int writeCompactedFile(const Store& store, uint16_t writerVersion, int16_t format, AtomicFileWriter& out) {
     // One read of the whole file; records are then taken from memory, group
     // records changed by deletions from the membership index.
+    if (!store.flushAppends()) return -1;
     const auto fileBuffer = std::make_unique_for_overwrite<uint8_t[]>(store.fileSize);
     const std::span<const uint8_t> file(fileBuffer.get(), store.fileSize);
     if (!file.empty() && !preadAll(store.fd.get(), fileBuffer.get(), file.size(), 0)) return -1;

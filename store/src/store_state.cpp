@@ -37,8 +37,17 @@ const Slot* slotOfId(const Store& store, uint16_t id) {
     return slotOfId(const_cast<Store&>(store), id);
 }
 
+bool Store::flushAppends() const {
+    if (!fd.valid() || pendingAppends.empty()) return true;
+    if (!pwriteAll(fd.get(), pendingAppends.data(), pendingAppends.size(), fileSize - pendingAppends.size())) {
+        return false;
+    }
+    pendingAppends.clear();
+    return true;
+}
+
 bool Store::flushPending() const {
-    return !fd.valid() || membership.flush(fd.get(), front.groups);
+    return !fd.valid() || (flushAppends() && membership.flush(fd.get(), front.groups));
 }
 
 int Store::readRecord(const Slot& slot, std::vector<uint8_t>& out) const {
@@ -51,7 +60,9 @@ int Store::readRecord(const Slot& slot, std::vector<uint8_t>& out) const {
 int Store::appendRecord(std::span<const uint8_t> record, uint32_t& offset) {
     if (phase != Phase::Working || record.empty() || record.size() > std::numeric_limits<uint16_t>::max()) return -1;
     if (fileSize + record.size() > std::numeric_limits<uint32_t>::max()) return -1;
-    if (!pwriteAll(fd.get(), record.data(), record.size(), fileSize)) return -1;
+    constexpr std::size_t kAppendBatch = 1 << 20;
+    if (pendingAppends.size() + record.size() > kAppendBatch && !flushAppends()) return -1;
+    pendingAppends.insert(pendingAppends.end(), record.begin(), record.end());
     offset = static_cast<uint32_t>(fileSize);
     fileSize += record.size();
     return 0;

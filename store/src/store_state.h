@@ -55,6 +55,9 @@ public:
     ScanCursor search;
     GroupCursor group;
     mutable Membership membership;  // its pending records are written before any read
+    // Appended records not yet written: they end the file at fileSize. A run
+    // of new entries then costs one write, not one per entry.
+    mutable std::vector<uint8_t> pendingAppends;
     std::vector<uint8_t> writeMarks;
     std::vector<uint16_t> writeTags;
     int freeHint[2] = {0, 0};  // individual, group: 0-based index below which every slot is in use
@@ -65,8 +68,11 @@ public:
     int readRecord(const Slot& slot, std::vector<uint8_t>& out) const;
     // Appends a record at the end of the working copy.
     int appendRecord(std::span<const uint8_t> record, uint32_t& offset);
-    // Writes group records changed by deletions to the file; false when that fails.
+    // Writes appended records and group records changed by deletions to the
+    // file; false when that fails.
     bool flushPending() const;
+    // Writes the appended records alone; false when that fails (they stay pending).
+    bool flushAppends() const;
     // Writes a record back over itself (same offset, same length).
     int rewriteRecord(const Slot& slot, std::span<const uint8_t> record);
 
