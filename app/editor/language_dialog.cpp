@@ -55,6 +55,7 @@ LanguageDialog::LanguageDialog(const language::LanguageModule& texts, const QStr
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 40);
 }
 
 QString LanguageDialog::chosenLanguage() const {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "application.h"
+#include "language_dialog.h"
 #include "main_window.h"
 #include "scripted_prompt.h"
 #include "zentorix/ids/command_id.h"
@@ -71,6 +72,14 @@ private slots:
         QVERIFY(window->windowTitle().startsWith(application.texts().text(57344)));
         QCOMPARE(window->list()->model()->headerData(1, Qt::Horizontal).toString(), application.texts().text(62001));
         saveScreenshot(window, "main_window_en.png");
+
+        {
+            LanguageDialog dialog(application.texts(), application.currentLanguage(), window);
+            QCOMPARE(dialog.chosenLanguage(), QString("English"));  // the current language comes first
+            QCOMPARE(dialog.windowTitle(), application.texts().text(62217));
+            dialog.adjustSize();
+            saveScreenshot(&dialog, "language_dialog_en.png");
+        }
 
         QVERIFY(!application.switchLanguage("Chinese(Simplified)"));  // not shipped: nothing changes
         QCOMPARE(application.currentLanguage(), QString("English"));
