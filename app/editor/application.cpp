@@ -103,6 +103,7 @@ bool EditorApplication::switchLanguage(const QString& language) {
     if (!module) return false;
     language_ = std::move(module);
     currentLanguage_ = language;
+    editing::handImportModesToStore(store(), settings_, platform::ansiCodePage());
     if (window_) {
         window_->document().setApplicationTitle(applicationTitle());
         window_->applyLanguage();
