@@ -47,7 +47,7 @@ HivePaths defaultHivePaths() {
         return {dir + "/current-user.hive", dir + "/local-machine.hive"};
     }
     std::string config;
-    // The base directory specification ignores relative paths.
+    // XDG_CONFIG_HOME counts only when it is an absolute path.
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg != nullptr && xdg[0] == '/') {
         config = xdg;
