@@ -410,7 +410,16 @@ bool PhonebookDocument::fileOpen() {
     QString chosen = prompt_.fileName(request);
     if (chosen.isEmpty()) return false;
     host_.addRecentFile(chosen);
-    if (!QFileInfo::exists(chosen)) {
+    if (!closeForOpening(chosen, answer)) return false;
+    bool oldFormat = chosenFileOldFormat(chosen);
+    setOldFormat(oldFormat);
+    if (oldFormat) showMessage(text::kOldFormat);
+    store_.TL_deleteTempFile(native(temporaryPath_).constData());
+    return loadChosenFile(chosen);
+}
+
+bool PhonebookDocument::closeForOpening(const QString& path, SaveAnswer answer) {
+    if (!QFileInfo::exists(path)) {
         showMessage(text::kNotFound);
         return false;
     }
@@ -419,11 +428,7 @@ bool PhonebookDocument::fileOpen() {
         showMessage(text::kOpenFailed);
         return false;
     }
-    bool oldFormat = chosenFileOldFormat(chosen);
-    setOldFormat(oldFormat);
-    if (oldFormat) showMessage(text::kOldFormat);
-    store_.TL_deleteTempFile(native(temporaryPath_).constData());
-    return loadChosenFile(chosen);
+    return true;
 }
 
 bool PhonebookDocument::loadChosenFile(const QString& path) {
@@ -447,15 +452,7 @@ bool PhonebookDocument::openPath(const QString& path) {
         setOldFormat(false);
         return false;
     }
-    if (!QFileInfo::exists(path)) {
-        showMessage(text::kNotFound);
-        return false;
-    }
-    commitPendingDeletions();
-    if (!closeStore(answer == SaveAnswer::Yes || answer == SaveAnswer::NotModified)) {
-        showMessage(text::kOpenFailed);
-        return false;
-    }
+    if (!closeForOpening(path, answer)) return false;
     store_.TL_deleteTempFile(native(temporaryPath_).constData());
     host_.addRecentFile(path);
     host_.clearList();

@@ -125,6 +125,9 @@ private:
     // The common end of Open and open by path: the chosen file becomes the
     // document, checked for broken groups and loaded.
     bool loadChosenFile(const QString& path);
+    // Before a chosen file is opened: it must exist, and the current one is
+    // closed (its changes kept or dropped by the answer to the save question).
+    bool closeForOpening(const QString& path, SaveAnswer answer);
     void setOldFormat(bool oldFormat);
     void updateTitle();
     QString withDefaultSuffix(const QString& path) const;
