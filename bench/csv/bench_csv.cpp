@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "zentorix/app/store_binding.h"
+#include "zentorix/core/store_binding.h"
 #include "zentorix/interchange/csv/csv_export.h"
 #include "zentorix/platform/code_page.h"
 #include "zentorix/test_support/phonebook_fixture.h"
@@ -42,8 +42,8 @@ struct Files {
 };
 Files files;
 
-zentorix::app::StoreApi directApi() {
-    zentorix::app::StoreApi api;
+zentorix::core::StoreApi directApi() {
+    zentorix::core::StoreApi api;
 #define ZENTORIX_STORE_FUNCTION(name) api.name = &::name;
 #include "zentorix/store_functions.inc"
 #undef ZENTORIX_STORE_FUNCTION
@@ -85,7 +85,7 @@ bool prepare(const std::string& dir) {
     // rows repeating earlier ones under new numbers.
     std::string generated = dir + "/generated.kdt2";
     if (!ts::buildFullPhonebook(generated, kRows - kDuplicates, 0, 0)) return false;
-    zentorix::app::StoreApi api = directApi();
+    zentorix::core::StoreApi api = directApi();
     if (api.TL_openDataBase(generated.c_str()) != 0) return false;
     std::vector<std::uint16_t> ids;
     for (int i = 1; i <= kRows - kDuplicates; ++i) ids.push_back(static_cast<std::uint16_t>(i));
@@ -138,7 +138,7 @@ void Conversion_Sqlite3Import(benchmark::State& state) {
 BENCHMARK(Conversion_Sqlite3Import)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void Export_FullPhonebook(benchmark::State& state) {
-    zentorix::app::StoreApi api = directApi();
+    zentorix::core::StoreApi api = directApi();
     const std::vector<std::uint16_t> ids = allIds();
     for (auto _ : state) {
         api.TL_openDataBase(files.full.c_str());
@@ -172,10 +172,11 @@ public:
             double a = times_[ours], b = times_[reference];
             return b > 0 ? a / b : 0.0;
         };
-        std::printf("conversion / sqlite3 import: %.2f (limit 2.00)\n",
-                    ratio("Conversion_Zentorix/min_time:3.000/real_time", "Conversion_Sqlite3Import/min_time:3.000/real_time"));
-        std::printf("export / sqlite3 CSV output: %.2f\n",
-                    ratio("Export_FullPhonebook/min_time:3.000/real_time", "Export_Sqlite3Csv/min_time:3.000/real_time"));
+        std::printf(
+            "conversion / sqlite3 import: %.2f (limit 2.00)\n",
+            ratio("Conversion_Zentorix/min_time:3.000/real_time", "Conversion_Sqlite3Import/min_time:3.000/real_time"));
+        std::printf("export / sqlite3 CSV output: %.2f\n", ratio("Export_FullPhonebook/min_time:3.000/real_time",
+                                                                 "Export_Sqlite3Csv/min_time:3.000/real_time"));
     }
 
 private:

@@ -21,7 +21,7 @@ constexpr int kName = 2, kFax = 5, kAddress = 6, kReading = 3;
 // The phonebook is built once and stays open in the store for every benchmark.
 struct OpenPhonebook {
     QTemporaryDir dir;
-    app::StoreLibrary library;
+    core::StoreLibrary library;
     bool ready = false;
 
     OpenPhonebook() {
@@ -30,7 +30,7 @@ struct OpenPhonebook {
         ready = test_support::buildFullPhonebook(path) && library.load({QStringLiteral(ZENTORIX_STORE_LIBRARY)}) &&
                 library.api().TL_openDataBase(path.c_str()) == 0;
     }
-    const app::StoreApi& api() const { return library.api(); }
+    const core::StoreApi& api() const { return library.api(); }
 };
 
 OpenPhonebook& phonebook() {

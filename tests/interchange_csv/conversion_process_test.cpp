@@ -60,7 +60,7 @@ protected:
     };
     Book read(const QString& path) {
         Book book;
-        const app::StoreApi& api = store.api();
+        const core::StoreApi& api = store.api();
         EXPECT_EQ(api.TL_openDataBase(QFile::encodeName(path).constData()), 0);
         std::uint16_t total = 0;
         std::vector<std::uint16_t> ids;

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <map>
 
-#include "../app_core/scripted_prompt.h"
 #include "csv_test_support.h"
 #include "zentorix/interchange/csv/csv_commands.h"
 #include "zentorix/interchange/csv/csv_export.h"
+#include "zentorix/test_support/scripted_prompt.h"
 
 using namespace zentorix;
 using namespace zentorix::interchange::csv;
@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(store.loaded) << store.library.error().toStdString();
         ASSERT_EQ(api().TL_createDataBase(store.path("book.kdt2").c_str()), 0);
     }
-    const app::StoreApi& api() { return store.api(); }
+    const core::StoreApi& api() { return store.api(); }
 
     std::uint16_t write(KojinRecord record) {
         std::uint16_t id = 0;
@@ -350,7 +350,7 @@ TEST_F(CsvStore, ExportCommandWarnsThenWritesTheListedEntries) {
     EXPECT_TRUE(runCsvExport(context, listed()));
     EXPECT_EQ(prompt.shown, QStringList{"<63161>"});
     ASSERT_EQ(prompt.dialogs.size(), 1u);
-    EXPECT_EQ(prompt.dialogs[0].mode, app::FileDialogRequest::Mode::Save);
+    EXPECT_EQ(prompt.dialogs[0].mode, core::FileDialogRequest::Mode::Save);
     EXPECT_EQ(prompt.dialogs[0].title, "<62116>");
     std::optional<std::string> file = readCsvFile(QFile::encodeName(csv).toStdString());
     ASSERT_TRUE(file);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zentorix/app/store_binding.h"
+#include "zentorix/core/store_binding.h"
 #include "zentorix/interchange/csv/header_check.h"
 #include "zentorix/platform/text_code_page.h"
 
@@ -61,13 +61,13 @@ public:
         if (loaded) library.api().TL_closeDataBase(1, 0x5100);
         ::unsetenv("TMPDIR");
     }
-    const app::StoreApi& api() const { return library.api(); }
+    const core::StoreApi& api() const { return library.api(); }
     std::string path(const char* name) const {
         return QFile::encodeName(dir.filePath(QString::fromLatin1(name))).toStdString();
     }
 
     QTemporaryDir dir;
-    app::StoreLibrary library;
+    core::StoreLibrary library;
     bool loaded = false;
 };
 

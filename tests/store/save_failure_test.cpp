@@ -69,7 +69,7 @@ TEST_P(SaveFailureSteps, EveryStepLeavesOldOrNewAndTheStoreOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SaveFailureSteps, ::testing::Values(SaveKind{"Close", false}, SaveKind{"SaveAs", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SaveFailure, CorruptRecordStopsTheSaveWithTheOldFileKept) {
     PhonebookImage image;

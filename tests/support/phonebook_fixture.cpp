@@ -1,6 +1,7 @@
 #include "zentorix/test_support/phonebook_fixture.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -27,10 +28,12 @@ void put(char (&field)[N], std::string_view text) {
     field[length] = '\0';
 }
 
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
+__attribute__((format(printf, 1, 2))) std::string format(const char* pattern, ...) {
     char buffer[256];
-    const int n = std::snprintf(buffer, sizeof buffer, pattern, args...);
+    std::va_list args;
+    va_start(args, pattern);
+    const int n = std::vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_end(args);
     return std::string(buffer, n < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
 }
 

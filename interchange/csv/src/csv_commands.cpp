@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "zentorix/core/entry_id.h"
+#include "zentorix/ids/string_id.h"
 #include "zentorix/interchange/csv/csv_export.h"
 #include "zentorix/interchange/csv/header_check.h"
 #include "zentorix/platform/temp_dir.h"
@@ -14,32 +16,14 @@ namespace zentorix::interchange::csv {
 
 namespace {
 
-using app::PromptButtons;
-using app::PromptIcon;
-
-constexpr int kOpenLogTitle = 62109;
-constexpr int kImportTitle = 62111;
-constexpr int kExportTitle = 62116;
-constexpr int kCsvFilter = 62162;
-constexpr int kLogFilter = 62164;
-constexpr int kMappedCsvFilter = 62165;
-constexpr int kFileOpenFailed = 63017;
-constexpr int kFileInUse = 63019;
-constexpr int kStoreFailed = 63021;
-constexpr int kCsvWriteFailed = 63026;
-constexpr int kCsvOpenFailed = 63115;
-constexpr int kFileNotFound = 63118;
-constexpr int kEntryLimit = 63129;
-constexpr int kGroupLimit = 63130;
-constexpr int kInconsistentGroups = 63157;
-constexpr int kSecretsNotExported = 63161;
-constexpr int kUnsupportedVersion = 65125;
-constexpr int kNotPhonebookCsv = 65137;
-constexpr int kOutputWriteFailed = 65142;
-constexpr int kConversionFailed = 65143;
+using core::PromptButtons;
+using core::PromptIcon;
 
 QString text(const CsvCommandContext& context, int id) {
-    return context.texts ? context.texts(id) : QString();
+    return context.texts(id);
+}
+QString text(const CsvCommandContext& context, StringId id) {
+    return context.texts(id);
 }
 
 void warn(const CsvCommandContext& context, const QString& message) {
@@ -47,6 +31,9 @@ void warn(const CsvCommandContext& context, const QString& message) {
 }
 
 void warn(const CsvCommandContext& context, int id) {
+    warn(context, text(context, id));
+}
+void warn(const CsvCommandContext& context, StringId id) {
     warn(context, text(context, id));
 }
 
@@ -62,7 +49,7 @@ QString deviceKindRefusal(int kind) {
 void showOutcome(const CsvCommandContext& context, const CsvImportResult& result) {
     switch (result.status) {
         case CsvImportStatus::StoreFailed:
-            warn(context, withContext(text(context, kStoreFailed), 21, result.contextStep));
+            warn(context, withContext(text(context, StringId::CsvImportError), 21, result.contextStep));
             break;
         case CsvImportStatus::DeviceKindUnsupported:
             warn(context, deviceKindRefusal(result.deviceKind));
@@ -73,7 +60,7 @@ void showOutcome(const CsvCommandContext& context, const CsvImportResult& result
             if (result.messageId != 0) warn(context, result.messageId);
             break;
     }
-    if (result.groupLimitReached) warn(context, kGroupLimit);
+    if (result.groupLimitReached) warn(context, StringId::ImportGroupLimitReached);
 }
 
 }  // namespace
@@ -89,22 +76,22 @@ QString withContext(QString message, int operation, int step) {
 
 bool runCsvExport(const CsvCommandContext& context, const std::vector<std::uint16_t>& listedIds) {
     for (std::uint16_t id : listedIds) {
-        if (id >= TL_GROUP_ID_BASE && id != 0xFFFF && !groupIsConsistent(context.store, id)) {
-            warn(context, kInconsistentGroups);
+        if (core::isGroupId(id) && !groupIsConsistent(context.store, id)) {
+            warn(context, StringId::InconsistentGroupsBeforeExport);
             return false;
         }
     }
-    context.prompt.message(text(context, kSecretsNotExported), PromptButtons::Ok, PromptIcon::Information);
-    app::FileDialogRequest request;
-    request.mode = app::FileDialogRequest::Mode::Save;
-    request.title = text(context, kExportTitle);
-    request.filters = {text(context, kCsvFilter)};
+    context.prompt.message(text(context, StringId::SecretsNotExported), PromptButtons::Ok, PromptIcon::Information);
+    core::FileDialogRequest request;
+    request.mode = core::FileDialogRequest::Mode::Save;
+    request.title = text(context, StringId::ExportCsvFileTitle);
+    request.filters = {text(context, StringId::CsvFilter)};
     request.defaultSuffix = QStringLiteral("csv");
     QString path = context.prompt.fileName(request);
     if (path.isEmpty()) return false;
     std::string header = phonebookCsvHeaderText(context.texts, context.codePage);
     if (writePhonebookCsv(context.store, localPath(path), listedIds, header) != 0) {
-        warn(context, withContext(text(context, kCsvWriteFailed), 26, 30));
+        warn(context, withContext(text(context, StringId::CsvWriteFailed), 26, 30));
         return false;
     }
     return true;
@@ -112,19 +99,21 @@ bool runCsvExport(const CsvCommandContext& context, const std::vector<std::uint1
 
 CsvImportOutcome runCsvImport(const CsvCommandContext& context, const CsvImportOptions& options) {
     CsvImportOutcome outcome;
-    app::FileDialogRequest request;
-    request.title = text(context, kImportTitle);
-    request.filters = {text(context, options.kind == CsvFileKind::Mapped ? kMappedCsvFilter : kCsvFilter)};
+    core::FileDialogRequest request;
+    request.title = text(context, StringId::ImportCsvFileTitle);
+    request.filters = {
+        text(context, options.kind == CsvFileKind::Mapped ? StringId::CustomCsvFilter : StringId::CsvFilter)};
     request.defaultSuffix = QStringLiteral("csv");
     QString path = context.prompt.fileName(request);
     if (path.isEmpty()) return outcome;
     if (!QFileInfo(path).isFile()) {
-        warn(context, kFileNotFound);
+        warn(context, StringId::FileNotFound);
         return outcome;
     }
     std::optional<std::string> file = readCsvFile(localPath(path));
     if (!file) {
-        warn(context, options.kind == CsvFileKind::DeviceAddressBook ? kFileOpenFailed : kCsvOpenFailed);
+        warn(context,
+             options.kind == CsvFileKind::DeviceAddressBook ? StringId::FileOpenFailed : StringId::CsvOpenFailed);
         return outcome;
     }
     outcome.started = true;
@@ -143,29 +132,29 @@ CsvImportOutcome runCsvImport(const CsvCommandContext& context, const CsvImportO
 
 QString chooseCsvLogFile(const CsvCommandContext& context) {
     csvLogFolder();
-    app::FileDialogRequest request;
-    request.title = text(context, kOpenLogTitle);
-    request.filters = {text(context, kLogFilter)};
+    core::FileDialogRequest request;
+    request.title = text(context, StringId::OpenFileTitle);
+    request.filters = {text(context, StringId::LogFilter)};
     request.defaultSuffix = QStringLiteral("log");
     return context.prompt.fileName(request);
 }
 
 int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versionWord, const QString& input,
                           const QString& output) {
-    const app::StoreApi& store = context.store;
+    const core::StoreApi& store = context.store;
     if (!QFileInfo(input).isFile()) {
-        warn(context, kFileNotFound);
+        warn(context, StringId::FileNotFound);
         return 1;
     }
     std::optional<std::string> file = readCsvFile(localPath(input));
     if (!file) {
-        warn(context, kCsvOpenFailed);
+        warn(context, StringId::CsvOpenFailed);
         return 1;
     }
     std::string_view body = *file;
     if (hasUtf8ByteOrderMark(body)) body.remove_prefix(3);
     if (!checkPhonebookHeader(body).accepted) {
-        warn(context, kNotPhonebookCsv);
+        warn(context, StringId::NotPhonebookCsv);
         return 1;
     }
 
@@ -182,12 +171,12 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
         opened = store.TL_openDataBase(outputPath.c_str());
     } else {
         if (!target.absoluteDir().exists()) {
-            warn(context, kOutputWriteFailed);
+            warn(context, StringId::OutputPhonebookWriteFailed);
             return 1;
         }
         temporary = platform::makeUniqueTempFile(localPath(target.absolutePath()));
         if (temporary.empty()) {
-            warn(context, kOutputWriteFailed);
+            warn(context, StringId::OutputPhonebookWriteFailed);
             return 1;
         }
         opened = store.TL_createDataBase(temporary.c_str());
@@ -198,10 +187,10 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
     };
     if (opened != 0) {
         if (!temporary.empty()) ::unlink(temporary.c_str());
-        warn(context, opened == TL_ERR_FILE      ? kOutputWriteFailed
-                      : opened == TL_ERR_VERSION ? kUnsupportedVersion
-                      : opened == TL_ERR_IN_USE  ? kFileInUse
-                                                 : kFileOpenFailed);
+        warn(context, opened == TL_ERR_FILE      ? StringId::OutputPhonebookWriteFailed
+                      : opened == TL_ERR_VERSION ? StringId::UnsupportedFileVersion
+                      : opened == TL_ERR_IN_USE  ? StringId::FileInUse
+                                                 : StringId::FileOpenFailed);
         return 1;
     }
 
@@ -219,17 +208,17 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
 
     if (result.status == CsvImportStatus::StoreFailed) {
         abandon();
-        warn(context, withContext(text(context, kStoreFailed), 21, result.contextStep));
-        warn(context, kConversionFailed);
+        warn(context, withContext(text(context, StringId::CsvImportError), 21, result.contextStep));
+        warn(context, StringId::ConversionFailed);
         return 1;
     }
-    if (result.status == CsvImportStatus::StoppedAtEntryLimit) warn(context, kEntryLimit);
-    if (result.groupLimitReached) warn(context, kGroupLimit);
+    if (result.status == CsvImportStatus::StoppedAtEntryLimit) warn(context, StringId::ImportStoppedIndividualLimit);
+    if (result.groupLimitReached) warn(context, StringId::ImportGroupLimitReached);
 
     int16_t saved = store.TL_closeAndFileName(outputPath.c_str(), existed ? 1 : 0, versionWord);
     if (saved != 0) {
         abandon();
-        warn(context, kOutputWriteFailed);
+        warn(context, StringId::OutputPhonebookWriteFailed);
         return 1;
     }
     std::string logPath = csvLogPathFor(localPath(input));

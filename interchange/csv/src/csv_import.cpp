@@ -8,6 +8,9 @@
 #include <ctime>
 #include <unordered_map>
 
+#include "zentorix/core/entry_id.h"
+#include "zentorix/core/store_cursors.h"
+#include "zentorix/ids/string_id.h"
 #include "zentorix/interchange/csv/device_csv.h"
 #include "zentorix/interchange/csv/duplicate_rule.h"
 #include "zentorix/interchange/csv/header_check.h"
@@ -16,22 +19,13 @@ namespace zentorix::interchange::csv {
 
 namespace {
 
-constexpr int kStoreFailed = 63021;
-constexpr int kEntryLimit = 63129;
-constexpr int kNotPhonebookCsv = 65137;
-constexpr int kNotDeviceFile = 65146;
-constexpr int kGroupLimit = 63130;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::uint16_t constexpr kNoWriteTag = 0xFFFF;
-
-bool isGroupId(std::uint16_t id) {
-    return id >= TL_GROUP_ID_BASE && id != 0xFFFF;
-}
+using core::isGroupId;
 
 class Import {
 public:
-    Import(const app::StoreApi& store, const CsvImportOptions& options, const TextLookup& texts)
+    Import(const core::StoreApi& store, const CsvImportOptions& options, const TextLookup& texts)
         : store_(store), options_(options), log_(texts, options.codePage) {}
 
     CsvImportResult run(std::string_view file);
@@ -40,7 +34,7 @@ private:
     bool prepareStore();
     void fail(int step) {
         result_.status = CsvImportStatus::StoreFailed;
-        result_.messageId = kStoreFailed;
+        result_.messageId = toInt(StringId::CsvImportError);
         result_.contextStep = step;
     }
     void logRow(const CsvRow& row, const std::vector<CodedColumn>& codes);
@@ -57,7 +51,7 @@ private:
         return freeCursor_ <= TL_MAX_INDIVIDUALS ? freeCursor_ : 0;
     }
 
-    const app::StoreApi& store_;
+    const core::StoreApi& store_;
     const CsvImportOptions& options_;
     CsvErrorLog log_;
     CsvImportResult result_;
@@ -75,14 +69,10 @@ bool Import::prepareStore() {
     std::uint16_t count = 0, groupCount = 0, ipFax = 0;
     if (store_.TL_readDataCount(&count, &groupCount, &ipFax) != 0) return fail(60), false;
     individualCount_ = count;
-    std::uint16_t total = 0;
-    if (store_.TL_beginSRCH(&total) != 0) return fail(42), false;
-    for (std::uint16_t i = 0; i < total; ++i) {
-        EntrySummary summary{};
-        if (store_.TL_readSrchData(&summary) != 0) {
-            store_.TL_endSRCH();
-            return fail(44), false;
-        }
+    core::SearchCursor cursor(store_);
+    if (!cursor.opened()) return fail(42), false;
+    EntrySummary summary{};
+    while (cursor.next(summary)) {
         if (summary.entryId == 0) break;  // the header overcounted
         if (isGroupId(summary.entryId)) {
             groups_.add(summary.entryId, GroupKey{summary.name, summary.reading});
@@ -90,7 +80,8 @@ bool Import::prepareStore() {
             individuals_.add(summary.entryId, keyOf(summary));
         }
     }
-    if (store_.TL_endSRCH() != 0) return fail(43), false;
+    if (cursor.failed()) return fail(44), false;
+    if (!cursor.finish()) return fail(43), false;
     return true;
 }
 
@@ -124,19 +115,19 @@ bool Import::individual(const CsvRow& row, CheckedRow& checked) {
     logRow(row, checked.codes);
     if (individualCount_ >= TL_MAX_INDIVIDUALS) {
         result_.status = CsvImportStatus::StoppedAtEntryLimit;
-        result_.messageId = kEntryLimit;
+        result_.messageId = toInt(StringId::ImportStoppedIndividualLimit);
         return false;
     }
     record.regYear = today_[0];
     record.regMonthDay = today_[1];
     std::uint16_t id = nextFreeId();
-    int16_t written = id == 0 ? int16_t{TL_STORE_FULL} : store_.TL_writeKojin(&record, &id, kNoWriteTag, 0);
+    int16_t written = id == 0 ? int16_t{TL_STORE_FULL} : store_.TL_writeKojin(&record, &id, core::kKeepFavourites, 0);
     if (written == TL_STORE_FULL) {
         id = options_.takeDeletedId ? options_.takeDeletedId() : 0;
-        written = id == 0 ? int16_t{TL_STORE_FULL} : store_.TL_writeKojin(&record, &id, kNoWriteTag, 0);
+        written = id == 0 ? int16_t{TL_STORE_FULL} : store_.TL_writeKojin(&record, &id, core::kKeepFavourites, 0);
         if (written == TL_STORE_FULL) {
             result_.status = CsvImportStatus::StoppedAtEntryLimit;
-            result_.messageId = kEntryLimit;
+            result_.messageId = toInt(StringId::ImportStoppedIndividualLimit);
             return false;
         }
     }
@@ -208,7 +199,7 @@ CsvImportResult Import::run(std::string_view file) {
             HeaderCheck header = checkPhonebookHeader(file);
             if (!header.accepted) {
                 result_.status = CsvImportStatus::HeaderRefused;
-                result_.messageId = kNotPhonebookCsv;
+                result_.messageId = toInt(StringId::NotPhonebookCsv);
                 return result_;
             }
             result_.sealedPasswords = header.sealedPasswords;
@@ -223,7 +214,7 @@ CsvImportResult Import::run(std::string_view file) {
             if (first.next(row)) device = readDeviceHeader(row);
             if (!device) {
                 result_.status = CsvImportStatus::NotDeviceFile;
-                result_.messageId = kNotDeviceFile;
+                result_.messageId = toInt(StringId::NotDeviceAddressBookCsv);
                 return result_;
             }
             result_.deviceKind = device->kind;
@@ -269,7 +260,8 @@ CsvImportResult Import::run(std::string_view file) {
                                                                      : deviceCheck.kind0Row(row);
         if (!individual(row, checked)) break;
     }
-    if (result_.groupLimitReached && result_.messageId == 0) result_.messageId = kGroupLimit;
+    if (result_.groupLimitReached && result_.messageId == 0)
+        result_.messageId = toInt(StringId::ImportGroupLimitReached);
     if (options_.progress) options_.progress(body.size(), body.size());
     result_.log = log_.bytes();
     return result_;
@@ -282,7 +274,7 @@ bool CsvImportResult::headerAccepted() const {
            status != CsvImportStatus::DeviceKindUnsupported;
 }
 
-CsvImportResult importCsv(const app::StoreApi& store, std::string_view file, const CsvImportOptions& options,
+CsvImportResult importCsv(const core::StoreApi& store, std::string_view file, const CsvImportOptions& options,
                           const TextLookup& texts) {
     return Import(store, options, texts).run(file);
 }

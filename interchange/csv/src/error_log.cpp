@@ -7,17 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "zentorix/ids/string_id.h"
 #include "zentorix/platform/temp_dir.h"
 #include "zentorix/platform/text_code_page.h"
 
 namespace zentorix::interchange::csv {
-
-namespace {
-constexpr int kLineHeading = 65099;
-constexpr int kRowCut = 65100;
-constexpr int kRefusedPrefix = 65101;
-constexpr int kAdjustedPrefix = 65102;
-}  // namespace
 
 CsvErrorLog::CsvErrorLog(TextLookup texts, int codePage) : texts_(std::move(texts)), codePage_(codePage) {}
 
@@ -31,7 +25,7 @@ void CsvErrorLog::addRow(std::size_t lineNumber, std::string_view rowText, const
     if (codes.empty()) return;
     if (rows_ > 0) bytes_ += "\r\n";
     ++rows_;
-    bytes_ += "<" + std::to_string(lineNumber) + text(kLineHeading) + "\r\n";
+    bytes_ += "<" + std::to_string(lineNumber) + text(StringId::LogRowHeading) + "\r\n";
     std::string_view shown = platform::cutToByteLimit(rowText, kMaxLoggedRowBytes, codePage_);
     std::size_t start = bytes_.size();
     bytes_.append(shown);
@@ -39,12 +33,12 @@ void CsvErrorLog::addRow(std::size_t lineNumber, std::string_view rowText, const
         // A quoted field's line ends stay inside the record's one line.
         if (bytes_[i] == '\0' || bytes_[i] == '\r' || bytes_[i] == '\n') bytes_[i] = ' ';
     }
-    if (shown.size() < rowText.size()) bytes_ += text(kRowCut);
+    if (shown.size() < rowText.size()) bytes_ += text(StringId::LogRowTruncated);
     bytes_ += "\r\n";
     std::size_t written = 0;
     for (const CodedColumn& coded : codes) {
         if (written++ == kMaxLoggedCodes) break;
-        bytes_ += text(coded.code > kRefuse ? kRefusedPrefix : kAdjustedPrefix);
+        bytes_ += text(coded.code > kRefuse ? StringId::LogErrorPrefix : StringId::LogWarningPrefix);
         bytes_ += "[" + coded.column + "]";
         bytes_ += text(messageIdForCode(coded.code));
         bytes_ += "\r\n";

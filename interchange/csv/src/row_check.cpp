@@ -2,7 +2,10 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
+#include <span>
 
+#include "value_checks.h"
 #include "zentorix/interchange/csv/legacy_password.h"
 #include "zentorix/platform/text_code_page.h"
 
@@ -10,90 +13,35 @@ namespace zentorix::interchange::csv {
 
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+// The record's text fields that a column fills as it stands.
+struct RecordTextField {
+    std::uint16_t fieldCode;
+    std::span<char> (*field)(KojinRecord&);
+};
 
-// Dial characters: printable ASCII from space to "Z", "\" and "^" to "~".
-bool isDialCharacter(char c) {
-    auto b = static_cast<unsigned char>(c);
-    return (b >= 0x20 && b <= 0x5A) || b == 0x5C || (b >= 0x5E && b <= 0x7E);
-}
+constexpr RecordTextField kRecordTextFields[] = {
+    {kFieldName, [](KojinRecord& r) { return std::span<char>(r.name); }},
+    {kFieldReading, [](KojinRecord& r) { return std::span<char>(r.reading); }},
+    {kFieldAffiliation, [](KojinRecord& r) { return std::span<char>(r.affiliation); }},
+    {kFieldSpeedDial, [](KojinRecord& r) { return std::span<char>(r.speedDial); }},
+    {kFieldTelNumber, [](KojinRecord& r) { return std::span<char>(r.telNumber); }},
+    {kFieldEmail, [](KojinRecord& r) { return std::span<char>(r.email); }},
+    {kFieldMemo, [](KojinRecord& r) { return std::span<char>(r.memo); }},
+    {kFieldFCode, [](KojinRecord& r) { return std::span<char>(r.fCode); }},
+    {kFieldBoxId, [](KojinRecord& r) { return std::span<char>(r.boxId); }},
+    {kFieldRelayId, [](KojinRecord& r) { return std::span<char>(r.relayId); }},
+};
 
-bool isCodeCharacter(char c) {
-    return isDigit(c) || c == ' ' || c == '#' || c == '*';
-}
-
-bool allOf(std::string_view text, bool (*test)(char)) {
-    for (char c : text) {
-        if (!test(c)) return false;
+std::optional<std::span<char>> recordTextField(std::uint16_t fieldCode, KojinRecord& record) {
+    for (const RecordTextField& entry : kRecordTextFields) {
+        if (entry.fieldCode == fieldCode) return entry.field(record);
     }
-    return true;
-}
-
-std::string withoutSpaces(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c != ' ') out.push_back(c);
-    }
-    return out;
-}
-
-// Digits only, at most nine of them, as a number; -1 otherwise.
-long numberOf(std::string_view digits) {
-    if (digits.empty() || digits.size() > 9) return -1;
-    long value = 0;
-    for (char c : digits) {
-        if (!isDigit(c)) return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-bool inRange(long value, const CsvColumnRule& rule) {
-    if (rule.minValue >= 0 && value < rule.minValue) return false;
-    if (rule.maxValue >= 0 && value > rule.maxValue) return false;
-    return true;
-}
-
-// "K" (or "G") and a number without a leading zero; -1 when the form is wrong.
-long idNumberOf(std::string_view value, char letter) {
-    if (value.size() < 2 || value[0] != letter || value[1] == '0') return -1;
-    return numberOf(value.substr(1));
-}
-
-std::size_t utf8Length(char32_t c) {
-    if (c < 0x80) return 1;
-    if (c < 0x800) return 2;
-    if (c < 0x10000) return 3;
-    return 4;
-}
-
-// Values are exchanged on export (1 and 2), so they are exchanged back here.
-std::uint8_t commModeFromCsv(long value) {
-    if (value == 1) return 2;
-    if (value == 2) return 1;
-    return static_cast<std::uint8_t>(value);
-}
-
-// A plain password as the entry sheet accepts it: P code up to 20 code
-// characters, mailbox password up to 4 digits.
-bool plainPasswordValid(int fieldCode, std::string_view value) {
-    if (value.empty()) return false;
-    if (fieldCode == kFieldPCode) return value.size() <= 20 && allOf(value, isCodeCharacter);
-    return value.size() <= 4 && allOf(value, isDigit);
+    return std::nullopt;
 }
 
 }  // namespace
 
 bool CheckedRow::refused() const {
-    for (const CodedColumn& coded : codes) {
-        if (coded.code > kRefuse) return true;
-    }
-    return false;
-}
-
-bool CheckedGroupRow::refused() const {
     for (const CodedColumn& coded : codes) {
         if (coded.code > kRefuse) return true;
     }
@@ -260,45 +208,19 @@ void CsvRowCheck::applyColumn(const CsvColumnRule& rule, std::string_view raw, R
             break;
     }
 
+    if (auto field = recordTextField(rule.fieldCode, record)) {
+        setField(*field, value);
+        return;
+    }
     switch (rule.fieldCode) {
-        case kFieldName:
-            setField(record.name, value);
-            break;
-        case kFieldReading:
-            setField(record.reading, value);
-            break;
-        case kFieldAffiliation:
-            setField(record.affiliation, value);
-            break;
         case kFieldFaxNumber:
             state.fax = value;
             break;
         case kFieldIpFax:
             state.ipFax = value;
             break;
-        case kFieldSpeedDial:
-            setField(record.speedDial, value);
-            break;
-        case kFieldTelNumber:
-            setField(record.telNumber, value);
-            break;
-        case kFieldEmail:
-            setField(record.email, value);
-            break;
-        case kFieldMemo:
-            setField(record.memo, value);
-            break;
         case kFieldCommMode:
             record.commMode = commModeFromCsv(numberOf(value));
-            break;
-        case kFieldFCode:
-            setField(record.fCode, value);
-            break;
-        case kFieldBoxId:
-            setField(record.boxId, value);
-            break;
-        case kFieldRelayId:
-            setField(record.relayId, value);
             break;
         case kFieldRelayPrint:
             record.relayPrint = static_cast<std::uint8_t>(numberOf(value));
@@ -307,7 +229,7 @@ void CsvRowCheck::applyColumn(const CsvColumnRule& rule, std::string_view raw, R
             std::string numbers(record.broadcastNumbers);
             if (!numbers.empty()) numbers.push_back(',');
             numbers += value;
-            setField(record.broadcastNumbers, numbers);
+            setField(std::span<char>(record.broadcastNumbers), numbers);
             break;
         }
         case kFieldAddressType:
@@ -350,78 +272,6 @@ void CsvRowCheck::applyFax(const CsvColumnRule& rule, std::string value, RowStat
         return;
     }
     state.fax = std::string(rest);
-}
-
-void CsvRowCheck::applyPassword(const CsvColumnRule& rule, std::string value, RowState& state) {
-    if (value.size() > static_cast<std::size_t>(rule.maxLength)) {
-        state.add(rule.name, kCodeTooLong);
-        return;
-    }
-    std::string stored;
-    bool plain = true;
-    switch (settings_.passwords) {
-        case PasswordForm::Sealed:
-            if (!isBase64Text(value)) {
-                state.add(rule.name, kCodeInvalidCharacters);
-                return;
-            }
-            stored = std::move(value);
-            plain = false;
-            break;
-        case PasswordForm::Legacy: {
-            if (settings_.sealWith == nullptr) {
-                // Kept as the file gives it, obfuscated.
-                if (!isBase64Text(value)) {
-                    state.add(rule.name, kCodeInvalidCharacters);
-                    return;
-                }
-                stored = std::move(value);
-                plain = false;
-                break;
-            }
-            // Old files hold the legacy form or, from older writers, the plain value.
-            std::optional<std::string> decoded = decodeLegacyPassword(value);
-            if (decoded && plainPasswordValid(rule.fieldCode, *decoded)) {
-                stored = std::move(*decoded);
-            } else if (plainPasswordValid(rule.fieldCode, value)) {
-                stored = std::move(value);
-            } else {
-                state.add(rule.name, kRefuse + kCodePasswordUndecodable);
-                return;
-            }
-            break;
-        }
-        case PasswordForm::Plain:
-            if (!plainPasswordValid(rule.fieldCode, value)) {
-                state.add(rule.name, kCodeInvalidCharacters);
-                return;
-            }
-            stored = std::move(value);
-            break;
-    }
-    if (plain && settings_.sealWith != nullptr) {
-        SealedValue sealed = SealValue(stored, *settings_.sealWith);
-        if (sealed.status != SealStatus::Success || sealed.text.empty()) {
-            // Never stored in the clear: without a seal the value is left out.
-            state.add(rule.name, kCodePasswordUndecodable);
-            return;
-        }
-        stored = std::move(sealed.text);
-    }
-    KojinRecord& record = state.row.record;
-    if (rule.fieldCode == kFieldPCode) {
-        if (stored.size() >= sizeof record.pCode) {
-            state.add(rule.name, kCodeTooLong);
-            return;
-        }
-        setField(record.pCode, stored);
-    } else {
-        if (stored.size() >= sizeof record.boxPassword) {
-            state.add(rule.name, kCodeTooLong);
-            return;
-        }
-        setField(record.boxPassword, stored);
-    }
 }
 
 void CsvRowCheck::finishRow(RowState& state, bool hasAddressTypeColumn) {
@@ -499,70 +349,6 @@ CheckedRow CsvRowCheck::mappedRow(const CsvRow& row, std::span<const std::uint16
     }
     finishRow(state, hasAddressType);
     return std::move(state.row);
-}
-
-CheckedGroupRow CsvRowCheck::groupRow(const CsvRow& row) {
-    CheckedGroupRow group;
-    auto add = [&](std::string_view column, int code) { group.codes.push_back({std::string(column), code}); };
-    auto field = [&](std::size_t i) -> std::string {
-        if (i >= row.fields.size()) return {};
-        std::string value = row.fields[i];
-        if (settings_.utf8) {
-            ConvertedField converted = utf8ToCodePage(value, settings_.codePage, '?');
-            if (converted.lossy) add(i == 1 ? "FPBGCN" : "FPBGNICKNAME", kCodeInvalidCharacters);
-            value = std::move(converted.bytes);
-        }
-        for (char& c : value) {
-            if (c == '\0') c = ' ';
-        }
-        return value;
-    };
-    if (row.unterminatedQuote) add("FPBGID", kRefuse + kCodeInvalidCharacters);
-
-    long number = idNumberOf(row.fields.empty() ? std::string_view() : std::string_view(row.fields[0]), 'G');
-    if (number < 0) {
-        add("FPBGID", kCodeInvalidCharacters);
-    } else if (number < 1 || number > 10000 || !usedGroupIds_.insert(static_cast<int>(number)).second) {
-        add("FPBGID", kCodeNumberOutOfRangeOrUsed);
-    } else {
-        group.idNumber = static_cast<int>(number);
-    }
-    if (row.fields.size() < 4) {
-        add(row.fields.size() < 2   ? "FPBGCN"
-            : row.fields.size() < 3 ? "FPBGNICKNAME"
-                                    : "FPBGMEMCOUNT",
-            kRefuse + kCodeTooFewColumns);
-        return group;
-    }
-    std::string name = field(1);
-    if (name.empty()) add("FPBGCN", kRefuse + kCodeRequiredValueMissing);
-    if (name.size() > 40) {
-        add("FPBGCN", kCodeTooLong);
-        name = std::string(platform::cutToByteLimit(name, 40, settings_.codePage));
-    }
-    std::string reading = field(2);
-    if (reading.size() > 80) {
-        add("FPBGNICKNAME", kCodeTooLong);
-        reading = std::string(platform::cutToByteLimit(reading, 80, settings_.codePage));
-    }
-    setField(group.record.name, name);
-    setField(group.record.reading, reading);
-    const std::string& count = row.fields[3];
-    if (!count.empty() && numberOf(count) < 0) add("FPBGMEMCOUNT", kCodeNotANumber);
-
-    std::unordered_set<int> seen;
-    bool malformed = false;
-    for (std::size_t i = 4; i < row.fields.size(); ++i) {
-        if (row.fields[i].empty()) continue;
-        long member = idNumberOf(row.fields[i], 'K');
-        if (member < 1 || member > TL_MAX_INDIVIDUALS) {
-            malformed = true;
-            continue;
-        }
-        if (seen.insert(static_cast<int>(member)).second) group.memberNumbers.push_back(static_cast<int>(member));
-    }
-    if (malformed) add("FPBGMEMID", kCodeInvalidId);
-    return group;
 }
 
 }  // namespace zentorix::interchange::csv

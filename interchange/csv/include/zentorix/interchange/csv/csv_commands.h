@@ -9,15 +9,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "zentorix/app/prompt.h"
-#include "zentorix/app/store_binding.h"
+#include "zentorix/core/prompt.h"
+#include "zentorix/core/store_binding.h"
 #include "zentorix/interchange/csv/csv_import.h"
 
 namespace zentorix::interchange::csv {
 
 struct CsvCommandContext {
-    const app::StoreApi& store;
-    app::Prompt& prompt;
+    const core::StoreApi& store;
+    core::Prompt& prompt;
     TextLookup texts;
     int codePage = 932;
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "zentorix/app/store_binding.h"
+#include "zentorix/core/store_binding.h"
 #include "zentorix/interchange/csv/error_log.h"
 
 namespace zentorix::interchange::csv {
@@ -25,10 +25,10 @@ struct ExportOrder {
 ExportOrder exportOrder(const std::vector<std::uint16_t>& listedIds);
 
 // A group whose members can all be read (none refers to a missing entry).
-bool groupIsConsistent(const app::StoreApi& store, std::uint16_t groupId);
+bool groupIsConsistent(const core::StoreApi& store, std::uint16_t groupId);
 
 // Writes the CSV; the store's result (0 on success).
-int writePhonebookCsv(const app::StoreApi& store, const std::string& path, const std::vector<std::uint16_t>& listedIds,
+int writePhonebookCsv(const core::StoreApi& store, const std::string& path, const std::vector<std::uint16_t>& listedIds,
                       const std::string& headerText);
 
 }  // namespace zentorix::interchange::csv

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zentorix/app/store_binding.h"
+#include "zentorix/core/store_binding.h"
 #include "zentorix/interchange/csv/error_log.h"
 #include "zentorix/interchange/seal.h"
 
@@ -65,7 +65,7 @@ struct CsvImportResult {
     bool headerAccepted() const;
 };
 
-CsvImportResult importCsv(const app::StoreApi& store, std::string_view file, const CsvImportOptions& options,
+CsvImportResult importCsv(const core::StoreApi& store, std::string_view file, const CsvImportOptions& options,
                           const TextLookup& texts);
 
 inline constexpr std::size_t kMaxCsvFileBytes = 256u * 1024u * 1024u;

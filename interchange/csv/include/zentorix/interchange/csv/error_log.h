@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "zentorix/interchange/csv/row_check.h"
+#include "zentorix/language/text_lookup.h"
 
 namespace zentorix::interchange::csv {
-
-using TextLookup = std::function<QString(int id)>;
 
 inline constexpr std::size_t kMaxLoggedRowBytes = 600;
 inline constexpr std::size_t kMaxLoggedCodes = 19;
@@ -32,6 +31,7 @@ public:
 
 private:
     std::string text(int id) const;
+    std::string text(StringId id) const { return text(toInt(id)); }
 
     TextLookup texts_;
     int codePage_;

@@ -117,9 +117,10 @@ struct ConvertedField {
 ConvertedField utf8ToCodePage(std::string_view utf8, int codePage, char replacement);
 
 // Copies text into a fixed record field, cut to the field's size.
-template <std::size_t N>
-void setField(char (&field)[N], std::string_view text) {
-    std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
+// Copies the text into a NUL-terminated field, cut to what the field holds.
+inline void setField(std::span<char> field, std::string_view text) {
+    if (field.empty()) return;
+    std::size_t n = text.size() < field.size() - 1 ? text.size() : field.size() - 1;
     for (std::size_t i = 0; i < n; ++i) field[i] = text[i];
     field[n] = '\0';
 }

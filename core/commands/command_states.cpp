@@ -1,0 +1,69 @@
+#include "zentorix/core/command_states.h"
+
+#include <algorithm>
+
+#include "zentorix/ids/command_id.h"
+#include "zentorix/list/entry_columns.h"
+
+namespace zentorix::core {
+
+CommandState commandState(int commandId, const CommandContext& context) {
+    bool selected = context.selectedCount > 0;
+    if (int item = list::sortSlotItem(commandId); item >= 0) {
+        bool shown = item == list::kKindItem ||
+                     std::find(context.shownItems.begin(), context.shownItems.end(), item) != context.shownItems.end();
+        return {shown, shown && context.sortItem == item};
+    }
+    if (isImportModeCommand(commandId)) {
+        std::size_t mode = static_cast<std::size_t>(commandId - toInt(CommandId::FileImportMode1));
+        return {!context.oldFormat && mode < context.importModeCount, false};
+    }
+    if (isRecentFileCommand(commandId)) {
+        return {true, commandId == toInt(CommandId::FileRecent1) && context.firstRecentFileNamed};
+    }
+    switch (static_cast<CommandId>(commandId)) {
+        case CommandId::FileNew:
+        case CommandId::FileOpen:
+        case CommandId::FileSaveAs:
+        case CommandId::FileLanguageSettings:
+        case CommandId::FileExit:
+        case CommandId::HelpContents:
+        case CommandId::HelpAbout:
+        case CommandId::NextPane:
+        case CommandId::PreviousPane:
+            return {true, false};
+        case CommandId::FileSave:
+        case CommandId::FileImportCsv:
+        case CommandId::FileImportDeviceCsv:
+            return {!context.oldFormat, false};
+        case CommandId::FileExportCsv:
+            return {context.rowCount > 0, false};
+        case CommandId::FileReferToCsvLog:
+        case CommandId::FileCsvImportFields:
+            return {true, false};
+        case CommandId::EditUndo:
+            return {context.canUndo, false};
+        case CommandId::EditRedo:
+            return {context.canRedo, false};
+        case CommandId::EditCut:
+            return {selected, false};
+        case CommandId::EditCopy:
+        case CommandId::EditDelete:
+            return {selected && !context.oldFormat, false};
+        case CommandId::EditPaste:
+            return {context.canPaste, false};
+        case CommandId::EditSelectAll:
+            return {context.rowCount > 0, false};
+        case CommandId::ViewSortAscending:
+            return {true, context.sortItem >= 0 && context.ascending};
+        case CommandId::ViewSortDescending:
+            return {true, context.sortItem >= 0 && !context.ascending};
+        default:
+            // Import, export, printing, the settings dialogs, the entry sheets,
+            // Find, Show Fields, Open Entry and the favourites editor come with
+            // their own features.
+            return {false, false};
+    }
+}
+
+}  // namespace zentorix::core

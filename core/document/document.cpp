@@ -1,0 +1,142 @@
+#include "zentorix/core/document.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "document_paths.h"
+#include "zentorix/ids/string_id.h"
+
+namespace zentorix::core {
+
+PhonebookDocument::PhonebookDocument(const StoreApi& store, Prompt& prompt, DocumentHost& host, TextLookup texts,
+                                     uint16_t versionWord, QString temporaryPath)
+    : store_(store),
+      prompt_(prompt),
+      host_(host),
+      texts_(std::move(texts)),
+      versionWord_(versionWord),
+      temporaryPath_(std::move(temporaryPath)) {}
+
+bool PhonebookDocument::startupOldFormat(const QString& path) {
+    QString extension = extensionOf(path);
+    auto begins = [&](const QString& pattern) {
+        return extension.size() > pattern.size() - 1 && extension.startsWith(pattern, Qt::CaseInsensitive);
+    };
+    return !path.isEmpty() && begins(QStringLiteral("kdt")) && !begins(QStringLiteral("kdt2"));
+}
+
+bool PhonebookDocument::chosenFileOldFormat(const QString& path) {
+    return !extensionOf(path).toLower().contains(QStringLiteral("kdt2"));
+}
+
+void PhonebookDocument::setStartupPath(const QString& path) {
+    currentPath_ = path;
+    oldFormat_ = startupOldFormat(path);
+}
+
+QString PhonebookDocument::title() const {
+    QString name = isUnnamed() ? texts_(StringId::UntitledDocument) : QFileInfo(currentPath_).fileName();
+    return applicationTitle_ + QStringLiteral(" - ") + name;
+}
+
+void PhonebookDocument::updateTitle() {
+    host_.setWindowTitle(title());
+}
+
+void PhonebookDocument::showMessage(StringId id, PromptIcon icon) {
+    prompt_.message(texts_(id), PromptButtons::Ok, icon);
+}
+
+void PhonebookDocument::showOpenError(int16_t code) {
+    showMessage(code == TL_ERR_VERSION  ? StringId::UnsupportedFileVersion
+                : code == TL_ERR_IN_USE ? StringId::FileInUse
+                                        : StringId::FileOpenFailed);
+}
+
+void PhonebookDocument::setOldFormat(bool oldFormat) {
+    if (oldFormat && !oldFormat_) {
+        // Read-mostly mode: nothing may stay pending that only a save could write.
+        commitPendingDeletions();
+        host_.undoHistoryCleared();
+    }
+    oldFormat_ = oldFormat;
+    host_.oldFormatChanged(oldFormat_);
+}
+
+PhonebookDocument::SaveAnswer PhonebookDocument::askToSave() {
+    if (!modified_) return SaveAnswer::NotModified;
+    switch (
+        prompt_.message(texts_(StringId::SaveChangesQuestion), PromptButtons::YesNoCancel, PromptIcon::Exclamation)) {
+        case PromptAnswer::Yes:
+            if (isUnnamed()) {
+                saveAs();
+                if (isUnnamed()) return SaveAnswer::Cancel;
+            }
+            return SaveAnswer::Yes;
+        case PromptAnswer::No:
+            return SaveAnswer::No;
+        default:
+            return SaveAnswer::Cancel;
+    }
+}
+
+bool PhonebookDocument::closeStore(bool keepChanges) {
+    if (!storeOpen_) return true;  // a failed load left nothing open
+    if (store_.TL_closeDataBase(keepChanges ? 0 : 1, versionWord_) != 0) return false;
+    storeOpen_ = false;
+    return true;
+}
+
+void PhonebookDocument::resetAfterLoad() {
+    host_.undoHistoryCleared();
+    deferred_.clear();
+    modified_ = false;
+}
+
+bool PhonebookDocument::load() {
+    resetAfterLoad();
+    int16_t result = 0;
+    if (!currentPath_.isEmpty() && currentPath_ != temporaryPath_) {
+        if (openedFile_) {
+            host_.clearList();
+            if (!consistencyCheck(currentPath_)) return fileNew();
+        }
+        store_.TL_setErrWeightOfNickNameFlag(0);
+        result = store_.TL_openDataBase(native(currentPath_).constData());
+        if (result == 0 && store_.TL_getErrWeightOfNickNameFlag() != 0) {
+            // The store corrected tabs while reading: they reach the file at the next save.
+            store_.TL_setWriteFlag();
+            modified_ = true;
+        }
+        store_.TL_setErrWeightOfNickNameFlag(0);
+    } else {
+        currentPath_.clear();
+        result = store_.TL_createDataBase(native(temporaryPath_).constData());
+    }
+    storeOpen_ = result == 0;
+    if (result != 0) {
+        showOpenError(result);
+        store_.TL_closeDataBase(1, versionWord_);
+        // A named file falls back to a new unnamed document; when even that
+        // cannot be created there is nothing further to fall back to.
+        return currentPath_.isEmpty() ? false : fileNew();
+    }
+    rebuildCategoryLists();
+    if (openedFile_ && !checkedGroups_.empty()) {
+        bool repaired = false;
+        for (uint16_t groupId : checkedGroups_) {
+            if (!checkGroupMembers(groupId, repaired)) {
+                checkedGroups_.clear();
+                return fileNew();
+            }
+        }
+        if (repaired) modified_ = true;
+    }
+    checkedGroups_.clear();
+    host_.refillList();
+    updateTitle();
+    return true;
+}
+
+}  // namespace zentorix::core

@@ -1,0 +1,199 @@
+// New, Open, Save, Save As and closing the window.
+#include <QFileInfo>
+
+#include "document_paths.h"
+#include "zentorix/core/document.h"
+#include "zentorix/ids/string_id.h"
+
+namespace zentorix::core {
+
+bool PhonebookDocument::fileNew() {
+    SaveAnswer answer = askToSave();
+    if (answer == SaveAnswer::Cancel) return false;
+    bool closed = true;
+    if (answer == SaveAnswer::Yes) {
+        commitPendingDeletions();
+        closed = closeStore(true);
+    } else if (answer == SaveAnswer::No) {
+        closed = closeStore(false);
+        setOldFormat(false);
+    } else {
+        closed = closeStore(true);
+    }
+    if (!closed) {
+        showMessage(StringId::CloseBeforeNewFailed);
+        return false;
+    }
+    store_.TL_deleteTempFile(native(temporaryPath_).constData());
+    currentPath_.clear();
+    pendingDeletions_.clear();
+    troubledGroups_.clear();
+    host_.documentReplaced();
+    for (auto& list : categories_) list.clear();
+    setOldFormat(false);
+    return load();
+}
+
+QString PhonebookDocument::withDefaultSuffix(const QString& path) const {
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".kdt2") : path;
+}
+
+bool PhonebookDocument::fileOpen() {
+    SaveAnswer answer = askToSave();
+    if (answer == SaveAnswer::Cancel) return false;
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Open;
+    request.title = texts_(StringId::OpenFileTitle);
+    request.filters = {filter(texts_(StringId::PhonebookFilter), QStringLiteral("*.kdt2")),
+                       filter(texts_(StringId::OldPhonebookFilter), QStringLiteral("*.kdt"))};
+    request.defaultSuffix = QStringLiteral("kdt2");
+    QString chosen = prompt_.fileName(request);
+    if (chosen.isEmpty()) return false;
+    host_.addRecentFile(chosen);
+    if (!closeForOpening(chosen, answer)) return false;
+    bool oldFormat = chosenFileOldFormat(chosen);
+    setOldFormat(oldFormat);
+    if (oldFormat) showMessage(StringId::OldFormatWarning);
+    store_.TL_deleteTempFile(native(temporaryPath_).constData());
+    return loadChosenFile(chosen);
+}
+
+bool PhonebookDocument::closeForOpening(const QString& path, SaveAnswer answer) {
+    if (!QFileInfo::exists(path)) {
+        showMessage(StringId::FileNotFound);
+        return false;
+    }
+    commitPendingDeletions();
+    if (!closeStore(answer == SaveAnswer::Yes || answer == SaveAnswer::NotModified)) {
+        showMessage(StringId::FileOpenFailed);
+        return false;
+    }
+    return true;
+}
+
+bool PhonebookDocument::loadChosenFile(const QString& path) {
+    currentPath_ = QFileInfo(path).absoluteFilePath();
+    troubledGroups_.clear();
+    host_.documentReplaced();
+    for (auto& list : categories_) list.clear();
+    openedFile_ = true;  // turns on the consistency check
+    bool loaded = load();
+    openedFile_ = false;
+    updateTitle();
+    return loaded;
+}
+
+bool PhonebookDocument::openPath(const QString& path) {
+    bool oldFormat = chosenFileOldFormat(path);
+    setOldFormat(oldFormat);
+    if (oldFormat) showMessage(StringId::OldFormatWarning);
+    SaveAnswer answer = askToSave();
+    if (answer == SaveAnswer::Cancel) {
+        setOldFormat(false);
+        return false;
+    }
+    if (!closeForOpening(path, answer)) return false;
+    store_.TL_deleteTempFile(native(temporaryPath_).constData());
+    host_.addRecentFile(path);
+    host_.clearList();
+    return loadChosenFile(path);
+}
+
+bool PhonebookDocument::save() {
+    if (isUnnamed()) return saveAs();
+    if (oldFormat_) {
+        showMessage(StringId::OldFormatSaveRefused);
+        return false;
+    }
+    if (!modified_) return true;
+    return saveInPlace();
+}
+
+bool PhonebookDocument::saveInPlace() {
+    commitPendingDeletions();
+    if (!closeStore(true)) {
+        showMessage(StringId::SaveFailed);
+        return false;
+    }
+    // An unnamed document lives in the temporary working file.
+    QString storePath = isUnnamed() ? temporaryPath_ : currentPath_;
+    storeOpen_ = store_.TL_openDataBase(native(storePath).constData()) == 0;
+    if (!storeOpen_) {
+        showMessage(StringId::SaveFailed);
+        return false;
+    }
+    bool unnamed = isUnnamed();
+    resetAfterLoad();
+    // The temporary working file is no place to keep entries: an unnamed
+    // document stays modified so that closing it still asks for a name.
+    modified_ = unnamed;
+    return true;
+}
+
+bool PhonebookDocument::saveAs() {
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Save;
+    request.title = texts_(StringId::SaveAsTitle);
+    request.filters = {filter(texts_(StringId::PhonebookFilter), QStringLiteral("*.kdt2"))};
+    request.defaultSuffix = QStringLiteral("kdt2");
+    QString chosen = prompt_.fileName(request);
+    if (chosen.isEmpty()) return false;
+    QString newPath = QFileInfo(withDefaultSuffix(chosen)).absoluteFilePath();
+
+    commitPendingDeletions();
+    host_.undoHistoryCleared();
+    deferred_.clear();
+    bool wasModified = modified_;
+    modified_ = false;
+
+    if (oldFormat_ && !chosenFileOldFormat(newPath)) {
+        // Secret fields of an old file are protected anew before it becomes
+        // a current-format file.
+        for (uint16_t id : host_.listedIds()) {
+            if (isGroupId(id) || isNoEntry(id)) continue;
+            KojinRecord record{};
+            if (store_.TL_readKojin(&record, id) != 0) continue;
+            if (resealer_ && resealer_(record)) {
+                uint16_t writeId = id;
+                store_.TL_writeKojin(&record, &writeId, 0xFFFF, 0);
+            }
+        }
+        oldFormat_ = false;
+        host_.oldFormatChanged(false);
+    }
+
+    QByteArray target = native(newPath);
+    int16_t result = oldFormat_ ? store_.TL_closeAndFileName2(target.constData(), 1, versionWord_, 1)
+                                : store_.TL_closeAndFileName(target.constData(), 1, versionWord_);
+    if (result != 0) {
+        modified_ = wasModified;  // nothing was written; the changes are still only in the store
+        showMessage(StringId::SaveFailed);
+        return false;
+    }
+    storeOpen_ = false;
+    host_.addRecentFile(newPath);
+    currentPath_ = newPath;
+    store_.TL_deleteTempFile(native(temporaryPath_).constData());
+    storeOpen_ = store_.TL_openDataBase(target.constData()) == 0;
+    if (!storeOpen_) showMessage(StringId::SaveFailed);
+    updateTitle();
+    return true;
+}
+
+bool PhonebookDocument::closeMainWindow() {
+    if (modified_) {
+        SaveAnswer answer = askToSave();
+        if (answer == SaveAnswer::Cancel) return false;
+        if (answer == SaveAnswer::Yes) commitPendingDeletions();
+        if (!closeStore(answer == SaveAnswer::Yes)) {
+            showMessage(StringId::PhonebookCloseFailed);
+            return false;
+        }
+        store_.TL_deleteTempFile(native(temporaryPath_).constData());
+        return true;
+    }
+    if (closeStore(true)) store_.TL_deleteTempFile(native(temporaryPath_).constData());
+    return true;
+}
+
+}  // namespace zentorix::core

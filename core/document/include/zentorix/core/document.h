@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "zentorix/core/entry_id.h"
+#include "zentorix/core/prompt.h"
+#include "zentorix/core/store_binding.h"
+#include "zentorix/core/undo_history.h"
+#include "zentorix/language/text_lookup.h"
+
+namespace zentorix::core {
+
+// An undoable list action whose entries the store deletes only at the next
+// commit (a cut of one entry or a delete of several).
+struct DeferredDeletion {
+    UndoKind kind = UndoKind::Delete;
+    std::vector<uint16_t> ids;
+    bool inEffect = true;
+};
+
+// What the document needs from the window around it.
+class DocumentHost {
+public:
+    virtual ~DocumentHost() = default;
+    virtual void clearList() = 0;
+    virtual void refillList() = 0;  // from the store, with the current filter
+    virtual void setWindowTitle(const QString& title) = 0;
+    virtual void addRecentFile(const QString& path) = 0;
+    virtual void oldFormatChanged(bool oldFormat) = 0;  // grey or enable the commands
+    virtual std::vector<uint16_t> listedIds() const = 0;
+    virtual void resetSortAfterGroupTrouble() {}
+    virtual void undoHistoryCleared() {}
+    // New, Open and open by path replace the phonebook: what was copied,
+    // cut or found in the old one is forgotten.
+    virtual void documentReplaced() {}
+};
+
+// The file commands of the editor (New, Open, open by path, Save, Save As,
+// closing the window) and the exact order of store calls each makes.
+class PhonebookDocument {
+public:
+    // Re-protects the two secret fields of a record read from an old-format
+    // file; returns whether the record changed and must be written back.
+    using SecretResealer = std::function<bool(KojinRecord& record)>;
+
+    PhonebookDocument(const StoreApi& store, Prompt& prompt, DocumentHost& host, TextLookup texts, uint16_t versionWord,
+                      QString temporaryPath);
+
+    // Start-up: the path of the previous run or of the command line, and the
+    // old-format flag of the start-up check.
+    void setStartupPath(const QString& path);
+    bool load();
+
+    bool fileNew();
+    bool fileOpen();
+    bool openPath(const QString& path);
+    bool save();
+    bool saveAs();
+    bool saveInPlace();
+    // Whether the main window may close.
+    bool closeMainWindow();
+
+    bool commitPendingDeletions();
+    void addPendingDeletion(uint16_t id) { pendingDeletions_.push_back(id); }
+    std::vector<DeferredDeletion>& deferredDeletions() { return deferred_; }
+    // Starts a cut or delete whose entries the store deletes at the next
+    // commit; the number names it for setDeferredInEffect (undo and redo).
+    std::size_t addDeferredDeletion(UndoKind kind, std::vector<uint16_t> ids);
+    void setDeferredInEffect(std::size_t number, bool inEffect);
+    // Whether an entry is waiting for its deletion (pending or a cut or
+    // delete in effect): such entries are not listed.
+    bool isDeletionPending(uint16_t id) const;
+    const std::vector<uint16_t>& pendingDeletions() const { return pendingDeletions_; }
+    // The individual entry deleted most recently and not yet deleted in the
+    // store, taken off every deletion list so that an import can reuse its
+    // id when the store has no free one; 0 when there is none.
+    uint16_t takeLatestDeletedIndividual();
+
+    void setModified(bool modified) { modified_ = modified; }
+    bool isModified() const { return modified_; }
+    bool isStoreOpen() const { return storeOpen_; }
+    bool isOldFormat() const { return oldFormat_; }
+    bool isUnnamed() const { return currentPath_.isEmpty() || currentPath_ == temporaryPath_; }
+    QString currentPath() const { return currentPath_; }
+    QString temporaryPath() const { return temporaryPath_; }
+    QString title() const;
+    void setApplicationTitle(const QString& title) { applicationTitle_ = title; }
+    void setSecretResealer(SecretResealer resealer) { resealer_ = std::move(resealer); }
+
+    // Favourites lists 1..5 and list 0 (entries in none), rebuilt on load.
+    const std::array<std::vector<uint16_t>, 6>& categoryLists() const { return categories_; }
+    void reloadCategoryLists() { rebuildCategoryLists(); }
+    // Moves an entry into favourites list 0..5: its record is rewritten with
+    // the list number at once and the category lists follow. False (and
+    // nothing changed) when the store refuses.
+    bool moveToFavourites(uint16_t id, int list);
+    // Groups whose member check failed when the file was opened; their fax
+    // number column carries a marker.
+    const std::vector<uint16_t>& troubledGroups() const { return troubledGroups_; }
+
+    // Old-format rules: at start-up the extension must begin with "kdt" but
+    // not "kdt2"; a chosen file is old-format when its extension lacks "kdt2".
+    static bool startupOldFormat(const QString& path);
+    static bool chosenFileOldFormat(const QString& path);
+
+private:
+    enum class SaveAnswer { Cancel, Yes, No, NotModified };
+    SaveAnswer askToSave();
+    void showMessage(StringId id, PromptIcon icon = PromptIcon::Warning);
+    void showOpenError(int16_t code);
+    bool closeStore(bool keepChanges);
+    bool consistencyCheck(const QString& path);
+    // Takes members that name deleted entries out of a group; false when the
+    // group cannot be read or names an entry the store cannot place.
+    bool checkGroupMembers(uint16_t groupId, bool& repaired);
+    bool deleteInStore(uint16_t id);
+    void rebuildCategoryLists();
+    void removeFromCategories(uint16_t id);
+    void resetAfterLoad();
+    // The common end of Open and open by path: the chosen file becomes the
+    // document, checked for broken groups and loaded.
+    bool loadChosenFile(const QString& path);
+    // Before a chosen file is opened: it must exist, and the current one is
+    // closed (its changes kept or dropped by the answer to the save question).
+    bool closeForOpening(const QString& path, SaveAnswer answer);
+    void setOldFormat(bool oldFormat);
+    void updateTitle();
+    QString withDefaultSuffix(const QString& path) const;
+
+    const StoreApi& store_;
+    Prompt& prompt_;
+    DocumentHost& host_;
+    TextLookup texts_;
+    SecretResealer resealer_;
+    uint16_t versionWord_;
+    QString temporaryPath_;
+    QString currentPath_;
+    QString applicationTitle_;
+    bool modified_ = false;
+    bool oldFormat_ = false;
+    bool openedFile_ = false;
+    bool storeOpen_ = false;
+    std::vector<uint16_t> pendingDeletions_;
+    std::vector<DeferredDeletion> deferred_;
+    std::vector<uint16_t> checkedGroups_;
+    std::vector<uint16_t> troubledGroups_;
+    std::array<std::vector<uint16_t>, 6> categories_;
+};
+
+}  // namespace zentorix::core

@@ -1,0 +1,51 @@
+#include "zentorix/gui/csv_log_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "zentorix/ids/string_id.h"
+
+namespace zentorix::gui {
+
+CsvLogDialog::CsvLogDialog(const QString& path, const QString& text, const TextLookup& texts, QWidget* parent)
+    : QDialog(parent), path_(path) {
+    setWindowTitle(texts(StringId::CsvLogTitle));
+    auto* label = new QLabel(texts(StringId::CsvLogContentsLabel), this);
+    text_ = new QPlainTextEdit(this);
+    text_->setReadOnly(true);
+    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text_->setPlainText(text);
+    label->setBuddy(text_);
+    auto* buttons = new QDialogButtonBox(this);
+    delete_ = buttons->addButton(texts(StringId::DeleteLogFileButton), QDialogButtonBox::DestructiveRole);
+    QPushButton* close = buttons->addButton(texts(StringId::CloseButton), QDialogButtonBox::AcceptRole);
+    buttons->addButton(texts(StringId::HelpButton), QDialogButtonBox::HelpRole)->setEnabled(false);
+    close->setDefault(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(text_, 1);
+    layout->addWidget(buttons);
+    resize(640, 420);
+    connect(delete_, &QPushButton::clicked, this, &CsvLogDialog::deleteLogFile);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+}
+
+void CsvLogDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    text_->moveCursor(QTextCursor::End);
+    text_->verticalScrollBar()->setValue(text_->verticalScrollBar()->maximum());
+}
+
+void CsvLogDialog::deleteLogFile() {
+    QFile::remove(path_);
+    accept();
+}
+
+}  // namespace zentorix::gui

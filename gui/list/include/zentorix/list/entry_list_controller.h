@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "zentorix/core/document.h"
+#include "zentorix/core/undo_history.h"
+#include "zentorix/list/entry_list_model.h"
+
+namespace zentorix::list {
+
+// What the "show entries from" filter lists.
+enum class FilterKind { AllEntries, SearchResults, Favourites };
+struct ListFilter {
+    FilterKind kind = FilterKind::AllEntries;
+    int list = 0;  // favourites list 1 … 5
+    friend bool operator==(const ListFilter&, const ListFilter&) = default;
+};
+
+// The last editing command, as Paste and the entry sheets ask for it.
+enum class LastOperation : int { None = 0, Cut = 1, Copy = 2, Paste = 3, Undo = 4, Delete = 7 };
+
+// What the last Copy or Cut was; Paste acts by it.
+enum class ClipboardKind { None, Copy, CopyFromFavourites, Cut, CutFromFavourites, CutFromSearchResults };
+
+// The list's decisions without a display: filling by the filter, sorting,
+// and the editing commands with their undo history. The window forwards
+// its commands here and shows the model.
+class EntryListController {
+public:
+    EntryListController(const StoreApi& store, core::PhonebookDocument& document, EntryListModel& model);
+
+    // Called once per entry read while the list fills.
+    void setFillProgress(RowProgress progress) { progress_ = std::move(progress); }
+
+    ListFilter filter() const { return filter_; }
+    // Commits pending deletions, clears the history, reloads the category
+    // lists from the store and refills.
+    void changeFilter(ListFilter filter);
+    // The filter without the commit (the combo box is rebuilt on load).
+    void setFilter(ListFilter filter) { filter_ = filter; }
+    // Rows of the current filter, without entries waiting for deletion,
+    // sorted by the current sort.
+    void refill();
+
+    void setSearchResults(std::vector<uint16_t> ids) { searchResults_ = std::move(ids); }
+    const std::vector<uint16_t>& searchResults() const { return searchResults_; }
+
+    // Column -1 stands for the Name column (none when it is not shown).
+    int sortColumn() const { return sortColumn_; }
+    bool ascending() const { return ascending_; }
+    void setSortState(int column, bool ascending);
+    // The column the rows are actually sorted by, -1 for none.
+    int effectiveSortColumn() const;
+    void sort(int column, bool ascending);
+
+    // Editing. rows are the selected positions; the results are the row to
+    // select afterwards, -1 for none.
+    int deleteRows(std::vector<int> rows);
+    int cutRow(int row);
+    void copy(uint16_t id);
+    bool canPaste() const;
+    // False when the copied entry needs the entry sheet, which is not built.
+    void paste();
+    bool canUndo() const { return history_.canUndo(); }
+    bool canRedo() const { return history_.canRedo(); }
+    void undo();
+    void redo();
+    void clearHistory();
+    // New and Open forget what was copied or cut.
+    void forgetClipboard();
+
+    LastOperation lastOperation() const { return lastOperation_; }
+    void setLastOperation(LastOperation operation) { lastOperation_ = operation; }
+    ClipboardKind clipboard() const { return clipboard_; }
+    uint16_t clipboardEntry() const { return clipboardId_; }
+    const core::UndoHistory& history() const { return history_; }
+
+private:
+    core::UndoAction removalAction(std::vector<uint16_t> ids, bool single);
+
+    const StoreApi& store_;
+    core::PhonebookDocument& document_;
+    EntryListModel& model_;
+    RowProgress progress_;
+    ListFilter filter_;
+    std::vector<uint16_t> searchResults_;
+    int sortColumn_ = -1;
+    bool ascending_ = true;
+    core::UndoHistory history_;
+    LastOperation lastOperation_ = LastOperation::None;
+    ClipboardKind clipboard_ = ClipboardKind::None;
+    uint16_t clipboardId_ = 0;
+};
+
+}  // namespace zentorix::list

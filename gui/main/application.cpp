@@ -1,0 +1,80 @@
+#include "application.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QScreen>
+
+#include "main_window.h"
+#include "qt_prompt.h"
+#include "zentorix/interchange/csv/import_modes.h"
+#include "zentorix/interchange/record_sealing.h"
+#include "zentorix/platform/code_page.h"
+
+namespace zentorix::gui {
+
+EditorApplication::EditorApplication(QString programDirectory, core::Prompt& prompt)
+    : session_(std::move(programDirectory), prompt) {}
+
+EditorApplication::~EditorApplication() = default;
+
+bool EditorApplication::prepare() {
+    settings::ScreenSize screen{1280, 800};
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()); gui && gui->primaryScreen()) {
+        QSize size = gui->primaryScreen()->size();
+        screen = {size.width(), size.height()};
+    }
+    return session_.prepare(screen);
+}
+
+bool EditorApplication::showMainWindow(const core::CommandLine& line) {
+    if (!line.fileToOpen.isEmpty()) {
+        QFileInfo named(line.fileToOpen);
+        if (named.exists()) session_.setStartupPath(named.canonicalFilePath());
+        settings().addRecentFile(session_.startupPath().toStdString());
+    }
+    window_ = std::make_unique<MainWindow>(*this);
+    core::PhonebookDocument& document = window_->document();
+    document.setApplicationTitle(applicationTitle());
+    document.setSecretResealer(
+        [this](KojinRecord& record) { return interchange::resealSecretFields(record, runKeyMaterial_); });
+    document.setStartupPath(session_.startupPath());
+    window_->applyLanguage();
+    window_->oldFormatChanged(document.isOldFormat());
+    if (!document.load()) return false;
+    window_->show();
+    if (document.isOldFormat())
+        prompt().message(texts().text(StringId::OldFormatWarning), core::PromptButtons::Ok, core::PromptIcon::Warning);
+    interchange::csv::handImportModesToStore(store(), settings(), platform::ansiCodePage());
+    interchange::MakeRunKeyMaterial(runKeyMaterial_);
+    return true;
+}
+
+bool EditorApplication::switchLanguage(const QString& language) {
+    if (!session_.loadLanguage(language)) return false;
+    interchange::csv::handImportModesToStore(store(), settings(), platform::ansiCodePage());
+    if (window_) {
+        window_->document().setApplicationTitle(applicationTitle());
+        window_->applyLanguage();
+    }
+    return true;
+}
+
+void EditorApplication::finish() {
+    session_.writeSettings(window_ ? std::optional<bool>(window_->document().isUnnamed()) : std::nullopt);
+    window_.reset();
+}
+
+int runEditorWindow(int& argc, char** argv, const core::CommandLine& line) {
+    QApplication gui(argc, argv);
+    QtPrompt prompt;
+    EditorApplication application(QCoreApplication::applicationDirPath(), prompt);
+    if (!application.prepare()) return 1;
+    prompt.setCaption(application.applicationTitle());
+    if (!application.showMainWindow(line)) return 1;
+    prompt.setParent(application.mainWindow());
+    int status = QApplication::exec();
+    application.finish();
+    return status;
+}
+
+}  // namespace zentorix::gui

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <memory>
+
+#include "zentorix/core/command_states.h"
+#include "zentorix/core/document.h"
+#include "zentorix/ids/command_id.h"
+#include "zentorix/list/entry_list_controller.h"
+#include "zentorix/list/entry_list_model.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QShortcut;
+class QSplitter;
+class QToolBar;
+
+namespace zentorix::language {
+struct MenuNode;
+}
+
+namespace zentorix::list {
+class SortableListView;
+}
+
+namespace zentorix::detail {
+class DetailPane;
+}
+
+namespace zentorix::gui {
+
+class EditorApplication;
+class HelpViewer;
+class ListForm;
+class StatusProgress;
+
+// The editor's window: menu bar, toolbar, the list of entries above the
+// detail pane, and a one-pane status bar. Commands are actions keyed by
+// their ids; their states come from one table.
+class MainWindow : public QMainWindow, public core::DocumentHost {
+    Q_OBJECT
+public:
+    explicit MainWindow(EditorApplication& application);
+    ~MainWindow() override;
+
+    core::PhonebookDocument& document() { return *document_; }
+    // Menu 128 of the current language and every other text on screen.
+    void applyLanguage();
+    core::CommandState commandState(int id) const;
+    bool commandEnabled(int id) const { return commandState(id).enabled; }
+    QAction* action(CommandId command) const {
+        auto found = actions_.find(command);
+        return found == actions_.end() ? nullptr : found->second;
+    }
+    void runCommand(int id);
+    void refreshCommandStates();
+
+    list::SortableListView* list() const;
+    list::EntryListModel& listModel() { return model_; }
+    list::EntryListController& listController() { return *controller_; }
+    detail::DetailPane* detailPane() const { return detailPane_; }
+    QLineEdit* searchBox() const;
+    QComboBox* filterCombo() const;
+    QToolBar* toolBar() const { return toolBar_; }
+    QSplitter* splitter() const { return splitter_; }
+    QString statusText() const;
+    StatusProgress* progress() const { return progress_; }
+    HelpViewer* helpViewer() const { return helpViewer_; }
+    // Opens the help of the current language at a context id.
+    void showHelp(int contextId);
+
+    // The selected entry when exactly one row is selected, else 0.
+    uint16_t singleSelectedEntry() const;
+    void selectEntry(uint16_t id);
+
+    // Progress bar operations of the status bar; one bar at a time.
+    void createProgress(const QString& label, int widthPercent);
+    void stepProgress();
+    void setProgressPosition(int percent);
+    void destroyProgress();
+
+    // core::DocumentHost
+    void clearList() override;
+    void refillList() override;
+    void setWindowTitle(const QString& title) override;
+    void addRecentFile(const QString& path) override;
+    void oldFormatChanged(bool oldFormat) override;
+    std::vector<uint16_t> listedIds() const override;
+    void resetSortAfterGroupTrouble() override;
+    void undoHistoryCleared() override;
+    void documentReplaced() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Frame
+    void createActions();
+    void buildMenus();
+    void buildMenu(QWidget* parent, const language::MenuNode& node);
+    void addRecentFileItems(QMenu* menu, const language::MenuNode& node);
+    void addImportModeItems(QMenu* menu, int firstId);
+    void buildToolBar();
+    void applyMinimumSize();
+    void openRecent(int index);
+    void chooseLanguage();
+    void showAbout();
+    void switchPane(bool forward);
+
+    // List
+    void rebuildColumns();
+    void applyColumnWidths();
+    void storeColumnWidths();
+    void rebuildFilterCombo();
+    void filterChosen(int index);
+    void sortCommand(int id);
+    void sortByColumn(int column, bool ascending);
+    void titleClicked(int column);
+    void searchTextEdited(const QString& text);
+    void selectionChanged();
+    void updateStatus();
+    void showSelectedEntry();
+    void selectAll();
+    void deleteSelection();
+    void cutSelection();
+    void copySelection();
+    void paste();
+    void undo();
+    void redo();
+    void selectRowAfterEdit(int row);
+    void readFavouriteNames();
+    core::CommandContext commandContext() const;
+
+    // File > Import from / Export to / Refer to CSV log / CSV Import Fields.
+    void importCsv(int commandId);
+    void exportCsv();
+    void referToCsvLog();
+    void editCsvImportFields();
+
+    EditorApplication& application_;
+    std::unique_ptr<core::PhonebookDocument> document_;
+    list::EntryListModel model_;
+    std::unique_ptr<list::EntryListController> controller_;
+    ListForm* form_;
+    detail::DetailPane* detailPane_;
+    QSplitter* splitter_;
+    QToolBar* toolBar_;
+    QLabel* statusLabel_;
+    StatusProgress* progress_ = nullptr;
+    HelpViewer* helpViewer_ = nullptr;
+    std::map<CommandId, QAction*> actions_;
+    QPointer<QMenu> editMenu_;
+    QShortcut* oldFormatSaveKey_;
+    std::array<std::string, 5> favouriteNames_;
+    bool columnsSized_ = false;
+    bool splitterSized_ = false;
+};
+
+}  // namespace zentorix::gui

@@ -1,0 +1,75 @@
+// The window's CSV commands: they bring the list to rest, run the
+// interchange code with the window's prompt, and show the outcome.
+#include <QTableView>
+
+#include "application.h"
+#include "main_window.h"
+#include "zentorix/gui/csv_dialogs.h"
+#include "zentorix/ids/command_id.h"
+#include "zentorix/interchange/csv/csv_commands.h"
+#include "zentorix/list/sortable_list_view.h"
+#include "zentorix/platform/code_page.h"
+
+namespace zentorix::gui {
+
+namespace {
+
+interchange::csv::CsvCommandContext csvContext(EditorApplication& application) {
+    return {application.store(), application.prompt(), [&application](int id) { return application.texts().text(id); },
+            platform::ansiCodePage()};
+}
+
+}  // namespace
+
+void MainWindow::importCsv(int commandId) {
+    using interchange::csv::CsvFileKind;
+    interchange::csv::CsvImportOptions options;
+    if (commandId == toInt(CommandId::FileImportDeviceCsv)) {
+        options.kind = CsvFileKind::DeviceAddressBook;
+    } else if (isImportModeCommand(commandId)) {
+        const auto& settings = application_.settings();
+        std::size_t mode = static_cast<std::size_t>(commandId - toInt(CommandId::FileImportMode1));
+        if (mode >= settings.csvImportModeCount) return;
+        const auto& stored = settings.csvImportModes[mode];
+        options.kind = CsvFileKind::Mapped;
+        options.fieldCodes.assign(stored.fieldCodes.begin(), stored.fieldCodes.begin() + stored.fieldCount);
+    }
+    options.sealWith = &application_.runKeyMaterial();
+    options.writerVersion = application_.versionWord();
+    options.codePage = platform::ansiCodePage();
+    options.takeDeletedId = [this] { return document_->takeLatestDeletedIndividual(); };
+    options.progress = [this](std::size_t done, std::size_t total) {
+        if (total > 0) setProgressPosition(static_cast<int>(100 * done / total));
+    };
+
+    list()->clearSelection();
+    createProgress(application_.texts().text(62160), 70);
+    interchange::csv::CsvImportOutcome outcome = interchange::csv::runCsvImport(csvContext(application_), options);
+    destroyProgress();
+    if (!outcome.started) return;
+    if (outcome.result.written > 0 || outcome.result.groupsWritten > 0) {
+        // Imported entries reach the file at once, as a save in place would.
+        document_->saveInPlace();
+        document_->reloadCategoryLists();
+    }
+    refillList();
+}
+
+void MainWindow::exportCsv() {
+    interchange::csv::runCsvExport(csvContext(application_), listedIds());
+}
+
+void MainWindow::referToCsvLog() {
+    gui::runReferToCsvLog(this, csvContext(application_));
+}
+
+void MainWindow::editCsvImportFields() {
+    auto& settings = application_.settings();
+    auto texts = [this](int id) { return application_.texts().text(id); };
+    if (gui::runCsvImportModesDialog(this, settings, texts, application_.prompt(), application_.store())) {
+        buildMenus();  // the Import from items follow the saved modes
+        refreshCommandStates();
+    }
+}
+
+}  // namespace zentorix::gui

@@ -1,0 +1,81 @@
+// The password columns of a row: sealed values as they stand, the older
+// obfuscated form and plain values sealed before they are stored.
+#include "value_checks.h"
+#include "zentorix/interchange/csv/legacy_password.h"
+#include "zentorix/interchange/csv/row_check.h"
+
+namespace zentorix::interchange::csv {
+
+void CsvRowCheck::applyPassword(const CsvColumnRule& rule, std::string value, RowState& state) {
+    if (value.size() > static_cast<std::size_t>(rule.maxLength)) {
+        state.add(rule.name, kCodeTooLong);
+        return;
+    }
+    std::string stored;
+    bool plain = true;
+    switch (settings_.passwords) {
+        case PasswordForm::Sealed:
+            if (!isBase64Text(value)) {
+                state.add(rule.name, kCodeInvalidCharacters);
+                return;
+            }
+            stored = std::move(value);
+            plain = false;
+            break;
+        case PasswordForm::Legacy: {
+            if (settings_.sealWith == nullptr) {
+                // Kept as the file gives it, obfuscated.
+                if (!isBase64Text(value)) {
+                    state.add(rule.name, kCodeInvalidCharacters);
+                    return;
+                }
+                stored = std::move(value);
+                plain = false;
+                break;
+            }
+            // Old files hold the legacy form or, from older writers, the plain value.
+            std::optional<std::string> decoded = decodeLegacyPassword(value);
+            if (decoded && plainPasswordValid(rule.fieldCode, *decoded)) {
+                stored = std::move(*decoded);
+            } else if (plainPasswordValid(rule.fieldCode, value)) {
+                stored = std::move(value);
+            } else {
+                state.add(rule.name, kRefuse + kCodePasswordUndecodable);
+                return;
+            }
+            break;
+        }
+        case PasswordForm::Plain:
+            if (!plainPasswordValid(rule.fieldCode, value)) {
+                state.add(rule.name, kCodeInvalidCharacters);
+                return;
+            }
+            stored = std::move(value);
+            break;
+    }
+    if (plain && settings_.sealWith != nullptr) {
+        SealedValue sealed = SealValue(stored, *settings_.sealWith);
+        if (sealed.status != SealStatus::Success || sealed.text.empty()) {
+            // Never stored in the clear: without a seal the value is left out.
+            state.add(rule.name, kCodePasswordUndecodable);
+            return;
+        }
+        stored = std::move(sealed.text);
+    }
+    KojinRecord& record = state.row.record;
+    if (rule.fieldCode == kFieldPCode) {
+        if (stored.size() >= sizeof record.pCode) {
+            state.add(rule.name, kCodeTooLong);
+            return;
+        }
+        setField(record.pCode, stored);
+    } else {
+        if (stored.size() >= sizeof record.boxPassword) {
+            state.add(rule.name, kCodeTooLong);
+            return;
+        }
+        setField(record.boxPassword, stored);
+    }
+}
+
+}  // namespace zentorix::interchange::csv

@@ -1,0 +1,386 @@
+#include "zentorix/core/document.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <cstring>
+
+#include "zentorix/test_support/scripted_prompt.h"
+
+using namespace zentorix::core;
+using zentorix::testing::ScriptedPrompt;
+
+namespace {
+
+constexpr uint16_t kVersion = 0x5100;
+
+QString textFor(int id) {
+    return QStringLiteral("T%1 XXX").arg(id);
+}
+QString shownId(int id) {
+    return QStringLiteral("T%1 XXX").arg(id);
+}
+
+class RecordingHost : public DocumentHost {
+public:
+    explicit RecordingHost(const StoreApi& store) : store_(store) {}
+    void clearList() override { listed.clear(); }
+    void refillList() override {
+        listed.clear();
+        uint16_t total = 0;
+        if (store_.TL_beginSRCH(&total) == 0) {
+            EntrySummary summary{};
+            for (uint16_t i = 0; i < total && store_.TL_readSrchData(&summary) == 0; ++i)
+                listed.push_back(summary.entryId);
+        }
+        store_.TL_endSRCH();
+    }
+    void setWindowTitle(const QString& text) override { title = text; }
+    void addRecentFile(const QString& path) override { recent << path; }
+    void oldFormatChanged(bool oldFormat) override { greyed = oldFormat; }
+    std::vector<uint16_t> listedIds() const override { return listed; }
+
+    std::vector<uint16_t> listed;
+    QString title;
+    QStringList recent;
+    bool greyed = false;
+
+private:
+    const StoreApi& store_;
+};
+
+KojinRecord individual(const char* name, const char* pCode = "") {
+    KojinRecord record{};
+    std::strncpy(record.name, name, sizeof record.name - 1);
+    std::strncpy(record.reading, "\xb1", sizeof record.reading - 1);
+    std::strncpy(record.faxNumber, "03-1234-5678", sizeof record.faxNumber - 1);
+    std::strncpy(record.pCode, pCode, sizeof record.pCode - 1);
+    return record;
+}
+
+class Document : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ::setenv("TMPDIR", QFile::encodeName(dir.path()).constData(), 1);
+        ASSERT_TRUE(library.load({QStringLiteral(ZENTORIX_STORE_LIBRARY)})) << library.error().toStdString();
+        char temporary[260] = {};
+        ASSERT_EQ(api().TL_getTempPathAndName(temporary), 0);
+        host = std::make_unique<RecordingHost>(api());
+        document =
+            std::make_unique<PhonebookDocument>(api(), prompt, *host, textFor, kVersion, QFile::decodeName(temporary));
+        document->setApplicationTitle(QStringLiteral("App"));
+    }
+    void TearDown() override {
+        api().TL_closeDataBase(1, kVersion);
+        ::unsetenv("TMPDIR");
+    }
+    const StoreApi& api() { return library.api(); }
+    QString path(const char* name) { return dir.filePath(QString::fromLatin1(name)); }
+
+    // A named phonebook on disk with the given entries, written through the store.
+    QString makeBook(const char* name, std::initializer_list<const char*> names) {
+        QString file = path(name);
+        EXPECT_EQ(api().TL_createDataBase(QFile::encodeName(file).constData()), 0);
+        for (const char* entry : names) {
+            KojinRecord record = individual(entry);
+            uint16_t id = 0;
+            EXPECT_EQ(api().TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+        }
+        EXPECT_EQ(api().TL_closeDataBase(0, kVersion), 0);
+        return file;
+    }
+    uint16_t individualsIn(const QString& file) {
+        uint16_t individuals = 0, groups = 0;
+        EXPECT_EQ(api().TL_seqOpen(QFile::encodeName(file).constData(), &individuals, &groups), 0);
+        api().TL_seqClose(0);
+        return individuals;
+    }
+    void addEntry(const char* name) {
+        KojinRecord record = individual(name);
+        uint16_t id = 0;
+        ASSERT_EQ(api().TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+        document->setModified(true);
+    }
+
+    QTemporaryDir dir;
+    StoreLibrary library;
+    ScriptedPrompt prompt;
+    std::unique_ptr<RecordingHost> host;
+    std::unique_ptr<PhonebookDocument> document;
+};
+
+}  // namespace
+
+TEST_F(Document, FirstStartIsAnUnnamedDocumentInTheTemporaryFile) {
+    ASSERT_TRUE(document->load());
+    EXPECT_TRUE(document->isUnnamed());
+    EXPECT_TRUE(QFile::exists(document->temporaryPath()));
+    EXPECT_EQ(host->title, "App - " + textFor(62255));
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+TEST_F(Document, SaveOfAnUnnamedDocumentIsSaveAsAndNamesTheWindow) {
+    ASSERT_TRUE(document->load());
+    addEntry("one");
+    prompt.fileNames << path("book");  // the default suffix is added
+    ASSERT_TRUE(document->save());
+    ASSERT_EQ(prompt.dialogs.size(), 1);
+    EXPECT_EQ(prompt.dialogs[0].filters.size(), 1);
+    EXPECT_TRUE(prompt.dialogs[0].filters[0].contains("*.kdt2"));
+    EXPECT_EQ(document->currentPath(), path("book.kdt2"));
+    EXPECT_EQ(host->title, "App - book.kdt2");
+    EXPECT_EQ(host->recent, QStringList{path("book.kdt2")});
+    EXPECT_FALSE(document->isModified());
+    EXPECT_FALSE(QFile::exists(document->temporaryPath()));
+    EXPECT_TRUE(document->isStoreOpen());
+    api().TL_closeDataBase(1, kVersion);
+    EXPECT_EQ(individualsIn(path("book.kdt2")), 1);
+}
+
+TEST_F(Document, SaveOfAnUnmodifiedNamedDocumentTouchesNothing) {
+    QString book = makeBook("a.kdt2", {"one"});
+    document->setStartupPath(book);
+    ASSERT_TRUE(document->load());
+    QFile file(book);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray before = file.readAll();
+    file.close();
+    ASSERT_TRUE(document->save());
+    EXPECT_TRUE(prompt.dialogs.isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(Document, OldFormatIsDecidedByTheExtension) {
+    struct Case {
+        const char* name;
+        bool oldFormat;
+    } cases[] = {{"a.kdt2", false}, {"b.KDT2", false}, {"c.kdt", true}, {"d.KDT", true}, {"e.txt", true}};
+    for (const auto& c : cases) makeBook(c.name, {"one"});
+    ASSERT_TRUE(document->load());
+    for (const auto& c : cases) {
+        QString book = path(c.name);
+        prompt.shown.clear();
+        ASSERT_TRUE(document->openPath(book)) << c.name;
+        EXPECT_EQ(document->isOldFormat(), c.oldFormat) << c.name;
+        EXPECT_EQ(host->greyed, c.oldFormat) << c.name;
+        EXPECT_EQ(prompt.shown.contains(shownId(65149)), c.oldFormat) << c.name;
+    }
+    EXPECT_FALSE(PhonebookDocument::startupOldFormat(path("x.txt")));
+    EXPECT_TRUE(PhonebookDocument::startupOldFormat(path("x.KDT")));
+    EXPECT_FALSE(PhonebookDocument::startupOldFormat(path("x.kdt2")));
+}
+
+TEST_F(Document, OldFormatRefusesSaveAndSaveAsChoosesTheCloseCall) {
+    QString old = makeBook("old.kdt", {"one"});
+    document->setStartupPath(old);
+    ASSERT_TRUE(document->isOldFormat());
+    ASSERT_TRUE(document->load());
+    addEntry("two");
+    EXPECT_FALSE(document->save());
+    EXPECT_TRUE(prompt.shown.contains(shownId(65153)));
+
+    // A name without "kdt2" is written in the older layout and stays old-format.
+    prompt.fileNames << path("copy.kdt");
+    ASSERT_TRUE(document->saveAs());
+    EXPECT_TRUE(document->isOldFormat());
+    QFile copy(path("copy.kdt"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.read(8), QByteArray("KDTL0200"));
+}
+
+TEST_F(Document, SaveAsOfAnOldFileToKdt2ResealsSecretsAndLeavesOldFormat) {
+    QString old = path("old.kdt");
+    ASSERT_EQ(api().TL_createDataBase(QFile::encodeName(old).constData()), 0);
+    KojinRecord secret = individual("secret", "1234");
+    KojinRecord plain = individual("plain");
+    uint16_t id = 0;
+    ASSERT_EQ(api().TL_writeKojin(&secret, &id, 0xFFFF, 0), 0);
+    id = 0;
+    ASSERT_EQ(api().TL_writeKojin(&plain, &id, 0xFFFF, 0), 0);
+    ASSERT_EQ(api().TL_closeDataBase(0, kVersion), 0);
+
+    int resealed = 0;
+    document->setSecretResealer([&](KojinRecord& record) {
+        if (record.pCode[0] == '\0' && record.boxPassword[0] == '\0') return false;
+        ++resealed;
+        std::strcpy(record.pCode, "sealed");
+        return true;
+    });
+    document->setStartupPath(old);
+    ASSERT_TRUE(document->load());
+    prompt.fileNames << path("new.kdt2");
+    ASSERT_TRUE(document->saveAs());
+    EXPECT_EQ(resealed, 1);
+    EXPECT_FALSE(document->isOldFormat());
+    EXPECT_FALSE(host->greyed);
+    KojinRecord back{};
+    ASSERT_EQ(api().TL_readKojin(&back, 1), 0);
+    EXPECT_STREQ(back.pCode, "sealed");
+    QFile written(path("new.kdt2"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.read(8), QByteArray("TVPL0400"));
+}
+
+TEST_F(Document, AGroupNamingADeletedEntryIsRepairedOnOpenWithABackup) {
+    QString book = path("groups.kdt2");
+    ASSERT_EQ(api().TL_createDataBase(QFile::encodeName(book).constData()), 0);
+    KojinRecord record = individual("member");
+    uint16_t id = 0;
+    ASSERT_EQ(api().TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+    GroupRecord group{};
+    std::strcpy(group.name, "team");
+    std::strcpy(group.reading, "\xb1");
+    uint16_t members[] = {1, 7};  // slot 7 was never used
+    uint16_t groupId = 0;
+    ASSERT_EQ(api().TL_writeGroup(&group, &groupId, 2, members, kVersion, 0, 0), 0);
+    ASSERT_EQ(api().TL_closeDataBase(0, kVersion), 0);
+    QFile original(book);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray before = original.readAll();
+    original.close();
+
+    ASSERT_TRUE(document->load());
+    ASSERT_TRUE(document->openPath(book));
+    QString repairedMessage = textFor(63153);
+    repairedMessage.replace("XXX", "groups.kdt2");
+    EXPECT_TRUE(prompt.shown.contains(repairedMessage)) << prompt.shown.join('|').toStdString();
+    QFile backup(book + ".bak");
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), before);
+
+    ASSERT_EQ(api().TL_openGroup(groupId), 0);
+    EntrySummary member{};
+    EXPECT_EQ(api().TL_readGroupMember(&member), 0);
+    EXPECT_EQ(member.entryId, 1);
+    EXPECT_EQ(api().TL_readGroupMember(&member), -1);  // member 7 is gone, in the file too
+    api().TL_closeGroup();
+}
+
+TEST_F(Document, CancelAtTheSaveQuestionOfNewKeepsTheDocument) {
+    QString book = makeBook("a.kdt2", {"one"});
+    document->setStartupPath(book);
+    ASSERT_TRUE(document->load());
+    addEntry("two");
+    prompt.answers << PromptAnswer::Cancel;
+    EXPECT_FALSE(document->fileNew());
+    EXPECT_TRUE(prompt.shown.contains(shownId(63112)));
+    EXPECT_TRUE(document->isModified());
+    EXPECT_EQ(document->currentPath(), book);
+}
+
+TEST_F(Document, PendingDeletionsAreCommittedOnlyWhenTheChangesAreKept) {
+    QString book = makeBook("a.kdt2", {"one", "two", "three"});
+    document->setStartupPath(book);
+    ASSERT_TRUE(document->load());
+    document->addPendingDeletion(2);
+    document->setModified(true);
+    prompt.answers << PromptAnswer::No;
+    ASSERT_TRUE(document->fileNew());
+    EXPECT_TRUE(document->isUnnamed());
+    EXPECT_EQ(individualsIn(book), 3);
+
+    ASSERT_TRUE(document->openPath(book));
+    document->addPendingDeletion(2);
+    document->deferredDeletions().push_back({UndoKind::Delete, {3}, true});
+    document->setModified(true);
+    ASSERT_TRUE(document->save());
+    EXPECT_TRUE(document->pendingDeletions().empty());
+    ASSERT_TRUE(document->closeMainWindow());  // the store keeps its file to itself while open
+    EXPECT_EQ(individualsIn(book), 1);
+}
+
+TEST_F(Document, ClosingTheWindowAsksAndSavesANamedDocument) {
+    QString book = makeBook("a.kdt2", {"one"});
+    document->setStartupPath(book);
+    ASSERT_TRUE(document->load());
+    addEntry("two");
+    prompt.answers << PromptAnswer::Cancel << PromptAnswer::Yes;
+    EXPECT_FALSE(document->closeMainWindow());
+    EXPECT_TRUE(document->isStoreOpen());
+    EXPECT_TRUE(document->closeMainWindow());
+    EXPECT_FALSE(document->isStoreOpen());
+    EXPECT_EQ(individualsIn(book), 2);
+}
+
+TEST_F(Document, AFileThatCannotBeOpenedFallsBackToANewDocument) {
+    QString junk = path("junk.kdt2");
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(200000, 'x'));
+    file.close();
+    ASSERT_TRUE(document->load());
+    EXPECT_TRUE(document->openPath(junk));
+    EXPECT_TRUE(prompt.shown.contains(shownId(63017)));
+    EXPECT_TRUE(document->isUnnamed());
+    EXPECT_TRUE(document->isStoreOpen());
+}
+
+TEST_F(Document, MovingAnEntryBetweenFavouritesListsRewritesItsListNumber) {
+    QString book = makeBook("fav.kdt2", {"one", "two"});
+    document->setStartupPath(book);
+    ASSERT_TRUE(document->load());
+    EXPECT_EQ(document->categoryLists()[0], (std::vector<uint16_t>{1, 2}));
+
+    ASSERT_TRUE(document->moveToFavourites(2, 3));
+    EXPECT_TRUE(document->isModified());
+    EXPECT_EQ(document->categoryLists()[0], (std::vector<uint16_t>{1}));
+    EXPECT_EQ(document->categoryLists()[3], (std::vector<uint16_t>{2}));
+    KojinRecord record{};
+    ASSERT_EQ(api().TL_readKojin(&record, 2), 0);
+    EXPECT_EQ(record.favourite, 3);
+    EXPECT_STREQ(record.name, "two");  // only the list number changed
+
+    document->reloadCategoryLists();  // the store agrees with the lists
+    EXPECT_EQ(document->categoryLists()[3], (std::vector<uint16_t>{2}));
+    ASSERT_TRUE(document->moveToFavourites(2, 0));
+    EXPECT_TRUE(document->categoryLists()[3].empty());
+    EXPECT_FALSE(document->moveToFavourites(9, 1));  // no such entry
+    EXPECT_FALSE(document->moveToFavourites(1, 6));
+}
+
+TEST_F(Document, DeferredDeletionsHideTheirEntriesOnlyWhileInEffect) {
+    QString book = makeBook("deferred.kdt2", {"one", "two", "three"});
+    document->setStartupPath(book);
+    ASSERT_TRUE(document->load());
+    std::size_t cut = document->addDeferredDeletion(UndoKind::Cut, {2});
+    EXPECT_TRUE(document->isDeletionPending(2));
+    document->setDeferredInEffect(cut, false);  // undone
+    EXPECT_FALSE(document->isDeletionPending(2));
+    document->addPendingDeletion(3);
+    EXPECT_TRUE(document->isDeletionPending(3));
+    document->setDeferredInEffect(cut, true);  // redone
+    document->setModified(true);
+    ASSERT_TRUE(document->save());
+    EXPECT_FALSE(document->isDeletionPending(2));
+    ASSERT_TRUE(document->closeMainWindow());
+    EXPECT_EQ(individualsIn(book), 1);
+}
+
+TEST_F(Document, SaveInPlaceOfAnUnnamedDocumentKeepsItModified) {
+    ASSERT_TRUE(document->load());
+    addEntry("imported");
+    ASSERT_TRUE(document->saveInPlace());
+    EXPECT_TRUE(document->isStoreOpen());
+    EXPECT_TRUE(document->isModified()) << "closing must still ask for a name";
+    KojinRecord back{};
+    EXPECT_EQ(api().TL_readKojin(&back, 1), 0);
+    EXPECT_STREQ(back.name, "imported");
+}
+
+TEST_F(Document, TheLatestDeletedIndividualCanBeTakenBackForReuse) {
+    ASSERT_TRUE(document->load());
+    document->addPendingDeletion(4);
+    document->addPendingDeletion(0x4001);
+    document->addDeferredDeletion(UndoKind::Delete, {7, 9, 0x4002});
+    EXPECT_EQ(document->takeLatestDeletedIndividual(), 9);
+    EXPECT_EQ(document->takeLatestDeletedIndividual(), 7);
+    EXPECT_EQ(document->takeLatestDeletedIndividual(), 4);
+    EXPECT_EQ(document->takeLatestDeletedIndividual(), 0);
+    EXPECT_FALSE(document->isDeletionPending(9));
+    EXPECT_TRUE(document->isDeletionPending(0x4001));
+}

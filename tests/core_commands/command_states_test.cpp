@@ -1,0 +1,98 @@
+#include "zentorix/core/command_states.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "zentorix/ids/command_id.h"
+
+using namespace zentorix;
+using core::CommandContext;
+
+namespace {
+
+// A list of three rows with one selected, sorted descending by fax number,
+// showing the name and fax columns.
+CommandContext listWithSelection() {
+    CommandContext context;
+    context.rowCount = 3;
+    context.selectedCount = 1;
+    context.shownItems = {2, 5};
+    context.sortItem = 5;
+    context.ascending = false;
+    return context;
+}
+
+struct StateCase {
+    std::string what;
+    std::function<void(CommandContext&)> change;
+    CommandId command;
+    bool enabled;
+    bool checked;
+};
+
+class CommandStateTable : public testing::TestWithParam<StateCase> {};
+
+TEST_P(CommandStateTable, GivesTheStateOfTheCommand) {
+    const StateCase& row = GetParam();
+    CommandContext context = listWithSelection();
+    if (row.change) row.change(context);
+    core::CommandState state = core::commandState(toInt(row.command), context);
+    EXPECT_EQ(state.enabled, row.enabled);
+    EXPECT_EQ(state.checked, row.checked);
+}
+
+auto oldFormat = [](CommandContext& c) { c.oldFormat = true; };
+auto nothingSelected = [](CommandContext& c) {
+    c.selectedCount = 0;
+    c.sortItem = -1;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandStateTable,
+    testing::Values(StateCase{"SortColumnChecked", nullptr, CommandId::ViewSortByFaxNumber, true, true},
+                    StateCase{"ShownColumnSortable", nullptr, CommandId::ViewSortByName, true, false},
+                    StateCase{"HiddenColumnNotSortable", nullptr, CommandId::ViewSortByEmail, false, false},
+                    StateCase{"DescendingChecked", nullptr, CommandId::ViewSortDescending, true, true},
+                    StateCase{"AscendingUnchecked", nullptr, CommandId::ViewSortAscending, true, false},
+                    StateCase{"CopyWithSelection", nullptr, CommandId::EditCopy, true, false},
+                    StateCase{"DeleteWithSelection", nullptr, CommandId::EditDelete, true, false},
+                    StateCase{"OldFormatNoCopy", oldFormat, CommandId::EditCopy, false, false},
+                    StateCase{"OldFormatNoDelete", oldFormat, CommandId::EditDelete, false, false},
+                    StateCase{"OldFormatNoSave", oldFormat, CommandId::FileSave, false, false},
+                    StateCase{"OldFormatCutStays", oldFormat, CommandId::EditCut, true, false},
+                    StateCase{"NoSelectionNoCut", nothingSelected, CommandId::EditCut, false, false},
+                    StateCase{"NoSortColumnNothingChecked", nothingSelected, CommandId::ViewSortDescending, true,
+                              false},
+                    // Old-format mode greys the whole Import from submenu; export still works.
+                    StateCase{"OldFormatNoCsvImport", oldFormat, CommandId::FileImportCsv, false, false},
+                    StateCase{"OldFormatNoDeviceImport", oldFormat, CommandId::FileImportDeviceCsv, false, false},
+                    StateCase{"OldFormatExportStays", oldFormat, CommandId::FileExportCsv, true, false},
+                    StateCase{"NoSavedModeNoModeCommand", nullptr, CommandId::FileImportMode1, false, false},
+                    StateCase{"OldFormatNoModeCommand",
+                              [](CommandContext& c) {
+                                  c.oldFormat = true;
+                                  c.importModeCount = 1;
+                              },
+                              CommandId::FileImportMode1, false, false},
+                    StateCase{"SavedModeCommand", [](CommandContext& c) { c.importModeCount = 1; },
+                              CommandId::FileImportMode1, true, false},
+                    StateCase{"OnlySavedModesEnabled", [](CommandContext& c) { c.importModeCount = 1; },
+                              CommandId::FileImportMode2, false, false},
+                    StateCase{"CsvImport", nullptr, CommandId::FileImportCsv, true, false},
+                    StateCase{"EmptyListNoExport", [](CommandContext& c) { c.rowCount = 0; }, CommandId::FileExportCsv,
+                              false, false}),
+    [](const testing::TestParamInfo<StateCase>& test) { return test.param.what; });
+
+// Commands whose feature is not built yet stay disabled whatever the list holds.
+TEST(CommandStateTable, CommandsWithoutTheirFeatureStayDisabled) {
+    CommandContext context = listWithSelection();
+    for (CommandId later : {CommandId::FilePrintPreview, CommandId::EditFind, CommandId::ViewShowFields,
+                            CommandId::CreateIndividualEntry, CommandId::CreateOpenEntry, CommandId::CreateCategory}) {
+        EXPECT_FALSE(core::commandState(toInt(later), context).enabled) << toInt(later);
+    }
+}
+
+}  // namespace
