@@ -1,5 +1,4 @@
 // Writes the open store as CSV lines in an order the caller gives.
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -88,13 +87,11 @@ int writeCsv(const Store& store, const char* path, const uint16_t* individualOrd
              const char* headerText) {
     if (!store.isOpen() || path == nullptr || individualOrder == nullptr || groupOrder == nullptr ||
         headerText == nullptr) {
-        return -1;
+        return TL_ERR_GENERAL;
     }
-    // One read of the whole file; records are then taken from memory.
-    if (!store.flushPending()) return -1;
-    const auto fileBuffer = std::make_unique_for_overwrite<uint8_t[]>(store.fileSize);
-    const std::span<const uint8_t> file(fileBuffer.get(), store.fileSize);
-    if (!file.empty() && !preadAll(store.fd.get(), fileBuffer.get(), file.size(), 0)) return -1;
+    // Records are taken from the image of the whole file.
+    std::span<const uint8_t> file;
+    if (!store.wholeFile(file)) return TL_ERR_GENERAL;
     auto recordOf = [&](const Slot& slot, std::span<const uint8_t>& out) {
         if (slot.length == 0 || slot.offset == 0 || uint64_t{slot.offset} + slot.length > file.size()) return false;
         out = file.subspan(slot.offset, slot.length);
@@ -109,14 +106,14 @@ int writeCsv(const Store& store, const char* path, const uint16_t* individualOrd
     for (int i = 0; i < kIndividualOrderSize; ++i) {
         const uint16_t id = individualOrder[i];
         if (id == 0) continue;
-        if (id > kSlotCount) return -1;
+        if (id > kSlotCount) return TL_ERR_GENERAL;
         const Slot& slot = store.front.individuals[id - 1];
         if (!slot.inUse()) continue;
         lineReference[id] = i + 1;
         StoredKojin k;
         if (!recordOf(slot, bytes) || (bytes[0] != kIndividual && bytes[0] != kIndividualIp) ||
             !decodeKojin(bytes, k)) {
-            return -1;
+            return TL_ERR_GENERAL;
         }
         putEntryLine(out, ++entryLines, k);
     }
@@ -125,11 +122,11 @@ int writeCsv(const Store& store, const char* path, const uint16_t* individualOrd
     for (int i = 0; i < kGroupOrderSize; ++i) {
         const uint16_t id = groupOrder[i];
         if (id == 0) continue;
-        if (id <= kGroupIdBase || id > kGroupIdBase + kSlotCount) return -1;
+        if (id <= kGroupIdBase || id > kGroupIdBase + kSlotCount) return TL_ERR_GENERAL;
         const Slot& slot = store.front.groups[id - kGroupIdBase - 1];
         if (!slot.inUse()) continue;
         StoredGroup g;
-        if (!recordOf(slot, bytes) || bytes[0] != kGroup || !decodeGroup(bytes, g)) return -1;
+        if (!recordOf(slot, bytes) || bytes[0] != kGroup || !decodeGroup(bytes, g)) return TL_ERR_GENERAL;
         written.clear();
         for (std::size_t m = 0; m < g.slotCount; ++m) {
             const uint16_t member = g.member(m);
@@ -146,7 +143,7 @@ int writeCsv(const Store& store, const char* path, const uint16_t* individualOrd
         }
     }
     const auto* data = reinterpret_cast<const uint8_t*>(out.data());
-    return replaceFileAtomically(path, std::span<const uint8_t>(data, out.size())) ? 0 : -1;
+    return replaceFileAtomically(path, std::span<const uint8_t>(data, out.size())) ? TL_OK : TL_ERR_GENERAL;
 }
 
 }  // namespace
