@@ -1,8 +1,10 @@
 // Working copies left behind by an editor that ended without closing its
-// phonebook (a crash, a kill, a power cut). Each holds every change made
-// since its phonebook was opened; a start-up can offer to save one over its
-// phonebook or under a new name. C++, apart from the store's C interface;
-// link zentorix_store_recovery.
+// phonebook (a crash, a kill, a power cut), for a start-up that offers them
+// back or clears them away. A working copy is a phonebook file; note that the
+// store keeps its index in memory and writes it at the save, so a left copy
+// opens with the index it had when the phonebook was opened (the records
+// written since are in the file but not yet indexed). C++, apart from the
+// store's C interface; link zentorix_store_recovery.
 #pragma once
 
 #include <string>
