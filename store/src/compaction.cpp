@@ -68,11 +68,12 @@ bool placed(uint64_t offset, std::size_t length, Slot& slot) {
 }  // namespace
 
 int writeCompactedFile(const Store& store, uint16_t writerVersion, int16_t format, AtomicFileWriter& out) {
-    // Records are taken from the image of the whole file (changes by
-    // deletions written to it first). A record that a save would write as it
-    // is stored is copied as bytes; only the others are decoded and laid out again.
+    // Records are taken from the image of the whole file, group records
+    // changed by deletions from the membership index. A record that a save
+    // would write as it is stored is copied as bytes; only the others are
+    // decoded and laid out again.
     std::span<const uint8_t> file;
-    if (!store.wholeFile(file)) return TL_ERR_GENERAL;
+    if (!store.fileWithoutGroupChanges(file)) return TL_ERR_GENERAL;
 
     const FrontPart& front = store.front;
     const bool hasIpFax = front.ipFaxCount() > 0;
@@ -113,7 +114,12 @@ int writeCompactedFile(const Store& store, uint16_t writerVersion, int16_t forma
         if (!slot.inUse()) continue;
         std::span<const uint8_t> bytes;
         StoredGroup g;
-        if (!recordIn(file, slot, bytes) || bytes[0] != kGroup || !decodeGroup(bytes, g)) return TL_ERR_GENERAL;
+        if (const std::vector<uint8_t>* changed = store.membership.pending(static_cast<uint16_t>(i + 1))) {
+            bytes = *changed;
+        } else if (!recordIn(file, slot, bytes)) {
+            return TL_ERR_GENERAL;
+        }
+        if (bytes.empty() || bytes[0] != kGroup || !decodeGroup(bytes, g)) return TL_ERR_GENERAL;
         groups[i] = slot;
         const uint64_t offset = sink.nextOffset();
         const std::size_t length =

@@ -1,4 +1,5 @@
 // Writes the open store as CSV lines in an order the caller gives.
+#include <charconv>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,11 +40,14 @@ std::string_view lineTypeWord(uint8_t lineType) {
     return "[None]";
 }
 
-// "K12", "G3": built by appending, which also keeps GCC's -Wrestrict quiet.
-std::string numbered(char prefix, int number) {
-    std::string text(1, prefix);
-    text += std::to_string(number);
-    return text;
+// A field that never needs quotes: a prefix letter (or none) and a number,
+// written straight into the line.
+void putNumberField(std::string& line, char prefix, std::size_t number, bool last = false) {
+    if (prefix != '\0') line += prefix;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    line.append(digits, end);
+    line += last ? "\r\n" : ",";
 }
 
 // The editor's CSV swaps the codes of the first two communication modes.
@@ -52,7 +56,7 @@ int csvCommMode(uint8_t mode) {
 }
 
 void putEntryLine(std::string& out, int number, const StoredKojin& k) {
-    putField(out, numbered('K', number));
+    putNumberField(out, 'K', static_cast<std::size_t>(number));
     putField(out, k.name);
     putField(out, k.reading);
     putField(out, k.affiliation);
@@ -68,14 +72,14 @@ void putEntryLine(std::string& out, int number, const StoredKojin& k) {
     putField(out, k.telNumber);
     putField(out, k.email);
     putField(out, k.memo);
-    putField(out, std::to_string(csvCommMode(k.commMode)));
+    putNumberField(out, '\0', static_cast<std::size_t>(csvCommMode(k.commMode)));
     putField(out, k.fCode);
     putField(out, "");  // F-code password is never written
     putField(out, k.boxId);
     putField(out, "");  // nor the mailbox password
     putField(out, k.relayId);
     const bool relayed = !k.relayId.empty();
-    putField(out, std::to_string(k.relayPrint), !relayed);
+    putNumberField(out, '\0', k.relayPrint, !relayed);
     if (relayed) {
         // Stored as one text whose commas spread it over the following columns.
         out += k.broadcastNumbers;
@@ -134,12 +138,12 @@ int writeCsv(const Store& store, const char* path, const uint16_t* individualOrd
                 written.push_back(lineReference[member]);
             }
         }
-        putField(out, numbered('G', ++groupLines));
+        putNumberField(out, 'G', static_cast<std::size_t>(++groupLines));
         putField(out, g.name);
         putField(out, g.reading);
-        putField(out, std::to_string(written.size()), written.empty());
+        putNumberField(out, '\0', written.size(), written.empty());
         for (std::size_t m = 0; m < written.size(); ++m) {
-            putField(out, numbered('K', written[m]), m + 1 == written.size());
+            putNumberField(out, 'K', static_cast<std::size_t>(written[m]), m + 1 == written.size());
         }
     }
     const auto* data = reinterpret_cast<const uint8_t*>(out.data());

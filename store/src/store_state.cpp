@@ -61,7 +61,11 @@ bool Store::flushPending() const {
 }
 
 bool Store::wholeFile(std::span<const uint8_t>& out) const {
-    if (!fd.valid() || !flushPending()) return false;
+    return flushPending() && fileWithoutGroupChanges(out);
+}
+
+bool Store::fileWithoutGroupChanges(std::span<const uint8_t>& out) const {
+    if (!fd.valid() || !flushAppends()) return false;
     if (!image.loaded() && !image.load(fd.get(), fileSize)) return false;
     if (image.size() != fileSize) return false;
     out = image.bytes();

@@ -74,6 +74,9 @@ public:
     int recordView(const Slot& slot, std::span<const uint8_t>& out) const;
     // Every byte of the file, pending writes included; false when it cannot be read.
     bool wholeFile(std::span<const uint8_t>& out) const;
+    // The same with the appended records written but group records changed by
+    // deletions left to the membership index (see Membership::pending).
+    bool fileWithoutGroupChanges(std::span<const uint8_t>& out) const;
     // Writes bytes into the file and its image.
     bool writeAt(uint64_t offset, std::span<const uint8_t> bytes) const;
     // Appends a record at the end of the working copy.
