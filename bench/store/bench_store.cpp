@@ -119,6 +119,29 @@ void BM_SaveFull(benchmark::State& state) {
     }
 }
 
+// 2b. Save of the full store with one entry changed: what a save costs when
+// nearly every record is copied as it is. Opening and the change are set up
+// outside the timing.
+void BM_SaveOneChanged(benchmark::State& state) {
+    if (!ts::copyFileBytes(files.full, files.work, false)) state.SkipWithError("copy failed");
+    KojinRecord changed = ts::makeIndividual(4);
+    std::snprintf(changed.memo, sizeof changed.memo, "changed");
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!check(state, TL_openDataBase(files.work.c_str()), "TL_openDataBase")) break;
+        uint16_t id = 5;
+        if (!check(state, TL_writeKojin(&changed, &id, 0xFFFF, 0), "TL_writeKojin")) {
+            TL_closeDataBase(1, ts::kWriterVersion);
+            break;
+        }
+        state.ResumeTiming();
+        if (!check(state, TL_closeDataBase(0, ts::kWriterVersion), "TL_closeDataBase")) {
+            TL_closeDataBase(1, ts::kWriterVersion);
+            break;
+        }
+    }
+}
+
 // 3. Delete the 1,000 entries shared by most groups (each is in 50), then save.
 void BM_DeleteSharedThenSave(benchmark::State& state) {
     for (auto _ : state) {
@@ -181,6 +204,31 @@ void BM_CsvSortWrite(benchmark::State& state) {
     TL_closeDataBase(1, ts::kWriterVersion);
 }
 
+// Floor of 5: the same rows (the bytes the export wrote) written to a new
+// file and put in place the same safe way.
+void BM_CsvRowsFloor(benchmark::State& state) {
+    const auto rows = ts::readFileBytes(files.csv);
+    if (!rows) {
+        state.SkipWithError("no export to copy; run BM_CsvSortWrite first");
+        return;
+    }
+    const std::string staged = files.csv + ".rows";
+    const std::string target = files.csv + ".floor";
+    for (auto _ : state) {
+        const int directory = ::open(files.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int out = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool written = out >= 0 && ::write(out, rows->data(), rows->size()) == static_cast<ssize_t>(rows->size()) &&
+                       ::fsync(out) == 0;
+        if (out >= 0) ::close(out);
+        written = written && ::rename(staged.c_str(), target.c_str()) == 0 && directory >= 0 && ::fsync(directory) == 0;
+        if (directory >= 0) ::close(directory);
+        if (!written) {
+            state.SkipWithError("writing the rows failed");
+            break;
+        }
+    }
+}
+
 // 6. The sequential reader over another full file, n = 1..9,999, while the
 // store is open (as when one phonebook is merged into another).
 void BM_SequentialReadAll(benchmark::State& state) {
@@ -209,9 +257,11 @@ BENCHMARK(BM_CopyFloorNoFlush)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReplaceFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenEnumerateClose)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveFull)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveOneChanged)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeleteSharedThenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteAllThenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CsvSortWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CsvRowsFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SequentialReadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps each benchmark's real and CPU time (the median when repeated).
@@ -241,6 +291,13 @@ private:
     std::set<std::string> medians_;
 };
 
+const char* baseLabel(const std::string& base) {
+    if (base == "BM_SaveFull") return "save";
+    if (base == "BM_ReplaceFloor") return "safe replace";
+    if (base == "BM_CsvRowsFloor") return "same rows written";
+    return "copy floor";
+}
+
 void printSummary(const std::map<std::string, SummaryReporter::Figure>& figures) {
     const auto figure = [&](const char* name) {
         const auto found = figures.find(std::string(name) + "/real_time");
@@ -251,6 +308,8 @@ void printSummary(const std::map<std::string, SummaryReporter::Figure>& figures)
                 floor.cpuMs, figure("BM_CopyFloorNoFlush").realMs, figure("BM_CopyFloorNoFlush").cpuMs);
     std::printf("Safe replace alone (flushed copy + rename + directory flush): %.2f / %.2f\n",
                 figure("BM_ReplaceFloor").realMs, figure("BM_ReplaceFloor").cpuMs);
+    std::printf("Same CSV rows written and put in place: %.2f / %.2f\n", figure("BM_CsvRowsFloor").realMs,
+                figure("BM_CsvRowsFloor").cpuMs);
     struct Line {
         const char* label;
         const char* name;
@@ -258,12 +317,13 @@ void printSummary(const std::map<std::string, SummaryReporter::Figure>& figures)
         double limit;      // on the real-time ratio; 0 = none
     };
     const Line lines[] = {
-        {"1 open + 14,999 summaries + close", "BM_OpenEnumerateClose", "BM_CopyFloor", 0},
+        {"1 open + 14,999 summaries + close", "BM_OpenEnumerateClose", "BM_CopyFloor", 3},
         {"2 save of the full store", "BM_SaveFull", "BM_CopyFloor", 3},
+        {"2b save, one entry changed", "BM_SaveOneChanged", "BM_ReplaceFloor", 2},
         {"3 delete 1,000 shared entries + save", "BM_DeleteSharedThenSave", "BM_SaveFull", 2},
         {"4 9,999 new entries + save", "BM_WriteAllThenSave", "BM_CopyFloor", 0},
-        {"5 sorted CSV of the full store", "BM_CsvSortWrite", "BM_CopyFloor", 0},
-        {"6 sequential read n = 1..9,999", "BM_SequentialReadAll", "BM_CopyFloor", 0},
+        {"5 sorted CSV of the full store", "BM_CsvSortWrite", "BM_CsvRowsFloor", 0},
+        {"6 sequential read n = 1..9,999", "BM_SequentialReadAll", "BM_CopyFloor", 3},
     };
     for (const Line& line : lines) {
         const SummaryReporter::Figure value = figure(line.name);
@@ -274,7 +334,7 @@ void printSummary(const std::map<std::string, SummaryReporter::Figure>& figures)
         }
         const double ratio = value.realMs / base.realMs;
         std::printf("%-38s %8.2f / %7.2f = %5.2fx / %5.2fx %s", line.label, value.realMs, value.cpuMs, ratio,
-                    value.cpuMs / base.cpuMs, line.base == std::string("BM_SaveFull") ? "save" : "copy floor");
+                    value.cpuMs / base.cpuMs, baseLabel(line.base));
         if (line.limit > 0) std::printf(" (limit %.0fx: %s)", line.limit, ratio <= line.limit ? "met" : "MISSED");
         std::printf("\n");
     }

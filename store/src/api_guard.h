@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "zentorix/store.h"
+
 namespace zentorix::store {
 
 // Every exported function runs its body through here: nothing escapes the
@@ -11,7 +13,7 @@ int16_t guarded(Body&& body) noexcept {
     try {
         return static_cast<int16_t>(body());
     } catch (...) {
-        return -1;
+        return TL_ERR_GENERAL;
     }
 }
 

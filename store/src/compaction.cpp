@@ -1,7 +1,6 @@
 #include "compaction.h"
 
 #include <cstring>
-#include <memory>
 #include <span>
 
 #include "byte_order.h"
@@ -11,6 +10,7 @@
 #include "kojin_codec.h"
 #include "store_state.h"
 #include "text_rules.h"
+#include "zentorix/store.h"
 
 namespace zentorix::store {
 
@@ -38,6 +38,11 @@ public:
     explicit RecordSink(AtomicFileWriter& out) : out_(out) { buffer_.reserve(kOutputChunk + 64 * 1024); }
     std::vector<uint8_t>& buffer() { return buffer_; }
     uint64_t nextOffset() const { return written_ + buffer_.size(); }
+    // Appends a record as it is; returns its length.
+    std::size_t copy(std::span<const uint8_t> record) {
+        buffer_.insert(buffer_.end(), record.begin(), record.end());
+        return record.size();
+    }
     bool flushIfFull() { return buffer_.size() < kOutputChunk || flush(); }
     bool flush() {
         if (!out_.writeAt(written_, buffer_)) return false;
@@ -63,12 +68,12 @@ bool placed(uint64_t offset, std::size_t length, Slot& slot) {
 }  // namespace
 
 int writeCompactedFile(const Store& store, uint16_t writerVersion, int16_t format, AtomicFileWriter& out) {
-    // One read of the whole file; records are then taken from memory, group
-    // records changed by deletions from the membership index.
-    if (!store.flushAppends()) return -1;
-    const auto fileBuffer = std::make_unique_for_overwrite<uint8_t[]>(store.fileSize);
-    const std::span<const uint8_t> file(fileBuffer.get(), store.fileSize);
-    if (!file.empty() && !preadAll(store.fd.get(), fileBuffer.get(), file.size(), 0)) return -1;
+    // Records are taken from the image of the whole file, group records
+    // changed by deletions from the membership index. A record that a save
+    // would write as it is stored is copied as bytes; only the others are
+    // decoded and laid out again.
+    std::span<const uint8_t> file;
+    if (!store.fileWithoutGroupChanges(file)) return TL_ERR_GENERAL;
 
     const FrontPart& front = store.front;
     const bool hasIpFax = front.ipFaxCount() > 0;
@@ -84,19 +89,23 @@ int writeCompactedFile(const Store& store, uint16_t writerVersion, int16_t forma
         const Slot& slot = front.individuals[i];
         if (!slot.inUse()) continue;
         std::span<const uint8_t> bytes;
-        StoredKojin k;
-        if (!recordIn(file, slot, bytes) || (bytes[0] != kIndividual && bytes[0] != kIndividualIp) ||
-            !decodeKojin(bytes, k)) {
-            return -1;
-        }
-        for (std::string_view* text : {&k.name, &k.reading, &k.affiliation, &k.telNumber, &k.email, &k.memo}) {
-            *text = withoutTrailingHalf(*text);
+        if (!recordIn(file, slot, bytes) || (bytes[0] != kIndividual && bytes[0] != kIndividualIp)) {
+            return TL_ERR_GENERAL;
         }
         individuals[i] = slot;
         const uint64_t offset = sink.nextOffset();
-        if (!placed(offset, encodeKojinInto(k, layout, sink.buffer()), individuals[i]) || !sink.flushIfFull()) {
-            return -1;
+        std::size_t length = 0;
+        if (savesUnchanged(bytes, layout)) {
+            length = sink.copy(bytes);
+        } else {
+            StoredKojin k;
+            if (!decodeKojin(bytes, k)) return TL_ERR_GENERAL;
+            for (std::string_view* text : {&k.name, &k.reading, &k.affiliation, &k.telNumber, &k.email, &k.memo}) {
+                *text = withoutTrailingHalf(*text);
+            }
+            length = encodeKojinInto(k, layout, sink.buffer());
         }
+        if (!placed(offset, length, individuals[i]) || !sink.flushIfFull()) return TL_ERR_GENERAL;
         ++individualCount;
     }
     GroupRebuildScratch scratch;
@@ -108,17 +117,19 @@ int writeCompactedFile(const Store& store, uint16_t writerVersion, int16_t forma
         if (const std::vector<uint8_t>* changed = store.membership.pending(static_cast<uint16_t>(i + 1))) {
             bytes = *changed;
         } else if (!recordIn(file, slot, bytes)) {
-            return -1;
+            return TL_ERR_GENERAL;
         }
-        if (bytes.empty() || bytes[0] != kGroup || !decodeGroup(bytes, g)) return -1;
+        if (bytes.empty() || bytes[0] != kGroup || !decodeGroup(bytes, g)) return TL_ERR_GENERAL;
         groups[i] = slot;
         const uint64_t offset = sink.nextOffset();
         const std::size_t length =
-            rebuildGroupForSave(g, writerVersion, hasIpFax, front.individuals, scratch, sink.buffer());
-        if (!placed(offset, length, groups[i]) || !sink.flushIfFull()) return -1;
+            savesUnchanged(bytes, g, front.individuals, scratch)
+                ? sink.copy(bytes)
+                : rebuildGroupForSave(g, writerVersion, hasIpFax, front.individuals, scratch, sink.buffer());
+        if (!placed(offset, length, groups[i]) || !sink.flushIfFull()) return TL_ERR_GENERAL;
         ++groupCount;
     }
-    if (!sink.flush()) return -1;
+    if (!sink.flush()) return TL_ERR_GENERAL;
 
     std::vector<uint8_t> image(kFrontPartSize, 0);
     uint8_t* header = image.data();
@@ -132,13 +143,13 @@ int writeCompactedFile(const Store& store, uint16_t writerVersion, int16_t forma
     storeU16(header + 18, front.ipFaxCount());
     std::memcpy(image.data() + kFavouritesOffset, front.favourites.data(), kFavouritesSize);
     writeSlots(individuals, groups, image.data());
-    return out.writeAt(0, image) ? 0 : -1;
+    return out.writeAt(0, image) ? TL_OK : TL_ERR_GENERAL;
 }
 
 int purgeIpFaxEntries(Store& store) {
     for (int i = 0; i < kSlotCount; ++i) {
         if (store.front.individuals[i].kind != kIndividualIp) continue;
-        if (deleteEntry(store, static_cast<uint16_t>(i + 1)) != 0) return -1;
+        if (deleteEntry(store, static_cast<uint16_t>(i + 1)) != 0) return TL_ERR_GENERAL;
     }
     return 0;
 }

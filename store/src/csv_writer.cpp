@@ -1,5 +1,5 @@
 // Writes the open store as CSV lines in an order the caller gives.
-#include <memory>
+#include <charconv>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,11 +40,14 @@ std::string_view lineTypeWord(uint8_t lineType) {
     return "[None]";
 }
 
-// "K12", "G3": built by appending, which also keeps GCC's -Wrestrict quiet.
-std::string numbered(char prefix, int number) {
-    std::string text(1, prefix);
-    text += std::to_string(number);
-    return text;
+// A field that never needs quotes: a prefix letter (or none) and a number,
+// written straight into the line.
+void putNumberField(std::string& line, char prefix, std::size_t number, bool last = false) {
+    if (prefix != '\0') line += prefix;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    line.append(digits, end);
+    line += last ? "\r\n" : ",";
 }
 
 // The editor's CSV swaps the codes of the first two communication modes.
@@ -53,7 +56,7 @@ int csvCommMode(uint8_t mode) {
 }
 
 void putEntryLine(std::string& out, int number, const StoredKojin& k) {
-    putField(out, numbered('K', number));
+    putNumberField(out, 'K', static_cast<std::size_t>(number));
     putField(out, k.name);
     putField(out, k.reading);
     putField(out, k.affiliation);
@@ -69,14 +72,14 @@ void putEntryLine(std::string& out, int number, const StoredKojin& k) {
     putField(out, k.telNumber);
     putField(out, k.email);
     putField(out, k.memo);
-    putField(out, std::to_string(csvCommMode(k.commMode)));
+    putNumberField(out, '\0', static_cast<std::size_t>(csvCommMode(k.commMode)));
     putField(out, k.fCode);
     putField(out, "");  // F-code password is never written
     putField(out, k.boxId);
     putField(out, "");  // nor the mailbox password
     putField(out, k.relayId);
     const bool relayed = !k.relayId.empty();
-    putField(out, std::to_string(k.relayPrint), !relayed);
+    putNumberField(out, '\0', k.relayPrint, !relayed);
     if (relayed) {
         // Stored as one text whose commas spread it over the following columns.
         out += k.broadcastNumbers;
@@ -88,13 +91,11 @@ int writeCsv(const Store& store, const char* path, const uint16_t* individualOrd
              const char* headerText) {
     if (!store.isOpen() || path == nullptr || individualOrder == nullptr || groupOrder == nullptr ||
         headerText == nullptr) {
-        return -1;
+        return TL_ERR_GENERAL;
     }
-    // One read of the whole file; records are then taken from memory.
-    if (!store.flushPending()) return -1;
-    const auto fileBuffer = std::make_unique_for_overwrite<uint8_t[]>(store.fileSize);
-    const std::span<const uint8_t> file(fileBuffer.get(), store.fileSize);
-    if (!file.empty() && !preadAll(store.fd.get(), fileBuffer.get(), file.size(), 0)) return -1;
+    // Records are taken from the image of the whole file.
+    std::span<const uint8_t> file;
+    if (!store.wholeFile(file)) return TL_ERR_GENERAL;
     auto recordOf = [&](const Slot& slot, std::span<const uint8_t>& out) {
         if (slot.length == 0 || slot.offset == 0 || uint64_t{slot.offset} + slot.length > file.size()) return false;
         out = file.subspan(slot.offset, slot.length);
@@ -109,14 +110,14 @@ int writeCsv(const Store& store, const char* path, const uint16_t* individualOrd
     for (int i = 0; i < kIndividualOrderSize; ++i) {
         const uint16_t id = individualOrder[i];
         if (id == 0) continue;
-        if (id > kSlotCount) return -1;
+        if (id > kSlotCount) return TL_ERR_GENERAL;
         const Slot& slot = store.front.individuals[id - 1];
         if (!slot.inUse()) continue;
         lineReference[id] = i + 1;
         StoredKojin k;
         if (!recordOf(slot, bytes) || (bytes[0] != kIndividual && bytes[0] != kIndividualIp) ||
             !decodeKojin(bytes, k)) {
-            return -1;
+            return TL_ERR_GENERAL;
         }
         putEntryLine(out, ++entryLines, k);
     }
@@ -125,11 +126,11 @@ int writeCsv(const Store& store, const char* path, const uint16_t* individualOrd
     for (int i = 0; i < kGroupOrderSize; ++i) {
         const uint16_t id = groupOrder[i];
         if (id == 0) continue;
-        if (id <= kGroupIdBase || id > kGroupIdBase + kSlotCount) return -1;
+        if (id <= kGroupIdBase || id > kGroupIdBase + kSlotCount) return TL_ERR_GENERAL;
         const Slot& slot = store.front.groups[id - kGroupIdBase - 1];
         if (!slot.inUse()) continue;
         StoredGroup g;
-        if (!recordOf(slot, bytes) || bytes[0] != kGroup || !decodeGroup(bytes, g)) return -1;
+        if (!recordOf(slot, bytes) || bytes[0] != kGroup || !decodeGroup(bytes, g)) return TL_ERR_GENERAL;
         written.clear();
         for (std::size_t m = 0; m < g.slotCount; ++m) {
             const uint16_t member = g.member(m);
@@ -137,16 +138,16 @@ int writeCsv(const Store& store, const char* path, const uint16_t* individualOrd
                 written.push_back(lineReference[member]);
             }
         }
-        putField(out, numbered('G', ++groupLines));
+        putNumberField(out, 'G', static_cast<std::size_t>(++groupLines));
         putField(out, g.name);
         putField(out, g.reading);
-        putField(out, std::to_string(written.size()), written.empty());
+        putNumberField(out, '\0', written.size(), written.empty());
         for (std::size_t m = 0; m < written.size(); ++m) {
-            putField(out, numbered('K', written[m]), m + 1 == written.size());
+            putNumberField(out, 'K', static_cast<std::size_t>(written[m]), m + 1 == written.size());
         }
     }
     const auto* data = reinterpret_cast<const uint8_t*>(out.data());
-    return replaceFileAtomically(path, std::span<const uint8_t>(data, out.size())) ? 0 : -1;
+    return replaceFileAtomically(path, std::span<const uint8_t>(data, out.size())) ? TL_OK : TL_ERR_GENERAL;
 }
 
 }  // namespace

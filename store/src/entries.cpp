@@ -17,9 +17,9 @@ bool isDeletedIndex(const Store& store, uint16_t id) {
 
 int deleteEntry(Store& store, uint16_t id) {
     const bool wasFree = isDeletedIndex(store, id);
-    if (store.ensureWorkingCopy() != 0) return -1;
-    if (id < 1 || id > kSlotCount) return -1;
-    if (store.membership.removeEverywhere(store, id) != 0) return -1;
+    if (store.ensureWorkingCopy() != 0) return TL_ERR_GENERAL;
+    if (id < 1 || id > kSlotCount) return TL_ERR_GENERAL;
+    if (store.membership.removeEverywhere(store, id) != 0) return TL_ERR_GENERAL;
     Slot& slot = store.front.individuals[id - 1];
     FrontPart& front = store.front;
     if (!wasFree) {
@@ -34,20 +34,20 @@ int deleteEntry(Store& store, uint16_t id) {
 namespace {
 
 int readEntry(Store& store, KojinRecord* record, uint16_t id) {
-    if (!store.isOpen() || record == nullptr || id < 1 || id > kSlotCount) return -1;
+    if (!store.isOpen() || record == nullptr || id < 1 || id > kSlotCount) return TL_ERR_GENERAL;
     const Slot& slot = store.front.individuals[id - 1];
-    std::vector<uint8_t> bytes;
+    std::span<const uint8_t> bytes;
     StoredKojin entry;
-    if (store.readRecord(slot, bytes) != 0 || !decodeKojin(bytes, entry)) return -1;
+    if (store.recordView(slot, bytes) != 0 || !decodeKojin(bytes, entry)) return TL_ERR_GENERAL;
     KojinRecord filled{};
-    if (!fillRecord(entry, filled)) return -1;
+    if (!fillRecord(entry, filled)) return TL_ERR_GENERAL;
     filled.favourite = slot.tag >> 4;
     *record = filled;
     return 0;
 }
 
 int writeEntry(Store& store, const KojinRecord* record, uint16_t* id, uint16_t writeTag, uint32_t tabOnly) {
-    if (!store.isOpen() || record == nullptr || id == nullptr) return -1;
+    if (!store.isOpen() || record == nullptr || id == nullptr) return TL_ERR_GENERAL;
     uint16_t target = *id;
     const bool wasFree = target != 0 && isDeletedIndex(store, target);
     if (const int code = store.ensureWorkingCopy(); code != 0) return code;
@@ -57,7 +57,7 @@ int writeEntry(Store& store, const KojinRecord* record, uint16_t* id, uint16_t w
         if (free == 0) return TL_STORE_FULL;
         target = static_cast<uint16_t>(free);
     } else if (target > kSlotCount) {
-        return -1;
+        return TL_ERR_GENERAL;
     }
     Slot& slot = front.individuals[target - 1];
     const auto tag = static_cast<uint8_t>(tabOfReading(bufferText(record->reading)) + record->favourite * 16);
@@ -68,7 +68,7 @@ int writeEntry(Store& store, const KojinRecord* record, uint16_t* id, uint16_t w
 
     const std::vector<uint8_t> bytes = encodeKojin(fromRecord(*record), KojinLayout::EntryWrite);
     uint32_t offset = 0;
-    if (store.appendRecord(bytes, offset) != 0) return -1;
+    if (store.appendRecord(bytes, offset) != 0) return TL_ERR_GENERAL;
     const uint8_t kind = record->addressType == 1 ? kIndividualIp : kIndividual;
     if (slot.kind == kIndividual && kind == kIndividualIp) {
         front.setIpFaxCount(static_cast<uint16_t>(front.ipFaxCount() + 1));
@@ -110,7 +110,7 @@ int16_t TL_writeKojin(const KojinRecord* record, uint16_t* id, uint16_t writeTag
 int16_t TL_delKojin(uint16_t id) {
     return guarded([&] {
         Store& store = theStore();
-        return store.isOpen() ? deleteEntry(store, id) : -1;
+        return store.isOpen() ? deleteEntry(store, id) : TL_ERR_GENERAL;
     });
 }
 

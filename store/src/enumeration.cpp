@@ -23,10 +23,10 @@ bool tagSelector(uint8_t tag, uint8_t& mask, uint8_t& value) {
 }
 
 int openTag(Store& store, uint8_t tag) {
-    if (!store.isOpen() || store.tags.active) return -1;
+    if (!store.isOpen() || store.tags.active) return TL_ERR_GENERAL;
     uint8_t mask = 0;
     uint8_t value = 0;
-    if (!tagSelector(tag, mask, value)) return -1;
+    if (!tagSelector(tag, mask, value)) return TL_ERR_GENERAL;
     uint16_t count = 0;
     for (int pos = 0; pos < kScanEnd; ++pos) {
         const Slot& slot = slotAt(store, pos);
@@ -44,14 +44,14 @@ int openTag(Store& store, uint8_t tag) {
 
 int readTagData(Store& store, EntrySummary* summary, uint8_t tag) {
     TagCursor& cursor = store.tags;
-    if (!store.isOpen() || !cursor.active || cursor.tag != tag || summary == nullptr) return -1;
-    if (cursor.total == 0 || cursor.handedOut >= cursor.total) return -1;
+    if (!store.isOpen() || !cursor.active || cursor.tag != tag || summary == nullptr) return TL_ERR_GENERAL;
+    if (cursor.total == 0 || cursor.handedOut >= cursor.total) return TL_ERR_GENERAL;
     return handOutNext(store, cursor, *summary,
                        [&](const Slot& slot) { return (slot.tag & cursor.mask) == cursor.value; });
 }
 
 int beginSearch(Store& store, uint16_t* total) {
-    if (!store.isOpen() || store.search.active || total == nullptr) return -1;
+    if (!store.isOpen() || store.search.active || total == nullptr) return TL_ERR_GENERAL;
     ScanCursor cursor;
     cursor.active = true;
     cursor.total = static_cast<uint16_t>(store.front.individualCount() + store.front.groupCount());
@@ -62,8 +62,8 @@ int beginSearch(Store& store, uint16_t* total) {
 
 int readSearchData(Store& store, EntrySummary* summary) {
     ScanCursor& cursor = store.search;
-    if (!store.isOpen() || !cursor.active || summary == nullptr) return -1;
-    if (cursor.total == 0 || cursor.handedOut >= cursor.total) return -1;
+    if (!store.isOpen() || !cursor.active || summary == nullptr) return TL_ERR_GENERAL;
+    if (cursor.total == 0 || cursor.handedOut >= cursor.total) return TL_ERR_GENERAL;
     return handOutNext(store, cursor, *summary, [](const Slot&) { return true; });
 }
 
@@ -81,14 +81,14 @@ int16_t TL_openTag(uint8_t tag) {
 
 int16_t TL_readTagWeightCount(uint8_t tag, uint16_t* count) {
     return guarded([&] {
-        if (count == nullptr) return -1;
+        if (count == nullptr) return TL_ERR_GENERAL;
         const TagCursor& cursor = theStore().tags;
         if (!theStore().isOpen() || !cursor.active || cursor.tag != tag) {
             *count = 0;
-            return -1;
+            return TL_ERR_GENERAL;
         }
         *count = cursor.total;
-        return 0;
+        return TL_OK;
     });
 }
 

@@ -25,7 +25,7 @@ bool nameRange(const Store& store, uint16_t number, int& first, int& count) {
 int readNames(const Store& store, uint16_t number, char* names) {
     int first = 0;
     int count = 0;
-    if (!store.isOpen() || names == nullptr || !nameRange(store, number, first, count)) return -1;
+    if (!store.isOpen() || names == nullptr || !nameRange(store, number, first, count)) return TL_ERR_GENERAL;
     for (int i = 0; i < count; ++i) {
         const uint8_t* name = store.front.favouriteName(first + i);
         const std::size_t length = strnlen(reinterpret_cast<const char*>(name), kNameSize);
@@ -39,8 +39,8 @@ int readNames(const Store& store, uint16_t number, char* names) {
 int writeNames(Store& store, uint16_t number, const char* names) {
     int first = 0;
     int count = 0;
-    if (!store.isOpen() || names == nullptr || !nameRange(store, number, first, count)) return -1;
-    if (store.ensureWorkingCopy() != 0) return -1;
+    if (!store.isOpen() || names == nullptr || !nameRange(store, number, first, count)) return TL_ERR_GENERAL;
+    if (store.ensureWorkingCopy() != 0) return TL_ERR_GENERAL;
     for (int i = 0; i < count; ++i) {
         const auto* input = reinterpret_cast<const uint8_t*>(names + kNameSize * i);
         uint8_t* name = store.front.favouriteName(first + i);

@@ -1,5 +1,6 @@
 #include "file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,11 +8,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "save_fault_hook.h"
-#include "zentorix/platform/temp_dir.h"
+#include "zentorix/platform/file_lock.h"
 
 namespace zentorix::store {
 
@@ -44,6 +49,50 @@ bool pwriteAll(int fd, const void* buffer, std::size_t size, uint64_t offset) {
         offset += static_cast<uint64_t>(n);
     }
     return true;
+}
+
+bool FileImage::load(int fd, uint64_t size) {
+    clear();
+    if (size > SIZE_MAX / 2) return false;
+    auto data = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(std::max<uint64_t>(size, 1)));
+    // One read per large block; preadAll takes what the kernel gives in one call.
+    constexpr std::size_t kBlock = 8 << 20;
+    for (uint64_t at = 0; at < size;) {
+        const auto n = static_cast<std::size_t>(std::min<uint64_t>(kBlock, size - at));
+        if (!preadAll(fd, data.get() + at, n, at)) return false;
+        at += n;
+    }
+    data_ = std::move(data);
+    size_ = capacity_ = size;
+    loaded_ = true;
+    return true;
+}
+
+void FileImage::clear() {
+    data_.reset();
+    size_ = capacity_ = 0;
+    loaded_ = false;
+}
+
+bool FileImage::slice(uint64_t offset, uint64_t length, std::span<const uint8_t>& out) const {
+    if (!loaded_ || offset > size_ || length > size_ - offset) return false;
+    out = std::span<const uint8_t>(data_.get() + offset, static_cast<std::size_t>(length));
+    return true;
+}
+
+void FileImage::patch(uint64_t offset, std::span<const uint8_t> bytes) {
+    if (!loaded_) return;
+    const uint64_t end = offset + bytes.size();
+    if (end > capacity_) {
+        const uint64_t capacity = std::max<uint64_t>(end, capacity_ + capacity_ / 2);
+        auto grown = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(capacity));
+        if (size_ > 0) std::memcpy(grown.get(), data_.get(), static_cast<std::size_t>(size_));
+        data_ = std::move(grown);
+        capacity_ = capacity;
+    }
+    if (offset > size_) std::memset(data_.get() + size_, 0, static_cast<std::size_t>(offset - size_));
+    if (!bytes.empty()) std::memcpy(data_.get() + offset, bytes.data(), bytes.size());
+    size_ = std::max(size_, end);
 }
 
 bool copyToNewFile(const std::string& from, const std::string& to) {
@@ -112,13 +161,76 @@ void AtomicFileWriter::abandon() {
     temp_.clear();
 }
 
+namespace {
+
+// ".<name>.zentorix-save-XXXXXX": hidden, beside the file it replaces, with
+// that file's name in it (cut so that the whole fits in a file name).
+constexpr std::string_view kSaveMark = ".zentorix-save-";
+constexpr std::size_t kUniqueChars = 6;
+
+std::string savePrefix(const std::string& target) {
+    const auto slash = target.find_last_of('/');
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    constexpr std::size_t kNameMax = 255;
+    name.resize(std::min(name.size(), kNameMax - 1 - kSaveMark.size() - kUniqueChars));
+    return "." + name + std::string(kSaveMark);
+}
+
+// A shared lock, which a live saver's exclusive lock refuses and which in
+// turn keeps a saver from taking a file that is being removed.
+bool lockShared(int fd) {
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+}  // namespace
+
+void removeLeftoverSaveFiles(const std::string& target) {
+    const std::string folder = directoryOf(target);
+    const std::string prefix = savePrefix(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != prefix.size() + kUniqueChars || !name.starts_with(prefix)) continue;
+        const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && lockShared(fd)) {
+            // No saver holds it: its process ended before the rename.
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 bool AtomicFileWriter::begin(const std::string& path) {
     beginSaveSteps();
     abandon();
     target_ = resolvedTarget(path);
-    temp_ = platform::makeUniqueTempFile(directoryOf(target_));
-    if (temp_.empty()) return false;
-    fd_ = UniqueFd(::open(temp_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    removeLeftoverSaveFiles(target_);
+    const std::string pattern = directoryOf(target_) + "/" + savePrefix(target_) + std::string(kUniqueChars, 'X');
+    // A few tries: a file removed by another saver's cleaning just as it was made is not used.
+    for (int attempt = 0; attempt < 3 && !fd_.valid(); ++attempt) {
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
+        if (!fd.valid()) return false;
+        temp_ = name.data();
+        struct stat st {};
+        // The lock tells every other saver that this file is in use.
+        if (platform::lockExclusive(fd.get()) == platform::LockResult::Locked && ::fstat(fd.get(), &st) == 0 &&
+            st.st_nlink > 0) {
+            fd_ = std::move(fd);
+        } else {
+            fd.reset();
+            ::unlink(temp_.c_str());
+            temp_.clear();
+        }
+    }
     if (!fd_.valid() || ::fchmod(fd_.get(), modeForNewFile(target_)) != 0) {
         abandon();
         return false;
@@ -150,9 +262,10 @@ bool AtomicFileWriter::writeAt(uint64_t offset, std::span<const uint8_t> bytes) 
 bool AtomicFileWriter::commit() {
     if (!fd_.valid()) return false;
     bool ok = !saveStepFails() && ::fsync(fd_.get()) == 0;
-    if (::close(fd_.release()) != 0) ok = false;
+    // Renamed while still open and locked, so no other saver takes it for a leftover.
     if (ok && saveStepFails()) ok = false;
     if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
+    fd_.reset();
     if (!ok) {
         abandon();
         return false;

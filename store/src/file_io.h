@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -37,6 +38,28 @@ private:
 bool preadAll(int fd, void* buffer, std::size_t size, uint64_t offset);
 bool pwriteAll(int fd, const void* buffer, std::size_t size, uint64_t offset);
 
+// The bytes of a file held in memory, read in large blocks: records are then
+// taken from here rather than with one read each. Whoever writes the file
+// passes the same bytes to patch, so the image stays what the file holds.
+class FileImage {
+public:
+    // Reads the first size bytes of the file; false (and empty) when that fails.
+    bool load(int fd, uint64_t size);
+    bool loaded() const { return loaded_; }
+    void clear();
+    uint64_t size() const { return size_; }
+    std::span<const uint8_t> bytes() const { return {data_.get(), static_cast<std::size_t>(size_)}; }
+    // The bytes [offset, offset + length); false when they are not all inside the image.
+    bool slice(uint64_t offset, uint64_t length, std::span<const uint8_t>& out) const;
+    // What a write of bytes at offset did to the file (growing it when it ends past the end).
+    void patch(uint64_t offset, std::span<const uint8_t> bytes);
+
+private:
+    std::unique_ptr<uint8_t[]> data_;
+    uint64_t size_ = 0;
+    uint64_t capacity_ = 0;
+    bool loaded_ = false;
+};
 // Copies a file to a new name; refuses to overwrite an existing file.
 bool copyToNewFile(const std::string& from, const std::string& to);
 
@@ -44,8 +67,9 @@ bool copyToNewFile(const std::string& from, const std::string& to);
 std::string directoryOf(const std::string& path);
 
 // Replaces the file at a path so that the path always holds either the old
-// file or the complete new one: a temporary file in the same folder, written,
-// flushed to disk and renamed over the path. A symbolic link at the path is
+// file or the complete new one: a temporary file in the same folder
+// (".<name>.zentorix-save-XXXXXX", locked while in use), written, flushed to
+// disk and renamed over the path. A symbolic link at the path is
 // followed, so its target is replaced. Until commit succeeds the path is as it
 // was; a writer that is not committed removes its temporary file.
 class AtomicFileWriter {
@@ -70,6 +94,10 @@ private:
     UniqueFd fd_;
     bool failed_ = false;
 };
+
+// Removes the replacement files of target (see AtomicFileWriter) that no
+// saver holds: those left by a process that ended mid-save.
+void removeLeftoverSaveFiles(const std::string& target);
 
 bool replaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 

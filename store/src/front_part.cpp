@@ -6,6 +6,7 @@
 
 #include "byte_order.h"
 #include "file_io.h"
+#include "zentorix/store.h"
 
 namespace zentorix::store {
 
@@ -52,7 +53,7 @@ int fileVersionOf(const uint8_t* header) {
         knownMagic = true;
         if (digits >= row.low && digits <= row.high) return row.version;
     }
-    return knownMagic ? -5 : -6;
+    return knownMagic ? TL_ERR_VERSION : TL_ERR_NOT_PHONEBOOK;
 }
 
 namespace {
@@ -81,16 +82,16 @@ void putSlot(uint8_t* p, const Slot& s) {
 
 int readFrontPart(int fd, FrontPart& out) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return -1;
+    if (::fstat(fd, &st) != 0) return TL_ERR_GENERAL;
     const auto fileSize = static_cast<uint64_t>(st.st_size);
 
-    if (!preadAll(fd, out.header.data(), kHeaderSize, 0)) return -1;
+    if (!preadAll(fd, out.header.data(), kHeaderSize, 0)) return TL_ERR_GENERAL;
     const int version = fileVersionOf(out.header.data());
     if (version < 0) return version;
     out.fileVersion = version;
 
     std::vector<uint8_t> base(kIndividualExtensionOffset - kFavouritesOffset);
-    if (!preadAll(fd, base.data(), base.size(), kFavouritesOffset)) return -1;
+    if (!preadAll(fd, base.data(), base.size(), kFavouritesOffset)) return TL_ERR_GENERAL;
     std::memcpy(out.favourites.data(), base.data(), kFavouritesSize);
     out.individuals.assign(kSlotCount, Slot{});
     out.groups.assign(kSlotCount, Slot{});
@@ -106,7 +107,7 @@ int readFrontPart(int fd, FrontPart& out) {
     if (!firstGeneration) {
         constexpr std::size_t kExtensionSize = (kSlotCount - kBaseSlotCount) * kSlotSize;
         std::vector<uint8_t> ext(2 * kExtensionSize);
-        if (!preadAll(fd, ext.data(), ext.size(), kIndividualExtensionOffset)) return -1;
+        if (!preadAll(fd, ext.data(), ext.size(), kIndividualExtensionOffset)) return TL_ERR_GENERAL;
         parseSlots(ext.data(), kSlotCount - kBaseSlotCount, out.individuals.data() + kBaseSlotCount);
         parseSlots(ext.data() + kExtensionSize, kSlotCount - kBaseSlotCount, out.groups.data() + kBaseSlotCount);
     }

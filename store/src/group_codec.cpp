@@ -149,4 +149,45 @@ std::size_t rebuildGroupForSave(const StoredGroup& g, uint16_t writerVersion, bo
                            withoutTrailingHalf(g.reading), keepStamp ? &stamp : nullptr, out);
 }
 
+bool savesUnchanged(std::span<const uint8_t> record, const StoredGroup& g, const std::vector<Slot>& individuals,
+                    GroupRebuildScratch& scratch) {
+    const uint8_t* r = record.data();
+    if (record.size() < kGroupSlotsOffset || r[0] != kGroup || r[1] != 0 || r[10] != 0 || r[11] != 0) return false;
+    const bool dated = g.regYear >= kFirstLimitedYear;
+    if (dated && !stampIsValid(g.stamp)) return false;  // a save adds a stamp
+    const bool keepStamp = dated || stampIsValid(g.stamp);
+    if (g.cleared != 0) return false;  // a save folds cleared slots in
+
+    if (dated && g.stamp[10] != 1) {
+        // Limited: at most 50 distinct members that name entries in use, then one 0.
+        if (g.slotCount == 0 || g.slotCount > kMemberLimit + 1 || g.live != g.slotCount ||
+            g.member(g.slotCount - 1) != 0) {
+            return false;
+        }
+        std::vector<uint8_t>& taken = scratch.taken;
+        std::size_t i = 0;
+        bool distinct = true;
+        for (; i + 1 < g.slotCount; ++i) {
+            const uint16_t id = g.member(i);
+            if (id == 0 || id > kSlotCount || taken[id] || !individuals[id - 1].inUse()) {
+                distinct = false;
+                break;
+            }
+            taken[id] = 1;
+        }
+        for (std::size_t j = 0; j < i; ++j) taken[g.member(j)] = 0;
+        if (!distinct) return false;
+    }
+    // Texts right after the members, uncut, no TAB; the stamp, if kept, ends the record.
+    const std::size_t nameAt = kGroupSlotsOffset + 2 * g.slotCount;
+    const std::size_t readingAt = nameAt + g.name.size() + 1;
+    const std::size_t end = readingAt + g.reading.size() + 1 + (keepStamp ? kStampSize : 0);
+    if (loadU16(r + 6) != nameAt || loadU16(r + 8) != readingAt || record.size() != end) return false;
+    if (withoutTrailingHalf(g.name).size() != g.name.size() ||
+        withoutTrailingHalf(g.reading).size() != g.reading.size()) {
+        return false;
+    }
+    return g.name.find('\t') == std::string_view::npos && g.reading.find('\t') == std::string_view::npos;
+}
+
 }  // namespace zentorix::store

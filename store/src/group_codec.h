@@ -60,4 +60,11 @@ std::size_t rebuildGroupForSave(const StoredGroup& group, uint16_t writerVersion
                                 const std::vector<Slot>& individuals, GroupRebuildScratch& scratch,
                                 std::vector<uint8_t>& out);
 
+// Whether rebuildGroupForSave would give back the stored record byte for byte;
+// found without building it, so a save can copy such records.
+// (The writer version and the store's IP fax count only go into a new stamp,
+// and a record that gets a new stamp is not unchanged.)
+bool savesUnchanged(std::span<const uint8_t> record, const StoredGroup& group, const std::vector<Slot>& individuals,
+                    GroupRebuildScratch& scratch);
+
 }  // namespace zentorix::store

@@ -22,23 +22,23 @@ bool isGroupId(uint16_t id) {
 }
 
 int openGroup(Store& store, uint16_t id) {
-    if (!store.isOpen() || !isGroupId(id)) return -1;
+    if (!store.isOpen() || !isGroupId(id)) return TL_ERR_GENERAL;
     store.group = GroupCursor{};
     const uint16_t slotNumber = static_cast<uint16_t>(id - kGroupIdBase);
     std::vector<uint8_t> record;
     StoredGroup g;
-    if (store.readRecord(store.front.groups[slotNumber - 1], record) != 0 || !decodeGroup(record, g)) return -1;
+    if (store.readRecord(store.front.groups[slotNumber - 1], record) != 0 || !decodeGroup(record, g)) return TL_ERR_GENERAL;
     store.group = GroupCursor{true, slotNumber, std::move(record), 0};
     return 0;
 }
 
 int readGroupData(const Store& store, GroupRecord* record, GroupStamp* stamp) {
     const GroupCursor& cursor = store.group;
-    if (!store.isOpen() || !cursor.open || record == nullptr) return -1;
+    if (!store.isOpen() || !cursor.open || record == nullptr) return TL_ERR_GENERAL;
     StoredGroup g;
-    if (!decodeGroup(cursor.record, g)) return -1;
+    if (!decodeGroup(cursor.record, g)) return TL_ERR_GENERAL;
     GroupRecord filled = *record;
-    if (!copyToBuffer(g.name, filled.name) || !copyToBuffer(g.reading, filled.reading)) return -1;
+    if (!copyToBuffer(g.name, filled.name) || !copyToBuffer(g.reading, filled.reading)) return TL_ERR_GENERAL;
     filled.regYear = g.regYear;
     filled.regMonthDay = g.regMonthDay;
     filled.memberCount = g.live;
@@ -50,9 +50,9 @@ int readGroupData(const Store& store, GroupRecord* record, GroupStamp* stamp) {
 
 int readGroupMember(Store& store, EntrySummary* member) {
     GroupCursor& cursor = store.group;
-    if (!store.isOpen() || !cursor.open || member == nullptr) return -1;
+    if (!store.isOpen() || !cursor.open || member == nullptr) return TL_ERR_GENERAL;
     StoredGroup g;
-    if (!decodeGroup(cursor.record, g)) return -1;
+    if (!decodeGroup(cursor.record, g)) return TL_ERR_GENERAL;
     uint32_t ordinal = 0;
     uint16_t found = 0;
     for (std::size_t i = 0; i < g.slotCount; ++i) {
@@ -65,7 +65,7 @@ int readGroupMember(Store& store, EntrySummary* member) {
         if (id > kSlotCount) return TL_ERR_MISSING_MEMBER;
         ++ordinal;
     }
-    if (found == 0) return -1;
+    if (found == 0) return TL_ERR_GENERAL;
     ++cursor.position;
     // The id goes out even when the entry cannot be read, so a caller can
     // take a member that names a deleted entry out of the group.
@@ -76,17 +76,17 @@ int readGroupMember(Store& store, EntrySummary* member) {
 
 int writeGroup(Store& store, const GroupRecord* record, uint16_t* id, uint16_t count, const uint16_t* members,
                uint16_t writerVersion, uint8_t unlimited, uint32_t tabOnly) {
-    if (!store.isOpen() || record == nullptr || id == nullptr || (count > 0 && members == nullptr)) return -1;
+    if (!store.isOpen() || record == nullptr || id == nullptr || (count > 0 && members == nullptr)) return TL_ERR_GENERAL;
     uint16_t target = *id;
     const bool wasFree = target != 0 && isDeletedIndex(store, target);
-    if (store.ensureWorkingCopy() != 0) return -1;
+    if (store.ensureWorkingCopy() != 0) return TL_ERR_GENERAL;
     FrontPart& front = store.front;
     if (target == 0) {
         const int free = store.lowestFree(true);
         if (free == 0 || kGroupIdBase + free > kLastCreatedGroupId) return TL_STORE_FULL;
         target = static_cast<uint16_t>(kGroupIdBase + free);
     } else if (!isGroupId(target)) {
-        return -1;
+        return TL_ERR_GENERAL;
     }
     const uint16_t slotNumber = static_cast<uint16_t>(target - kGroupIdBase);
     Slot& slot = front.groups[slotNumber - 1];
@@ -96,7 +96,7 @@ int writeGroup(Store& store, const GroupRecord* record, uint16_t* id, uint16_t c
         return 0;
     }
     // A stored group holds at most every individual entry once.
-    if (count > kSlotCount) return -1;
+    if (count > kSlotCount) return TL_ERR_GENERAL;
 
     std::vector<uint16_t> slots(members, members + count);
     slots.push_back(0);
@@ -106,7 +106,7 @@ int writeGroup(Store& store, const GroupRecord* record, uint16_t* id, uint16_t c
                     bufferText(record->name), bufferText(record->reading), writerVersion != 0 ? &stamp : nullptr,
                     bytes);
     uint32_t offset = 0;
-    if (store.appendRecord(bytes, offset) != 0) return -1;
+    if (store.appendRecord(bytes, offset) != 0) return TL_ERR_GENERAL;
     if (*id == 0 || wasFree) front.setGroupCount(static_cast<uint16_t>(front.groupCount() + 1));
     slot = Slot{kGroup, tag, static_cast<uint16_t>(bytes.size()), offset};
     store.membership.recordChanged(slotNumber, std::move(bytes));
@@ -115,10 +115,10 @@ int writeGroup(Store& store, const GroupRecord* record, uint16_t* id, uint16_t c
 }
 
 int deleteGroup(Store& store, uint16_t id) {
-    if (!store.isOpen()) return -1;
+    if (!store.isOpen()) return TL_ERR_GENERAL;
     const bool wasFree = isDeletedIndex(store, id);
-    if (store.ensureWorkingCopy() != 0) return -1;
-    if (!isGroupId(id)) return -1;
+    if (store.ensureWorkingCopy() != 0) return TL_ERR_GENERAL;
+    if (!isGroupId(id)) return TL_ERR_GENERAL;
     store.front.groups[id - kGroupIdBase - 1].kind = kFree;
     store.slotFreed(true, id - kGroupIdBase);
     if (!wasFree) store.front.setGroupCount(static_cast<uint16_t>(store.front.groupCount() - 1));
@@ -126,23 +126,23 @@ int deleteGroup(Store& store, uint16_t id) {
 }
 
 int deleteMember(Store& store, uint16_t memberId, uint16_t groupId) {
-    if (!store.isOpen() || store.ensureWorkingCopy() != 0 || !isGroupId(groupId)) return -1;
+    if (!store.isOpen() || store.ensureWorkingCopy() != 0 || !isGroupId(groupId)) return TL_ERR_GENERAL;
     const uint16_t slotNumber = static_cast<uint16_t>(groupId - kGroupIdBase);
     const Slot& slot = store.front.groups[slotNumber - 1];
     std::vector<uint8_t> record;
     std::size_t count = 0;
-    if (store.readRecord(slot, record) != 0 || !groupMemberArea(record, count)) return -1;
+    if (store.readRecord(slot, record) != 0 || !groupMemberArea(record, count)) return TL_ERR_GENERAL;
     uint8_t* slots = record.data() + kGroupSlotsOffset;
     for (std::size_t i = 0; i < count; ++i) {
         if (loadU16(slots + 2 * i) != memberId) continue;
         storeU16(slots + 2 * i, 0);
         storeU16(record.data() + 12, static_cast<uint16_t>(loadU16(record.data() + 12) - 1));
         storeU16(record.data() + 14, static_cast<uint16_t>(loadU16(record.data() + 14) + 1));
-        if (store.rewriteRecord(slot, record) != 0) return -1;
+        if (store.rewriteRecord(slot, record) != 0) return TL_ERR_GENERAL;
         store.membership.recordChanged(slotNumber, std::move(record));
         return 0;
     }
-    return -1;
+    return TL_ERR_GENERAL;
 }
 
 }  // namespace

@@ -137,6 +137,58 @@ std::size_t encodeKojinInto(const StoredKojin& e, KojinLayout layout, std::vecto
     return length;
 }
 
+bool savesUnchanged(std::span<const uint8_t> record, KojinLayout layout) {
+    const bool withIp = layout != KojinLayout::SaveWithoutIp;
+    const char* code = layout == KojinLayout::EntryWrite ? "0400" : layout == KojinLayout::SaveWithIp ? "0300" : "0200";
+    const std::size_t fixed = withIp ? kTextsWithIp : kIpPartOffset;
+    if (record.size() < fixed) return false;
+    const uint8_t* r = record.data();
+    // The fixed part as the encoder leaves it: zeros wherever it writes nothing.
+    const auto zeros = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (r[i] != 0) return false;
+        }
+        return true;
+    };
+    if (r[1] != 0 || !zeros(39, kExtensionOffset) || std::memcmp(r + kExtensionOffset, code, 4) != 0) return false;
+    if (withIp) {
+        if (loadU16(r + 53) != kIpPartOffset || !zeros(55, kIpPartOffset) ||
+            std::memcmp(r + kIpPartOffset, code, 4) != 0 || !zeros(64, kTextsWithIp)) {
+            return false;
+        }
+    } else if (!zeros(53, kIpPartOffset)) {
+        return false;
+    }
+    // Texts one after the other in the encoder's order, each where its field
+    // says, none cut shorter by a save, the last ending the record.
+    struct Text {
+        std::size_t field;
+        bool cut;  // a save drops a trailing half character
+    };
+    static constexpr Text kTexts[] = {{2, true},   {4, true},   {6, true},   {8, false},  {62, false}, {10, true},
+                                      {12, true},  {14, true},  {16, false}, {18, false}, {20, false}, {22, false},
+                                      {24, false}, {26, false}, {47, false}, {49, false}, {51, false}};
+    std::size_t at = fixed;
+    std::size_t extensionText = 0;  // bytes of speed dial, F-code and P-code together
+    for (const Text& t : kTexts) {
+        if (t.field == 62 && !withIp) continue;
+        if (loadU16(r + t.field) != at || at >= record.size()) return false;
+        const void* nul = std::memchr(r + at, 0, record.size() - at);
+        if (nul == nullptr) return false;
+        const auto length = static_cast<std::size_t>(static_cast<const uint8_t*>(nul) - (r + at));
+        if (t.cut && withoutTrailingHalf(std::string_view(reinterpret_cast<const char*>(r + at), length)).size() !=
+                         length) {
+            return false;
+        }
+        if (t.field >= 47) extensionText += length;
+        at += length + 1;
+    }
+    if (at != record.size()) return false;
+    // The extension offset: always with the IP part, else only when its texts are not all empty.
+    if (loadU16(r + 28) != ((withIp || extensionText != 0) ? kExtensionOffset : 0)) return false;
+    return std::memchr(r + fixed, '\t', record.size() - fixed) == nullptr;
+}
+
 StoredKojin fromRecord(const KojinRecord& rec) {
     StoredKojin e;
     e.kind = rec.addressType == 1 ? 3 : 1;
@@ -172,7 +224,32 @@ StoredKojin fromRecord(const KojinRecord& rec) {
     return e;
 }
 
+namespace {
+
+template <std::size_t N>
+bool fits(std::string_view text, const char (&)[N]) {
+    return text.size() < N;
+}
+
+}  // namespace
+
 bool fillRecord(const StoredKojin& e, KojinRecord& rec, int fileVersion) {
+    // Files before the IP part knew no address type; before the extension no speed dial or F-code.
+    const bool knowsAddressType = fileVersion >= 3;
+    const bool knowsExtension = fileVersion >= 2;
+    const std::string_view fax = knowsAddressType && e.addressType == 1 ? e.ipAddress : e.faxNumber;
+    // Checked in full before the first byte is written, so a record that does
+    // not fit leaves the caller's as it was.
+    if (knowsExtension && !(fits(e.speedDial, rec.speedDial) && fits(e.fCode, rec.fCode) && fits(e.pCode, rec.pCode))) {
+        return false;
+    }
+    if (!(fits(e.name, rec.name) && fits(e.reading, rec.reading) && fits(e.affiliation, rec.affiliation) &&
+          fits(fax, rec.faxNumber) && fits(e.telNumber, rec.telNumber) && fits(e.email, rec.email) &&
+          fits(e.memo, rec.memo) && fits(e.boxId, rec.boxId) && fits(e.boxPassword, rec.boxPassword) &&
+          fits(e.reserved1, rec.reserved1) && fits(e.relayId, rec.relayId) &&
+          fits(e.broadcastNumbers, rec.broadcastNumbers) && fits(e.reserved2, rec.reserved2))) {
+        return false;
+    }
     rec.regYear = e.regYear;
     rec.regMonthDay = e.regMonthDay;
     rec.lineType = e.lineType;
@@ -180,21 +257,26 @@ bool fillRecord(const StoredKojin& e, KojinRecord& rec, int fileVersion) {
     rec.reserved3 = e.reserved3;
     rec.detailKind = e.detailKind;
     rec.relayPrint = e.relayPrint;
-    // Files before the IP part knew no address type; before the extension no speed dial or F-code.
-    const bool knowsAddressType = fileVersion >= 3;
     if (knowsAddressType) rec.addressType = e.addressType;
-    const std::string_view fax = knowsAddressType && e.addressType == 1 ? e.ipAddress : e.faxNumber;
-    if (fileVersion >= 2 && !(copyToBuffer(e.speedDial, rec.speedDial) && copyToBuffer(e.fCode, rec.fCode) &&
-                              copyToBuffer(e.pCode, rec.pCode))) {
-        return false;
+    if (knowsExtension) {
+        copyToBuffer(e.speedDial, rec.speedDial);
+        copyToBuffer(e.fCode, rec.fCode);
+        copyToBuffer(e.pCode, rec.pCode);
     }
-    return copyToBuffer(e.name, rec.name) && copyToBuffer(e.reading, rec.reading) &&
-           copyToBuffer(e.affiliation, rec.affiliation) && copyToBuffer(fax, rec.faxNumber) &&
-           copyToBuffer(e.telNumber, rec.telNumber) && copyToBuffer(e.email, rec.email) &&
-           copyToBuffer(e.memo, rec.memo) && copyToBuffer(e.boxId, rec.boxId) &&
-           copyToBuffer(e.boxPassword, rec.boxPassword) && copyToBuffer(e.reserved1, rec.reserved1) &&
-           copyToBuffer(e.relayId, rec.relayId) && copyToBuffer(e.broadcastNumbers, rec.broadcastNumbers) &&
-           copyToBuffer(e.reserved2, rec.reserved2);
+    copyToBuffer(e.name, rec.name);
+    copyToBuffer(e.reading, rec.reading);
+    copyToBuffer(e.affiliation, rec.affiliation);
+    copyToBuffer(fax, rec.faxNumber);
+    copyToBuffer(e.telNumber, rec.telNumber);
+    copyToBuffer(e.email, rec.email);
+    copyToBuffer(e.memo, rec.memo);
+    copyToBuffer(e.boxId, rec.boxId);
+    copyToBuffer(e.boxPassword, rec.boxPassword);
+    copyToBuffer(e.reserved1, rec.reserved1);
+    copyToBuffer(e.relayId, rec.relayId);
+    copyToBuffer(e.broadcastNumbers, rec.broadcastNumbers);
+    copyToBuffer(e.reserved2, rec.reserved2);
+    return true;
 }
 
 }  // namespace zentorix::store

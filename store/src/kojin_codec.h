@@ -42,11 +42,16 @@ std::vector<uint8_t> encodeKojin(const StoredKojin& entry, KojinLayout layout);
 // The same, appended to out; returns the record's length.
 std::size_t encodeKojinInto(const StoredKojin& entry, KojinLayout layout, std::vector<uint8_t>& out);
 
+// Whether a save would write this record byte for byte as it is stored: it
+// decodes, and encoding it in the layout (texts cut as a save cuts them) gives
+// the same bytes. Found without encoding, so a save can copy such records.
+bool savesUnchanged(std::span<const uint8_t> record, KojinLayout layout);
+
 // The stored form of a caller's record (faxNumber goes to the IP text when addressType is 1).
 StoredKojin fromRecord(const KojinRecord& record);
 
-// Fills a caller's record the way a full entry read does; false when a text does
-// not fit. Reading a file of version 1 or 2 leaves the fields it cannot hold as
+// Fills a caller's record the way a full entry read does; false, with the
+// record untouched, when a text does not fit. Reading a file of version 1 or 2 leaves the fields it cannot hold as
 // the caller had them. The favourites list comes from the slot, not from here.
 bool fillRecord(const StoredKojin& entry, KojinRecord& record, int fileVersion = 4);
 

@@ -36,7 +36,7 @@ int adoptOpenFile(Store& store, UniqueFd fd, const char* path) {
 
 int createDataBase(const char* path) {
     Store& store = theStore();
-    if (store.phase != Phase::Closed || path == nullptr) return -1;
+    if (store.phase != Phase::Closed || path == nullptr) return TL_ERR_GENERAL;
     UniqueFd fd(::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666));
     if (!fd.valid()) return TL_ERR_FILE;
     if (lockOrRefuse(fd.get()) != 0) return TL_ERR_FILE;
@@ -47,7 +47,7 @@ int createDataBase(const char* path) {
 
 int openDataBase(const char* path) {
     Store& store = theStore();
-    if (store.phase != Phase::Closed || path == nullptr) return -1;
+    if (store.phase != Phase::Closed || path == nullptr) return TL_ERR_GENERAL;
     UniqueFd fd(::open(path, O_RDWR | O_CLOEXEC));
     if (!fd.valid()) return TL_ERR_FILE;
     struct stat st {};
@@ -66,10 +66,10 @@ int closeDataBase(int16_t discard, uint16_t writerVersion, int16_t format) {
     Store& store = theStore();
     switch (store.phase) {
         case Phase::Closed:
-            return -1;
+            return TL_ERR_GENERAL;
         case Phase::Switching:
             // Without a working copy there is nothing to save; discarding ends the store.
-            if (discard == 0) return -1;
+            if (discard == 0) return TL_ERR_GENERAL;
             finishClose(store);
             return 0;
         default:
@@ -78,7 +78,7 @@ int closeDataBase(int16_t discard, uint16_t writerVersion, int16_t format) {
     if (store.phase == Phase::Working && store.writeFlag && discard == 0) {
         AtomicFileWriter out;
         if (!out.begin(store.path) || writeCompactedFile(store, writerVersion, format, out) != 0 || !out.commit()) {
-            return -1;
+            return TL_ERR_GENERAL;
         }
     }
     finishClose(store);
@@ -87,15 +87,15 @@ int closeDataBase(int16_t discard, uint16_t writerVersion, int16_t format) {
 
 int closeAndFileName(const char* newPath, uint32_t flags, uint16_t writerVersion, int16_t format) {
     Store& store = theStore();
-    if (!store.isOpen() || newPath == nullptr || *newPath == '\0') return -1;
-    if ((flags & 2) != 0 && purgeIpFaxEntries(store) != 0) return -1;
+    if (!store.isOpen() || newPath == nullptr || *newPath == '\0') return TL_ERR_GENERAL;
+    if ((flags & 2) != 0 && purgeIpFaxEntries(store) != 0) return TL_ERR_GENERAL;
     const bool sameAsStore = sameFile(newPath, store.path);
     AtomicFileWriter out;
     if (!out.begin(newPath)) return TL_ERR_FILE;
     // A record that cannot be laid out again is -1; a file that cannot be written is -7.
     const int code = writeCompactedFile(store, writerVersion, format, out);
     if (code != 0 && out.failed()) return TL_ERR_FILE;
-    if (code != 0) return -1;
+    if (code != 0) return TL_ERR_GENERAL;
     if (!out.commit()) return TL_ERR_FILE;
     const std::string oldPath = store.path;
     finishClose(store);
@@ -106,7 +106,7 @@ int closeAndFileName(const char* newPath, uint32_t flags, uint16_t writerVersion
 
 int writeFlag() {
     Store& store = theStore();
-    if (!store.isOpen()) return -1;
+    if (!store.isOpen()) return TL_ERR_GENERAL;
     return store.ensureWorkingCopy();
 }
 
@@ -149,38 +149,38 @@ int16_t TL_setWriteFlag(void) {
 int16_t TL_getFileVersion(uint16_t* version) {
     return guarded([&] {
         const Store& store = theStore();
-        if (!store.isOpen() || version == nullptr) return -1;
+        if (!store.isOpen() || version == nullptr) return TL_ERR_GENERAL;
         *version = static_cast<uint16_t>(store.front.fileVersion);
-        return 0;
+        return TL_OK;
     });
 }
 
 int16_t TL_readDataCount(uint16_t* individuals, uint16_t* groups, uint16_t* ipFax) {
     return guarded([&] {
         const Store& store = theStore();
-        if (!store.isOpen() || individuals == nullptr || groups == nullptr || ipFax == nullptr) return -1;
+        if (!store.isOpen() || individuals == nullptr || groups == nullptr || ipFax == nullptr) return TL_ERR_GENERAL;
         *individuals = store.front.individualCount();
         *groups = store.front.groupCount();
         *ipFax = store.front.ipFaxCount();
-        return 0;
+        return TL_OK;
     });
 }
 
 int16_t TL_getTempPathAndName(char* path) {
     return guarded([&] {
-        if (path == nullptr) return -1;
+        if (path == nullptr) return TL_ERR_GENERAL;
         path[0] = '\0';
         const auto dir = zentorix::platform::privateTempDir();
-        if (!dir.ok()) return -1;
+        if (!dir.ok()) return TL_ERR_GENERAL;
         const std::string name = zentorix::platform::makeUniqueTempFile(dir.path);
-        if (name.empty()) return -1;
+        if (name.empty()) return TL_ERR_GENERAL;
         constexpr std::size_t kPathBuffer = 260;
         if (name.size() >= kPathBuffer) {
             ::unlink(name.c_str());
-            return -1;
+            return TL_ERR_GENERAL;
         }
         std::memcpy(path, name.c_str(), name.size() + 1);
-        return 0;
+        return TL_OK;
     });
 }
 

@@ -6,6 +6,7 @@
 #include "file_io.h"
 #include "group_codec.h"
 #include "store_state.h"
+#include "zentorix/store.h"
 
 namespace zentorix::store {
 
@@ -45,16 +46,17 @@ void Membership::build(const Store& store) {
     unreadable_.assign(kSlotCount, 0);
     holders_.assign(kSlotCount + 1, {});
     dirty_.assign(kSlotCount, 0);
-    // One read of the whole file; the group records are taken from it.
-    std::vector<uint8_t> file(store.fileSize);
-    const bool wholeFile = store.flushPending() && preadAll(store.fd.get(), file.data(), file.size(), 0);
+    // The group records are taken from the image of the whole file.
+    std::span<const uint8_t> file;
+    const bool wholeFile = store.wholeFile(file);
     for (int i = 0; i < kSlotCount; ++i) {
         const Slot& slot = store.front.groups[i];
         if (!slot.inUse()) continue;
         std::size_t count = 0;
         const bool inFile = slot.length != 0 && slot.offset != 0 && uint64_t{slot.offset} + slot.length <= file.size();
         if (wholeFile && inFile) {
-            records_[i].assign(file.begin() + slot.offset, file.begin() + slot.offset + slot.length);
+            const auto record = file.subspan(slot.offset, slot.length);
+            records_[i].assign(record.begin(), record.end());
         }
         if (!wholeFile || !inFile || !groupMemberArea(records_[i], count)) {
             setUnreadable(i, true);
@@ -124,7 +126,7 @@ int Membership::removeEverywhere(Store& store, uint16_t entryId) {
         if (left > 0) stillHolding.push_back(groupSlot);
     }
     holders = std::move(stillHolding);
-    return firstUnreadable < kSlotCount ? -1 : 0;
+    return firstUnreadable < kSlotCount ? TL_ERR_GENERAL : TL_OK;
 }
 
 const std::vector<uint8_t>* Membership::pending(uint16_t groupSlot) const {
@@ -132,12 +134,12 @@ const std::vector<uint8_t>* Membership::pending(uint16_t groupSlot) const {
     return i < dirty_.size() && dirty_[i] ? &records_[i] : nullptr;
 }
 
-bool Membership::flush(int fd, const std::vector<Slot>& groupSlots) {
+bool Membership::flush(const Store& store) {
     for (uint16_t groupSlot : dirtySlots_) {
         const std::size_t i = groupSlot - 1u;
         if (!dirty_[i]) continue;
-        const Slot& slot = groupSlots[i];
-        if (records_[i].size() != slot.length || !pwriteAll(fd, records_[i].data(), slot.length, slot.offset)) {
+        const Slot& slot = store.front.groups[i];
+        if (records_[i].size() != slot.length || !store.writeAt(slot.offset, records_[i])) {
             return false;
         }
         dirty_[i] = 0;

@@ -28,7 +28,7 @@ public:
     int removeEverywhere(Store& store, uint16_t entryId);
     // Writes the records changed by removals back over themselves; every read
     // of the file goes through here first.
-    bool flush(int fd, const std::vector<Slot>& groupSlots);
+    bool flush(const Store& store);
     // The changed record of a group slot (1-based) not yet written back, or nullptr.
     const std::vector<uint8_t>* pending(uint16_t groupSlot) const;
 

@@ -30,7 +30,7 @@ int handOutNext(const Store& store, ScanCursor& cursor, EntrySummary& out, Match
         const Slot& slot = slotAt(store, pos);
         if (!slot.inUse() || !matches(slot)) continue;
         cursor.next = pos + 1;
-        if (fillSummary(store, idAt(pos), out) != 0) return -1;
+        if (fillSummary(store, idAt(pos), out) != 0) return TL_ERR_GENERAL;
         ++cursor.handedOut;
         return 0;
     }

@@ -46,8 +46,7 @@ private:
 
 struct SequentialReader {
     bool open = false;
-    UniqueFd fd;
-    uint64_t fileSize = 0;
+    FileImage file;  // the whole file, read once at the open
     FrontPart front;
     int slotCount = 0;
     NthInUse individuals;
@@ -59,25 +58,25 @@ SequentialReader& reader() {
     return instance;
 }
 
-int readRecord(const SequentialReader& r, const Slot& slot, std::vector<uint8_t>& out) {
-    if (slot.length == 0 || slot.offset == 0 || uint64_t{slot.offset} + slot.length > r.fileSize) return -1;
-    out.resize(slot.length);
-    return preadAll(r.fd.get(), out.data(), out.size(), slot.offset) ? 0 : -1;
+int readRecord(const SequentialReader& r, const Slot& slot, std::span<const uint8_t>& out) {
+    if (slot.length == 0 || slot.offset == 0) return TL_ERR_GENERAL;
+    return r.file.slice(slot.offset, slot.length, out) ? TL_OK : TL_ERR_GENERAL;
 }
 
 int seqOpen(const char* path, uint16_t* individuals, uint16_t* groups) {
     SequentialReader& r = reader();
-    if (r.open || path == nullptr || individuals == nullptr || groups == nullptr) return -1;
+    if (r.open || path == nullptr || individuals == nullptr || groups == nullptr) return TL_ERR_GENERAL;
     *individuals = 0;
     *groups = 0;
     SequentialReader fresh;
-    fresh.fd = UniqueFd(::open(path, O_RDONLY | O_CLOEXEC));
+    const UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
     struct stat st {};
-    if (!fresh.fd.valid() || ::fstat(fresh.fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return TL_ERR_GENERAL;
     // A file that another program is writing is not read.
-    if (platform::isLockedElsewhere(fresh.fd.get())) return -1;
-    fresh.fileSize = static_cast<uint64_t>(st.st_size);
-    if (const int code = readFrontPart(fresh.fd.get(), fresh.front); code != 0) return code;
+    if (platform::isLockedElsewhere(fd.get())) return TL_ERR_GENERAL;
+    if (const int code = readFrontPart(fd.get(), fresh.front); code != 0) return code;
+    // The records are taken from memory from here on; the file is not kept open.
+    if (!fresh.file.load(fd.get(), static_cast<uint64_t>(st.st_size))) return TL_ERR_GENERAL;
     fresh.slotCount = fresh.front.fileVersion == 1 ? kBaseSlotCount : kSlotCount;
     fresh.open = true;
     *individuals = fresh.front.individualCount();
@@ -88,31 +87,29 @@ int seqOpen(const char* path, uint16_t* individuals, uint16_t* groups) {
 
 int seqReadKojin(uint16_t n, KojinRecord* record, uint16_t* slotOut) {
     SequentialReader& r = reader();
-    if (!r.open || record == nullptr || slotOut == nullptr) return -1;
+    if (!r.open || record == nullptr || slotOut == nullptr) return TL_ERR_GENERAL;
     const int number = r.individuals.find(r.front.individuals, r.slotCount, n);
-    if (number == 0) return -1;
+    if (number == 0) return TL_ERR_GENERAL;
     *slotOut = static_cast<uint16_t>(number);
     const Slot& slot = r.front.individuals[number - 1];
-    std::vector<uint8_t> bytes;
+    std::span<const uint8_t> bytes;
     StoredKojin entry;
-    if (readRecord(r, slot, bytes) != 0 || !decodeKojin(bytes, entry)) return -1;
-    KojinRecord filled = *record;
-    if (!fillRecord(entry, filled, r.front.fileVersion)) return -1;
-    filled.favourite = slot.tag >> 4;
-    *record = filled;
+    if (readRecord(r, slot, bytes) != 0 || !decodeKojin(bytes, entry)) return TL_ERR_GENERAL;
+    if (!fillRecord(entry, *record, r.front.fileVersion)) return TL_ERR_GENERAL;
+    record->favourite = slot.tag >> 4;
     return 0;
 }
 
 int seqReadGroup(uint16_t n, GroupRecord* record, uint16_t* members, GroupStamp* stamp) {
     SequentialReader& r = reader();
-    if (!r.open || record == nullptr || members == nullptr) return -1;
+    if (!r.open || record == nullptr || members == nullptr) return TL_ERR_GENERAL;
     const int number = r.groups.find(r.front.groups, r.slotCount, n);
-    if (number == 0) return -1;
-    std::vector<uint8_t> bytes;
+    if (number == 0) return TL_ERR_GENERAL;
+    std::span<const uint8_t> bytes;
     StoredGroup g;
-    if (readRecord(r, r.front.groups[number - 1], bytes) != 0 || !decodeGroup(bytes, g)) return -1;
+    if (readRecord(r, r.front.groups[number - 1], bytes) != 0 || !decodeGroup(bytes, g)) return TL_ERR_GENERAL;
     GroupRecord filled = *record;
-    if (!copyToBuffer(g.name, filled.name) || !copyToBuffer(g.reading, filled.reading)) return -1;
+    if (!copyToBuffer(g.name, filled.name) || !copyToBuffer(g.reading, filled.reading)) return TL_ERR_GENERAL;
     filled.regYear = g.regYear;
     filled.regMonthDay = g.regMonthDay;
     filled.memberCount = g.live;

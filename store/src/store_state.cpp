@@ -10,6 +10,8 @@
 #include "group_codec.h"
 #include "kojin_codec.h"
 #include "text_rules.h"
+#include "working_copy_name.h"
+#include "zentorix/store.h"
 #include "zentorix/platform/file_lock.h"
 #include "zentorix/platform/temp_dir.h"
 
@@ -37,31 +39,59 @@ const Slot* slotOfId(const Store& store, uint16_t id) {
     return slotOfId(const_cast<Store&>(store), id);
 }
 
-bool Store::flushAppends() const {
-    if (!fd.valid() || pendingAppends.empty()) return true;
-    if (!pwriteAll(fd.get(), pendingAppends.data(), pendingAppends.size(), fileSize - pendingAppends.size())) {
+bool Store::writeAt(uint64_t offset, std::span<const uint8_t> bytes) const {
+    if (!pwriteAll(fd.get(), bytes.data(), bytes.size(), offset)) {
+        // What reached the file is not known; read it afresh when next asked.
+        image.clear();
         return false;
     }
+    image.patch(offset, bytes);
+    return true;
+}
+
+bool Store::flushAppends() const {
+    if (!fd.valid() || pendingAppends.empty()) return true;
+    if (!writeAt(fileSize - pendingAppends.size(), pendingAppends)) return false;
     pendingAppends.clear();
     return true;
 }
 
 bool Store::flushPending() const {
-    return !fd.valid() || (flushAppends() && membership.flush(fd.get(), front.groups));
+    return !fd.valid() || (flushAppends() && membership.flush(*this));
+}
+
+bool Store::wholeFile(std::span<const uint8_t>& out) const {
+    return flushPending() && fileWithoutGroupChanges(out);
+}
+
+bool Store::fileWithoutGroupChanges(std::span<const uint8_t>& out) const {
+    if (!fd.valid() || !flushAppends()) return false;
+    if (!image.loaded() && !image.load(fd.get(), fileSize)) return false;
+    if (image.size() != fileSize) return false;
+    out = image.bytes();
+    return true;
+}
+
+int Store::recordView(const Slot& slot, std::span<const uint8_t>& out) const {
+    if (slot.length == 0 || slot.offset == 0) return TL_ERR_GENERAL;
+    std::span<const uint8_t> file;
+    if (!wholeFile(file) || uint64_t{slot.offset} + slot.length > file.size()) return TL_ERR_GENERAL;
+    out = file.subspan(slot.offset, slot.length);
+    return TL_OK;
 }
 
 int Store::readRecord(const Slot& slot, std::vector<uint8_t>& out) const {
-    if (!fd.valid() || slot.length == 0 || slot.offset == 0 || !flushPending()) return -1;
-    if (uint64_t{slot.offset} + slot.length > fileSize) return -1;
-    out.resize(slot.length);
-    return preadAll(fd.get(), out.data(), out.size(), slot.offset) ? 0 : -1;
+    std::span<const uint8_t> bytes;
+    if (recordView(slot, bytes) != TL_OK) return TL_ERR_GENERAL;
+    out.assign(bytes.begin(), bytes.end());
+    return TL_OK;
 }
 
 int Store::appendRecord(std::span<const uint8_t> record, uint32_t& offset) {
-    if (phase != Phase::Working || record.empty() || record.size() > std::numeric_limits<uint16_t>::max()) return -1;
-    if (fileSize + record.size() > std::numeric_limits<uint32_t>::max()) return -1;
+    if (phase != Phase::Working || record.empty() || record.size() > std::numeric_limits<uint16_t>::max()) return TL_ERR_GENERAL;
+    if (fileSize + record.size() > std::numeric_limits<uint32_t>::max()) return TL_ERR_GENERAL;
     constexpr std::size_t kAppendBatch = 1 << 20;
-    if (pendingAppends.size() + record.size() > kAppendBatch && !flushAppends()) return -1;
+    if (pendingAppends.size() + record.size() > kAppendBatch && !flushAppends()) return TL_ERR_GENERAL;
     pendingAppends.insert(pendingAppends.end(), record.begin(), record.end());
     offset = static_cast<uint32_t>(fileSize);
     fileSize += record.size();
@@ -69,9 +99,9 @@ int Store::appendRecord(std::span<const uint8_t> record, uint32_t& offset) {
 }
 
 int Store::rewriteRecord(const Slot& slot, std::span<const uint8_t> record) {
-    if (phase != Phase::Working || record.size() != slot.length || !flushPending()) return -1;
-    if (uint64_t{slot.offset} + slot.length > fileSize) return -1;
-    return pwriteAll(fd.get(), record.data(), record.size(), slot.offset) ? 0 : -1;
+    if (phase != Phase::Working || record.size() != slot.length || !flushPending()) return TL_ERR_GENERAL;
+    if (uint64_t{slot.offset} + slot.length > fileSize) return TL_ERR_GENERAL;
+    return writeAt(slot.offset, record) ? TL_OK : TL_ERR_GENERAL;
 }
 
 int Store::lowestFree(bool groups) {
@@ -90,11 +120,11 @@ namespace {
 
 // Older writers stored tab 11 for readings they could not place; derive those afresh.
 void correctNicknameWeights(Store& store) {
-    std::vector<uint8_t> record;
+    std::span<const uint8_t> record;
     for (int pos = 0; pos < kScanEnd; ++pos) {
         Slot& slot = pos < kSlotCount ? store.front.individuals[pos] : store.front.groups[pos - kSlotCount];
         if (!slot.inUse() || (slot.tag & 0x0F) != 11) continue;
-        if (store.readRecord(slot, record) != 0 || record.empty()) return;
+        if (store.recordView(slot, record) != 0 || record.empty()) return;
         std::string_view reading;
         if (record[0] == kGroup) {
             StoredGroup g;
@@ -119,8 +149,9 @@ void correctNicknameWeights(Store& store) {
 
 int Store::loadFrontPart() {
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return -1;
+    if (::fstat(fd.get(), &st) != 0) return TL_ERR_GENERAL;
     fileSize = static_cast<uint64_t>(st.st_size);
+    image.clear();
     const int code = readFrontPart(fd.get(), front);
     if (code != 0) return code;
     membership.reset();
@@ -132,22 +163,23 @@ int Store::loadFrontPart() {
 
 int Store::ensureWorkingCopy() {
     if (phase == Phase::Working) return 0;
-    if (phase != Phase::Clean) return -1;
+    if (phase != Phase::Clean) return TL_ERR_GENERAL;
     fd.reset();
     phase = Phase::Switching;
 
     const auto dir = platform::privateTempDir();
-    if (!dir.ok()) return -7;
-    const std::string copy = platform::makeUniqueTempFile(dir.path);
-    if (copy.empty()) return -7;
+    if (!dir.ok()) return TL_ERR_FILE;
+    // Named after this process and the phonebook, so a leftover can be recovered.
+    const std::string copy = makeWorkingCopyFile(dir.path, path);
+    if (copy.empty()) return TL_ERR_FILE;
     ::unlink(copy.c_str());
-    if (!copyToNewFile(path, copy)) return -7;
+    if (!copyToNewFile(path, copy)) return TL_ERR_FILE;
 
     UniqueFd work(::open(copy.c_str(), O_RDWR | O_CLOEXEC));
     if (!work.valid()) {
         ::unlink(copy.c_str());
         phase = Phase::Lost;
-        return -1;
+        return TL_ERR_GENERAL;
     }
     platform::lockExclusive(work.get());
     fd = std::move(work);

@@ -58,14 +58,27 @@ public:
     // Appended records not yet written: they end the file at fileSize. A run
     // of new entries then costs one write, not one per entry.
     mutable std::vector<uint8_t> pendingAppends;
+    // The file's bytes, read on the first record read and kept current by
+    // every write; released with the file.
+    mutable FileImage image;
     std::vector<uint8_t> writeMarks;
     std::vector<uint16_t> writeTags;
     int freeHint[2] = {0, 0};  // individual, group: 0-based index below which every slot is in use
 
     bool isOpen() const { return phase == Phase::Clean || phase == Phase::Working; }
 
-    // The stored record a slot points at; -1 when it has none or lies outside the file.
+    // The stored record a slot points at; TL_ERR_GENERAL when it has none or
+    // lies outside the file.
     int readRecord(const Slot& slot, std::vector<uint8_t>& out) const;
+    // The same without a copy: the bytes stay valid until the next write.
+    int recordView(const Slot& slot, std::span<const uint8_t>& out) const;
+    // Every byte of the file, pending writes included; false when it cannot be read.
+    bool wholeFile(std::span<const uint8_t>& out) const;
+    // The same with the appended records written but group records changed by
+    // deletions left to the membership index (see Membership::pending).
+    bool fileWithoutGroupChanges(std::span<const uint8_t>& out) const;
+    // Writes bytes into the file and its image.
+    bool writeAt(uint64_t offset, std::span<const uint8_t> bytes) const;
     // Appends a record at the end of the working copy.
     int appendRecord(std::span<const uint8_t> record, uint32_t& offset);
     // Writes appended records and group records changed by deletions to the

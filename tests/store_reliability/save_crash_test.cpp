@@ -1,17 +1,25 @@
 // A save killed at any moment must leave a phonebook at the store path that
-// opens and holds either the old or the new content, never a mix or nothing.
+// is the old file or the new one byte for byte, and opens. What a killed
+// save leaves beside it goes at the next save; the working copy it leaves in
+// the temporary folder is found as left behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "zentorix/store.h"
+#include "zentorix/store_recovery.h"
 #include "zentorix/test_support/phonebook_fixture.h"
 #include "zentorix/test_support/scratch_dir.h"
 
@@ -19,10 +27,12 @@ namespace {
 
 using zentorix::test_support::kWriterVersion;
 using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<char>;
+namespace fs = std::filesystem;
 
 constexpr int kIndividuals = 3000;
 constexpr int kGroups = 300;
-constexpr int kKills = 20;
+constexpr int kKills = 100;
 
 enum ChildExit { kSaved = 0, kOpenFailed = 10, kWriteFailed = 11, kSaveFailed = 12 };
 
@@ -39,6 +49,7 @@ enum ChildExit { kSaved = 0, kOpenFailed = 10, kWriteFailed = 11, kSaveFailed = 
 }
 
 struct SaveRun {
+    pid_t child = 0;
     bool started = false;  // the child reached the save
     int status = 0;        // waitpid status
     Clock::duration saveTime{};
@@ -56,6 +67,7 @@ SaveRun runSave(const std::string& path, int entryIndex, std::chrono::microsecon
         addEntryAndSave(path, entryIndex, pipeFds[1]);
     }
     close(pipeFds[1]);
+    run.child = child;
     if (child < 0) {
         close(pipeFds[0]);
         return run;
@@ -102,6 +114,29 @@ StoreContent inspect(const std::string& path) {
     return content;
 }
 
+// The same change and save in this process, on a copy: the bytes a save that
+// is not killed writes.
+std::optional<Bytes> savedBytes(const std::string& path, const std::string& scratch, int entryIndex) {
+    if (!zentorix::test_support::copyFileBytes(path, scratch, false)) return std::nullopt;
+    if (TL_openDataBase(scratch.c_str()) != TL_OK) return std::nullopt;
+    const KojinRecord record = zentorix::test_support::makeIndividual(entryIndex);
+    uint16_t id = 0;
+    const bool saved = TL_writeKojin(&record, &id, 0xFFFF, 0) == TL_OK && TL_closeDataBase(0, kWriterVersion) == TL_OK;
+    if (!saved) TL_closeDataBase(1, kWriterVersion);
+    auto bytes = zentorix::test_support::readFileBytes(scratch);
+    unlink(scratch.c_str());
+    return saved ? bytes : std::nullopt;
+}
+
+// Save files a killed saver left beside the phonebook.
+int leftoverSaveFiles(const std::string& folder) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(".large.kdt2.zentorix-save-")) ++count;
+    }
+    return count;
+}
+
 TEST(SaveKilled, StorePathHoldsOldOrNewPhonebookEveryTime) {
     zentorix::test_support::ScratchDir scratch;
     ASSERT_FALSE(scratch.path().empty());
@@ -120,28 +155,71 @@ TEST(SaveKilled, StorePathHoldsOldOrNewPhonebookEveryTime) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> jitter(0.0, 1.0);
     int killedMidway = 0;
+    std::set<long> killedChildren;
+    std::set<long> killedBeforeSaved;  // their changes are only in their working copies
+    std::optional<Bytes> after;  // the file the save in flight writes
+    Bytes afterFrom;             // the file it starts from
     for (int attempt = 0; attempt < kKills; ++attempt) {
         // Delays walk across the whole save and a little past its end.
         const auto delay = std::chrono::microseconds(
             static_cast<long>(static_cast<double>(window.count()) * (attempt + jitter(random)) / (kKills - 4)));
         SCOPED_TRACE("seed " + std::to_string(seed) + ", attempt " + std::to_string(attempt) + ", killed after " +
                      std::to_string(delay.count()) + " us of a " + std::to_string(window.count()) + " us save");
-        const SaveRun run = runSave(path, kIndividuals + 1 + attempt, delay);
+        // The same entry is added until a save of it gets through, so the
+        // new file is worked out again only after the file changed.
+        const int entryIndex = expected;
+        const std::optional<Bytes> before = zentorix::test_support::readFileBytes(path);
+        ASSERT_TRUE(before);
+        if (!after || *before != afterFrom) {
+            after = savedBytes(path, scratch.file("expected.kdt2"), entryIndex);
+            afterFrom = *before;
+        }
+        ASSERT_TRUE(after);
+        const SaveRun run = runSave(path, entryIndex, delay);
         ASSERT_TRUE(run.started);
         if (WIFSIGNALED(run.status)) {
             ASSERT_EQ(WTERMSIG(run.status), SIGKILL);
             ++killedMidway;
+            killedChildren.insert(run.child);
         } else {
             ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == kSaved) << run.status;
         }
 
+        const std::optional<Bytes> now = zentorix::test_support::readFileBytes(path);
+        ASSERT_TRUE(now);
+        const bool isOld = *now == *before;
+        if (isOld && WIFSIGNALED(run.status)) killedBeforeSaved.insert(run.child);
+        ASSERT_TRUE(isOld || *now == *after) << "neither the old nor the new file";
+        ASSERT_LE(leftoverSaveFiles(scratch.path()), 1) << "the next save removes what a killed one left";
         const StoreContent content = inspect(path);
         ASSERT_EQ(content.openResult, TL_OK);
-        ASSERT_TRUE(content.individuals == expected || content.individuals == expected + 1) << content.individuals;
+        ASSERT_EQ(content.individuals, isOld ? expected : expected + 1);
         ASSERT_EQ(content.groups, kGroups);
         ASSERT_EQ(content.readableSummaries, content.individuals + kGroups);
         expected = content.individuals;
     }
+
+    // A child killed before its save got through left its working copy (one
+    // killed later may have removed it already); each is found, with its
+    // maker and its phonebook, and holds a phonebook.
+    const auto left = zentorix::store::findLeftWorkingCopies();
+    std::set<long> found;
+    for (const auto& copy : left) {
+        found.insert(copy.pid);
+        EXPECT_EQ(copy.phonebook, fs::canonical(path).string());
+        EXPECT_TRUE(copy.fullPath);
+        EXPECT_EQ(TL_openDataBase(copy.path.c_str()), TL_OK) << copy.path;
+        TL_closeDataBase(1, kWriterVersion);
+        unlink(copy.path.c_str());
+    }
+    EXPECT_FALSE(killedBeforeSaved.empty());
+    EXPECT_TRUE(std::includes(found.begin(), found.end(), killedBeforeSaved.begin(), killedBeforeSaved.end()));
+    EXPECT_TRUE(std::includes(killedChildren.begin(), killedChildren.end(), found.begin(), found.end()));
+
+    // A save that runs to its end leaves nothing beside the phonebook.
+    const SaveRun last = runSave(path, expected, std::chrono::microseconds(-1));
+    ASSERT_TRUE(last.started && WIFEXITED(last.status) && WEXITSTATUS(last.status) == kSaved);
+    EXPECT_EQ(leftoverSaveFiles(scratch.path()), 0);
     RecordProperty("killed_mid_save", killedMidway);
     RecordProperty("seed", std::to_string(seed));
 }
