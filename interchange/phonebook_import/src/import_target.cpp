@@ -78,8 +78,7 @@ AddResult ImportTarget::addGroup(const GroupRecord& record, const std::vector<st
     if (groupCount_ >= TL_MAX_GROUPS) return {AddOutcome::AtLimit, 0};
     const auto count = static_cast<std::uint16_t>(members.size());
     std::uint16_t id = 0;
-    int16_t written =
-        store_.TL_writeGroup(&record, &id, count, members.data(), options_.writerVersion, kUnlimited, 0);
+    int16_t written = store_.TL_writeGroup(&record, &id, count, members.data(), options_.writerVersion, kUnlimited, 0);
     if (written == TL_STORE_FULL) {
         id = options_.takeDeletedGroupId ? options_.takeDeletedGroupId() : 0;
         if (!isGroupId(id)) return {AddOutcome::StoreFull, 0};
@@ -111,7 +110,7 @@ PasswordOutcome storePassword(char* field, std::size_t fieldSize, std::string_vi
     std::string given(value);
     auto set = [&](std::string_view text) {
         ClearSecretMemory(field, fieldSize);
-        std::memcpy(field, text.data(), text.size());
+        if (!text.empty()) std::memcpy(field, text.data(), text.size());
     };
     PasswordOutcome outcome = PasswordOutcome::LeftOut;
     if (given.empty()) {

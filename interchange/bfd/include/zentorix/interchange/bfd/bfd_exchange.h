@@ -23,9 +23,9 @@ using phonebook_import::ImportMessage;
 
 inline constexpr int kImportOperation = 25;
 inline constexpr int kExportOperation = 27;
-inline constexpr int kMessageImportFailed = 63025;   // with (25, step)
-inline constexpr int kMessageExportFailed = 63027;   // with (27, step)
-inline constexpr int kMessageNamesFromFax = 63136;   // information
+inline constexpr int kMessageImportFailed = 63025;  // with (25, step)
+inline constexpr int kMessageExportFailed = 63027;  // with (27, step)
+inline constexpr int kMessageNamesFromFax = 63136;  // information
 // Shown once when entries are left out of a full block; it has no number.
 inline constexpr std::string_view kBlockFullText = "Reach the maximum size. The rest couldn't be exported any more.";
 
@@ -60,11 +60,11 @@ struct BfdImportResult {
     std::vector<ImportMessage> messages;
     std::size_t entriesAdded = 0;
     std::size_t groupsAdded = 0;
-    std::size_t duplicates = 0;       // individuals already in the phonebook (or earlier in the file)
+    std::size_t duplicates = 0;  // individuals already in the phonebook (or earlier in the file)
     std::size_t groupDuplicates = 0;
-    std::size_t refused = 0;          // records cut short or broken, left out
+    std::size_t refused = 0;  // records cut short or broken, left out
     std::size_t namesFromFax = 0;
-    std::size_t membersDropped = 0;   // not found among the file's individuals, or repeated
+    std::size_t membersDropped = 0;  // not found among the file's individuals, or repeated
     std::size_t passwordsSealed = 0;
     std::size_t passwordsLeftOut = 0;  // out of range or not sealable: the user is told
     bool groupLimitReached = false;    // 63130 among the messages; individuals stay
@@ -87,9 +87,9 @@ enum class BfdExportStatus {
 
 struct BfdExportResult {
     BfdExportStatus status = BfdExportStatus::Completed;
-    ImportMessage message;    // the store failure, id 0 when none
-    std::string bytes;        // the block to write, whole records only
-    std::size_t written = 0;  // entries in the block
+    ImportMessage message;       // the store failure, id 0 when none
+    std::string bytes;           // the block to write, whole records only
+    std::size_t written = 0;     // entries in the block
     std::size_t notFitting = 0;  // listed entries left out because the block was full
     bool blockFull() const { return notFitting != 0; }
 };

@@ -50,10 +50,10 @@ inline constexpr std::size_t kExportGroupNameLimit = 31;
 // One individual as the file gives it. The passwords are taken whole, so the
 // importer can tell a sealed text from a plain one and check it.
 struct BfdIndividual {
-    KojinRecord record{};       // every field but the passwords, cut to the import limits
-    bool nameFromFax = false;   // the name was empty: the fax number stands in
-    std::string boxPassword;    // field 13 of a secure-mailbox entry, as read
-    std::string pCode;          // field 15, as read
+    KojinRecord record{};      // every field but the passwords, cut to the import limits
+    bool nameFromFax = false;  // the name was empty: the fax number stands in
+    std::string boxPassword;   // field 13 of a secure-mailbox entry, as read
+    std::string pCode;         // field 15, as read
 };
 
 struct BfdMember {

@@ -48,10 +48,10 @@ struct ImportTargetOptions {
 
 enum class AddOutcome {
     Added,
-    Duplicate,   // id names the existing entry or group
-    AtLimit,     // the phonebook already holds 9,999 entries / 5,000 groups
-    StoreFull,   // no free id, not even a deleted one
-    Failed,      // the store refused the write
+    Duplicate,  // id names the existing entry or group
+    AtLimit,    // the phonebook already holds 9,999 entries / 5,000 groups
+    StoreFull,  // no free id, not even a deleted one
+    Failed,     // the store refused the write
 };
 
 struct AddResult {

@@ -52,7 +52,7 @@ struct PhonebookImportResult {
     std::size_t duplicates = 0;
     std::size_t groupsAdded = 0;
     std::size_t groupDuplicates = 0;
-    std::size_t membersDropped = 0;    // no mapping, a repeat, or no room
+    std::size_t membersDropped = 0;  // no mapping, a repeat, or no room
     std::size_t passwordsSealed = 0;
     std::size_t passwordsLeftOut = 0;  // could not be sealed: the user is told
     bool modified = false;             // something was written: the document is modified
