@@ -1,0 +1,107 @@
+#pragma once
+
+// Exchange with the other fax program's data file: the import adds its
+// individuals and groups to the open phonebook, the export writes the listed
+// entries into a new block. Messages come back as numbers of the language
+// library, so the window and the command line show them in the user's language.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zentorix/app/store_binding.h"
+#include "zentorix/interchange/phonebook_import/import_target.h"
+#include "zentorix/interchange/seal.h"
+
+namespace zentorix::interchange::bfd {
+
+using phonebook_import::ImportMessage;
+
+inline constexpr int kImportOperation = 25;
+inline constexpr int kExportOperation = 27;
+inline constexpr int kMessageImportFailed = 63025;  // with (25, step)
+inline constexpr int kMessageExportFailed = 63027;  // with (27, step)
+inline constexpr int kMessageNamesFromFax = 63136;  // information
+// Shown once when entries are left out of a full block; it has no number.
+inline constexpr std::string_view kBlockFullText = "Reach the maximum size. The rest couldn't be exported any more.";
+
+// Passwords are accepted in the lengths the editor takes: a mailbox password
+// of 1 to 4 characters, a P code of 1 to 20.
+inline constexpr std::int64_t kBoxPasswordMaxPlain = 4;
+inline constexpr std::int64_t kPCodeMaxPlain = 20;
+
+struct BfdImportOptions {
+    // Plain passwords from the file are sealed with this material.
+    const RunKeyMaterial* sealWith = nullptr;
+    std::uint16_t writerVersion = 0;
+    int codePage = 932;
+    std::function<std::uint16_t()> takeDeletedId;
+    std::function<std::uint16_t()> takeDeletedGroupId;
+    std::function<void(std::uint16_t id)> entryAdded;
+    std::function<void(std::size_t done, std::size_t total)> progress;
+};
+
+enum class BfdImportStatus {
+    Completed,
+    NotBfdFile,           // no marker: ignored without a message
+    StoreFailed,          // 63025 with (25, step)
+    StoppedAtEntryLimit,  // 63129
+    EntriesFull,          // 63109
+};
+
+struct BfdImportResult {
+    BfdImportStatus status = BfdImportStatus::Completed;
+    // In the order to show: a failure or limit first, then 63136 when names
+    // were taken from fax numbers.
+    std::vector<ImportMessage> messages;
+    std::size_t entriesAdded = 0;
+    std::size_t groupsAdded = 0;
+    std::size_t duplicates = 0;  // individuals already in the phonebook (or earlier in the file)
+    std::size_t groupDuplicates = 0;
+    std::size_t refused = 0;  // records cut short or broken, left out
+    std::size_t namesFromFax = 0;
+    std::size_t membersDropped = 0;  // not found among the file's individuals, or repeated
+    std::size_t passwordsSealed = 0;
+    std::size_t passwordsLeftOut = 0;  // out of range or not sealable: the user is told
+    bool groupLimitReached = false;    // 63130 among the messages; individuals stay
+
+    int messageId() const { return messages.empty() ? 0 : messages.front().id; }
+};
+
+// Imports the bytes of a file (only the first 65,536 are looked at).
+BfdImportResult importBfd(const app::StoreApi& store, std::string_view file, const BfdImportOptions& options);
+
+struct BfdExportOptions {
+    int codePage = 932;
+    std::function<void(std::size_t done, std::size_t total)> progress;
+};
+
+enum class BfdExportStatus {
+    Completed,
+    StoreFailed,  // 63027 with (27, step); bytes hold the block gathered so far
+};
+
+struct BfdExportResult {
+    BfdExportStatus status = BfdExportStatus::Completed;
+    ImportMessage message;       // the store failure, id 0 when none
+    std::string bytes;           // the block to write, whole records only
+    std::size_t written = 0;     // entries in the block
+    std::size_t notFitting = 0;  // listed entries left out because the block was full
+    bool blockFull() const { return notFitting != 0; }
+};
+
+// Writes the listed entries (individuals and groups, in list order) into a block.
+BfdExportResult exportBfd(const app::StoreApi& store, const std::vector<std::uint16_t>& listedIds,
+                          const BfdExportOptions& options = {});
+
+// The first 65,536 bytes of a file; nothing when it cannot be read.
+std::optional<std::string> readBfdFile(const std::string& path);
+
+// Creates (or replaces) the file with the block in one write; false on failure.
+bool writeBfdFile(const std::string& path, std::string_view bytes);
+
+}  // namespace zentorix::interchange::bfd

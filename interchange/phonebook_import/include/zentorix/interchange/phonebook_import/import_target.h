@@ -1,0 +1,142 @@
+#pragma once
+
+// The store's side of the imports that copy whole entries in (the fax data
+// file and other phonebook files): the duplicate rule over what the phonebook
+// holds and what the import adds, the entry and group limits, the retry under
+// an id deleted in this run when the store has no free id, and the passwords,
+// which reach the store only sealed.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "zentorix/app/store_binding.h"
+#include "zentorix/interchange/csv/duplicate_rule.h"
+#include "zentorix/interchange/seal.h"
+
+namespace zentorix::interchange::phonebook_import {
+
+// Message numbers of the language library that the imports report.
+inline constexpr int kMessageFileNotFound = 63118;
+inline constexpr int kMessageCannotOpen = 63017;
+inline constexpr int kMessageReadFailed = 63020;  // with (20, step)
+inline constexpr int kMessageEntriesFull = 63109;
+inline constexpr int kMessageGroupsFull = 63110;
+inline constexpr int kMessageEntryLimit = 63129;
+inline constexpr int kMessageGroupLimit = 63130;
+inline constexpr int kMessageNotImportable = 63156;
+inline constexpr int kMessageBadVersion = 65125;
+
+// A message with its context pair (operation, step); both 0 when it has none.
+struct ImportMessage {
+    int id = 0;
+    int operation = 0;
+    int step = 0;
+    friend bool operator==(const ImportMessage&, const ImportMessage&) = default;
+};
+
+struct ImportTargetOptions {
+    std::uint16_t writerVersion = 0;  // the program's version word, for group writes
+    // When the store has no free id: an id deleted in this run that may be
+    // written over, or 0 (individuals below 0x4000, groups from 16385).
+    std::function<std::uint16_t()> takeDeletedId;
+    std::function<std::uint16_t()> takeDeletedGroupId;
+    std::function<void(std::uint16_t id)> entryAdded;
+};
+
+enum class AddOutcome {
+    Added,
+    Duplicate,  // id names the existing entry or group
+    AtLimit,    // the phonebook already holds 9,999 entries / 5,000 groups
+    StoreFull,  // no free id, not even a deleted one
+    Failed,     // the store refused the write
+};
+
+struct AddResult {
+    AddOutcome outcome = AddOutcome::Failed;
+    std::uint16_t id = 0;
+};
+
+class ImportTarget {
+public:
+    ImportTarget(const app::StoreApi& store, const ImportTargetOptions& options);
+
+    // Reads the counts and the keys of every entry and group. 0, or the step
+    // that failed: 37 marks, 60 counts, 42 search start, 44 search read, 43 search end.
+    int prepare();
+
+    // Applies the duplicate rule, then the entry limit, then lets finish make
+    // the record ready (passwords, normalising; not the key fields) and writes
+    // it as a new entry.
+    AddResult addIndividual(KojinRecord& record, const std::function<void(KojinRecord&)>& finish = {});
+
+    // The same for a group (duplicate rule on name and reading). Members are
+    // written as given; groups written by imports are exempt from the
+    // 50-member limit.
+    AddResult addGroup(const GroupRecord& record, const std::vector<std::uint16_t>& members);
+
+    std::size_t individualCount() const { return individualCount_; }
+    std::size_t groupCount() const { return groupCount_; }
+
+private:
+    const app::StoreApi& store_;
+    const ImportTargetOptions& options_;
+    csv::IndividualDuplicates individuals_;
+    csv::GroupDuplicates groups_;
+    std::size_t individualCount_ = 0;
+    std::size_t groupCount_ = 0;
+};
+
+// Member ids of one group as they will be written: each id once, in the
+// order first met, 0 and ids outside 1..9999 left out, at most as many as a
+// group can hold.
+class MemberList {
+public:
+    static constexpr std::size_t kMaxMembers = TL_MAX_INDIVIDUALS;
+
+    void clear();
+    // False when the id was left out (not an entry id, a repeat, or no room).
+    bool add(std::uint16_t id);
+    const std::vector<std::uint16_t>& ids() const { return ids_; }
+
+private:
+    std::vector<std::uint16_t> ids_;
+    std::vector<bool> present_ = std::vector<bool>(TL_MAX_INDIVIDUALS + 1, false);
+};
+
+// How passwords reach the record.
+struct PasswordPolicy {
+    const RunKeyMaterial* sealWith = nullptr;
+    // The open document still holds plain passwords, which its next save as a
+    // .kdt2 file seals all together: plain values are kept as they are.
+    bool keepPlain = false;
+};
+
+enum class PasswordOutcome {
+    Empty,    // no password
+    Kept,     // stored as given (already sealed, or plain under keepPlain)
+    Sealed,   // a plain value, sealed now
+    LeftOut,  // not stored: the sealed text or the plain value is out of range, or sealing failed
+};
+
+// Puts a password into a record field. A sealed text is taken when its plain
+// length lies within [minPlain, maxPlain]; a plain value of that length is
+// sealed. Never leaves a plain value in the field unless keepPlain says so.
+PasswordOutcome storePassword(char* field, std::size_t fieldSize, std::string_view value, std::int64_t minPlain,
+                              std::int64_t maxPlain, const PasswordPolicy& policy);
+
+template <std::size_t N>
+PasswordOutcome storePassword(char (&field)[N], std::string_view value, std::int64_t minPlain, std::int64_t maxPlain,
+                              const PasswordPolicy& policy) {
+    return storePassword(field, N, value, minPlain, maxPlain, policy);
+}
+
+// The longest plain value whose sealed text fits a field of fieldSize bytes
+// (terminator included): 6 for the mailbox password, 24 for the P code.
+constexpr std::int64_t longestSealableIn(std::size_t fieldSize) {
+    return static_cast<std::int64_t>((fieldSize - 1) / 4 * 3) - static_cast<std::int64_t>(kSealHeaderLengthKind1);
+}
+
+}  // namespace zentorix::interchange::phonebook_import

@@ -1,0 +1,310 @@
+#include "zentorix/interchange/phonebook_import/phonebook_import.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace zentorix::interchange::phonebook_import {
+
+namespace {
+
+constexpr int kStepSeqClose = 50;
+constexpr int kStepReadEntry = 49;
+constexpr int kStepWriteEntry = 62;
+constexpr int kStepWriteGroup = 68;
+constexpr std::uint16_t kFirstLimitedYear = 2004;
+constexpr std::size_t kTempPathSize = 260;
+
+// The sequential reader of the store, closed whatever way the import ends:
+// a reader left open makes every later import fail.
+class SequentialFile {
+public:
+    explicit SequentialFile(const app::StoreApi& store) : store_(store) {}
+    SequentialFile(const SequentialFile&) = delete;
+    SequentialFile& operator=(const SequentialFile&) = delete;
+    ~SequentialFile() { close(); }
+
+    int16_t open(const std::string& path, std::uint16_t& individuals, std::uint16_t& groups) {
+        opened_ = true;
+        return store_.TL_seqOpen(path.c_str(), &individuals, &groups);
+    }
+    int16_t close() {
+        if (!opened_) return 0;
+        opened_ = false;
+        return store_.TL_seqClose(0);
+    }
+
+private:
+    const app::StoreApi& store_;
+    bool opened_ = false;
+};
+
+// A copy of the file under a unique temporary name, deleted when it goes.
+class TemporaryCopy {
+public:
+    explicit TemporaryCopy(const app::StoreApi& store) : store_(store) {}
+    TemporaryCopy(const TemporaryCopy&) = delete;
+    TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+    ~TemporaryCopy() {
+        if (!path_.empty()) store_.TL_deleteTempFile(path_.c_str());
+    }
+
+    bool make(const std::string& source) {
+        char name[kTempPathSize] = {};
+        if (store_.TL_getTempPathAndName(name) != 0 || name[0] == '\0') return false;
+        path_ = std::string(name, ::strnlen(name, sizeof name));
+        std::error_code error;
+        return std::filesystem::copy_file(source, path_, std::filesystem::copy_options::overwrite_existing, error);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    const app::StoreApi& store_;
+    std::string path_;
+};
+
+// The member slots the reader hands out: every slot of the stored group
+// (zeros of cleared slots included) and then one 0, with no count of how
+// many. A stored group holds at most (65,535 - 16) / 2 slots. The buffer is
+// kept filled with a value the terminating 0 can never be, so the last
+// written slot is the last one that differs from it.
+class MemberSlots {
+public:
+    static constexpr std::size_t kCapacity = 32'768;
+    static constexpr std::uint16_t kUntouched = 0xFFFF;
+
+    MemberSlots() : slots_(kCapacity, kUntouched) {}
+
+    std::uint16_t* data() { return slots_.data(); }
+
+    // The slots written by the last read, terminator excluded; puts the
+    // buffer back as it was.
+    std::vector<std::uint16_t> take() {
+        static const std::vector<std::uint16_t> untouched(kChunk, kUntouched);
+        std::size_t end = kCapacity;
+        while (end > 0) {
+            const std::size_t from = end >= kChunk ? end - kChunk : 0;
+            if (std::memcmp(slots_.data() + from, untouched.data(), (end - from) * sizeof(std::uint16_t)) != 0) break;
+            end = from;
+        }
+        while (end > 0 && slots_[end - 1] == kUntouched) --end;
+        // end - 1 is the terminator.
+        std::vector<std::uint16_t> written(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(end));
+        if (!written.empty()) written.pop_back();
+        std::fill(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(end), kUntouched);
+        return written;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 256;
+    std::vector<std::uint16_t> slots_;
+};
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+class Merge {
+public:
+    Merge(const app::StoreApi& store, const PhonebookImportOptions& options)
+        : store_(store), options_(options), targetOptions_(makeTargetOptions(options)), target_(store, targetOptions_) {
+        policy_.sealWith = options.sealWith;
+        policy_.keepPlain = options.documentHoldsPlainPasswords;
+    }
+
+    PhonebookImportResult run(const std::string& path);
+
+private:
+    static ImportTargetOptions makeTargetOptions(const PhonebookImportOptions& options) {
+        ImportTargetOptions target;
+        target.writerVersion = options.writerVersion;
+        target.takeDeletedId = options.takeDeletedId;
+        target.takeDeletedGroupId = options.takeDeletedGroupId;
+        target.entryAdded = options.entryAdded;
+        return target;
+    }
+    void stop(PhonebookImportStatus status, int messageId, int step = 0) {
+        result_.status = status;
+        result_.message = {messageId, step == 0 ? 0 : kPhonebookImportOperation, step};
+    }
+    void progress(std::size_t done) {
+        if (options_.progress) options_.progress(done, total_);
+    }
+    bool individuals(std::uint16_t count);
+    bool groups(std::uint16_t count);
+    void passwords(KojinRecord& record);
+
+    const app::StoreApi& store_;
+    const PhonebookImportOptions& options_;
+    ImportTargetOptions targetOptions_;
+    ImportTarget target_;
+    PasswordPolicy policy_;
+    PhonebookImportResult result_;
+    // New id of each entry of the other file, by its id there (0: none).
+    std::vector<std::uint16_t> newIdOf_ = std::vector<std::uint16_t>(TL_MAX_INDIVIDUALS + 1, 0);
+    std::size_t total_ = 0;
+    std::size_t done_ = 0;
+};
+
+void Merge::passwords(KojinRecord& record) {
+    auto one = [&](auto& field) {
+        const std::string_view value(field, ::strnlen(field, sizeof field));
+        switch (storePassword(field, value, 1, longestSealableIn(sizeof field), policy_)) {
+            case PasswordOutcome::Sealed:
+                ++result_.passwordsSealed;
+                break;
+            case PasswordOutcome::LeftOut:
+                ++result_.passwordsLeftOut;
+                break;
+            case PasswordOutcome::Empty:
+            case PasswordOutcome::Kept:
+                break;
+        }
+    };
+    one(record.boxPassword);
+    one(record.pCode);
+}
+
+bool Merge::individuals(std::uint16_t count) {
+    for (std::uint16_t n = 1; n <= count; ++n) {
+        KojinRecord record{};
+        std::uint16_t oldId = 0;
+        if (store_.TL_seqReadKjn(0, n, &record, &oldId) != 0) {
+            stop(PhonebookImportStatus::StoreFailed, kMessageReadFailed, kStepReadEntry);
+            return false;
+        }
+        ++result_.entriesRead;
+        AddResult added = target_.addIndividual(record, [&](KojinRecord& r) {
+            passwords(r);
+            if (r.addressType == 1) {
+                r.lineType = 0;
+                if (r.commMode == 1) r.commMode = 0;
+            }
+            r.favourite = 0;
+        });
+        switch (added.outcome) {
+            case AddOutcome::Added:
+                ++result_.entriesAdded;
+                result_.modified = true;
+                break;
+            case AddOutcome::Duplicate:
+                ++result_.duplicates;
+                break;
+            case AddOutcome::AtLimit:
+                stop(PhonebookImportStatus::StoppedAtEntryLimit, kMessageEntryLimit);
+                return false;
+            case AddOutcome::StoreFull:
+                stop(PhonebookImportStatus::EntriesFull, kMessageEntriesFull);
+                return false;
+            case AddOutcome::Failed:
+                stop(PhonebookImportStatus::StoreFailed, kMessageReadFailed, kStepWriteEntry);
+                return false;
+        }
+        if (oldId >= 1 && oldId <= TL_MAX_INDIVIDUALS) newIdOf_[oldId] = added.id;
+        progress(++done_);
+    }
+    return true;
+}
+
+bool Merge::groups(std::uint16_t count) {
+    MemberSlots memberSlots;
+    MemberList members;
+    for (std::uint16_t n = 1; n <= count; ++n) {
+        GroupRecord record{};
+        if (store_.TL_seqReadGrp(0, n, &record, memberSlots.data(), nullptr) != 0) {
+            memberSlots.take();
+            stop(PhonebookImportStatus::StoreFailed, kMessageReadFailed, kStepReadEntry);
+            return false;
+        }
+        members.clear();
+        std::size_t dropped = 0;
+        for (std::uint16_t oldId : memberSlots.take()) {
+            if (oldId == 0) continue;  // a cleared slot or the trailing one
+            const std::uint16_t newId = oldId <= TL_MAX_INDIVIDUALS ? newIdOf_[oldId] : 0;
+            if (!members.add(newId)) ++dropped;
+        }
+        record.favourite = 0;
+        AddResult added = target_.addGroup(record, members.ids());
+        switch (added.outcome) {
+            case AddOutcome::Added:
+                ++result_.groupsAdded;
+                result_.membersDropped += dropped;
+                result_.modified = true;
+                break;
+            case AddOutcome::Duplicate:
+                ++result_.groupDuplicates;
+                break;
+            case AddOutcome::AtLimit:
+                stop(PhonebookImportStatus::StoppedAtGroupLimit, kMessageGroupLimit);
+                return false;
+            case AddOutcome::StoreFull:
+                stop(PhonebookImportStatus::GroupsFull, kMessageGroupsFull);
+                return false;
+            case AddOutcome::Failed:
+                stop(PhonebookImportStatus::StoreFailed, kMessageReadFailed, kStepWriteGroup);
+                return false;
+        }
+        progress(++done_);
+    }
+    return true;
+}
+
+PhonebookImportResult Merge::run(const std::string& path) {
+    if (!fileExists(path)) {
+        stop(PhonebookImportStatus::FileNotFound, kMessageFileNotFound);
+        return result_;
+    }
+    if (const int refused = precheckPhonebook(store_, path); refused != 0) {
+        stop(PhonebookImportStatus::NotImportable, refused);
+        return result_;
+    }
+    if (const int step = target_.prepare(); step != 0) {
+        stop(PhonebookImportStatus::StoreFailed, kMessageReadFailed, step);
+        return result_;
+    }
+    SequentialFile other(store_);
+    std::uint16_t individualCount = 0, groupCount = 0;
+    if (other.open(path, individualCount, groupCount) != 0) {
+        stop(PhonebookImportStatus::OpenFailed, kMessageCannotOpen);
+        return result_;
+    }
+    total_ = std::size_t{individualCount} + groupCount;
+    progress(0);
+    const bool finished = individuals(individualCount) && groups(groupCount);
+    if (other.close() != 0 && finished) stop(PhonebookImportStatus::StoreFailed, kMessageReadFailed, kStepSeqClose);
+    progress(total_);
+    return result_;
+}
+
+}  // namespace
+
+int precheckPhonebook(const app::StoreApi& store, const std::string& otherPath) {
+    TemporaryCopy copy(store);
+    if (!copy.make(otherPath)) return kMessageNotImportable;
+    SequentialFile file(store);
+    std::uint16_t individuals = 0, groups = 0;
+    const int16_t opened = file.open(copy.path(), individuals, groups);
+    if (opened != 0) return opened == TL_ERR_VERSION ? kMessageBadVersion : kMessageNotImportable;
+    MemberSlots memberSlots;
+    for (std::uint16_t n = 1; n <= groups; ++n) {
+        GroupRecord record{};
+        GroupStamp stamp{};
+        const int16_t read = store.TL_seqReadGrp(0, n, &record, memberSlots.data(), &stamp);
+        memberSlots.take();
+        if (read != 0) return kMessageNotImportable;
+        // The reader clears the writer version of a stamp that is not valid.
+        if (record.regYear >= kFirstLimitedYear && stamp.writerVersion == 0) return kMessageNotImportable;
+    }
+    return 0;
+}
+
+PhonebookImportResult mergePhonebook(const app::StoreApi& store, const std::string& otherPath,
+                                     const PhonebookImportOptions& options) {
+    return Merge(store, options).run(otherPath);
+}
+
+}  // namespace zentorix::interchange::phonebook_import
