@@ -162,7 +162,8 @@ private:
 std::string writeNode(RegKey key, const SettingsNode& node) {
     for (const RegValue& value : node.values) {
         if (!key.writeValue(value.name, value.type, value.data)) {
-            return "レジストリ値を書き込めませんでした。エラーコード：refused (" + node.key + ", \"" + value.name + "\")";
+            return "レジストリ値を書き込めませんでした。エラーコード：refused (" + node.key + ", \"" + value.name +
+                   "\")";
         }
     }
     for (const SettingsNode& child : node.subKeys) {
@@ -182,7 +183,9 @@ std::optional<SettingsNode> readSettings(platform::Registry& registry, std::stri
     return readNode(root, std::string(rootPath));
 }
 
-std::string toJson(const SettingsNode& node) { return nodeToJson(node).serialize(); }
+std::string toJson(const SettingsNode& node) {
+    return nodeToJson(node).serialize();
+}
 
 ParsedSettings parseCarryOver(std::string_view text, std::string_view rootPath) {
     if (text.size() > kMaxCarryOverBytes) return {std::nullopt, "the file is larger than any settings file"};

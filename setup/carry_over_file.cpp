@@ -1,11 +1,12 @@
 #include "zentorix/setup/carry_over_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "zentorix/platform/temp_dir.h"
@@ -89,7 +90,9 @@ std::string folderOf(const std::string& path) {
 
 }  // namespace
 
-std::string carryOverPath(const std::string& dir) { return dir + "/" + kCarryOverFileName; }
+std::string carryOverPath(const std::string& dir) {
+    return dir + "/" + kCarryOverFileName;
+}
 
 bool writeFileAtomically(const std::string& path, std::string_view content, std::string& error) {
     const std::string dir = folderOf(path);

@@ -1,10 +1,11 @@
 #include "zentorix/setup/child_process.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
 
 extern char** environ;
 
@@ -54,7 +55,8 @@ ChildResult runAndWait(const std::vector<std::string>& argv, const ChildOptions&
     }
     if (WIFEXITED(status)) {
         result.exitStatus = WEXITSTATUS(status);
-        if (result.exitStatus != 0) result.error = argv.front() + " exited with status " + std::to_string(result.exitStatus);
+        if (result.exitStatus != 0)
+            result.error = argv.front() + " exited with status " + std::to_string(result.exitStatus);
     } else if (WIFSIGNALED(status)) {
         result.signal = WTERMSIG(status);
         result.error = argv.front() + " was ended by signal " + std::to_string(result.signal);

@@ -1,15 +1,16 @@
 #include "zentorix/setup/editor_processes.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <csignal>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace zentorix::setup {
 namespace {
@@ -94,7 +95,9 @@ bool isPid(const char* name) {
     return true;
 }
 
-bool ended(char state) { return state == 'Z' || state == 'X' || state == 'x'; }
+bool ended(char state) {
+    return state == 'Z' || state == 'X' || state == 'x';
+}
 
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }

@@ -1,15 +1,16 @@
 #include "zentorix/setup/launcher.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <memory>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 #include "zentorix/platform/registry.h"
 #include "zentorix/platform/temp_dir.h"
@@ -179,7 +180,8 @@ private:
     std::string describe(const ChildResult& result) const {
         std::string text = result.error;
         const bool elevated = !env_.root;
-        if (elevated && result.started && result.signal == 0 && (result.exitStatus == 126 || result.exitStatus == 127)) {
+        if (elevated && result.started && result.signal == 0 &&
+            (result.exitStatus == 126 || result.exitStatus == 127)) {
             text += " (the administrator's authorisation was refused or dismissed)";
         }
         return text;

@@ -59,8 +59,7 @@ struct Environment {
 Environment fromEnvironment();
 
 // The package tool's argument vector: [elevate tool] tool install [-y] passed-on... package.
-std::vector<std::string> installCommand(const Options& options, const Environment& env,
-                                        const std::string& packagePath);
+std::vector<std::string> installCommand(const Options& options, const Environment& env, const std::string& packagePath);
 
 void printUsage(std::ostream& out);
 
