@@ -93,6 +93,7 @@ public:
         out.name = name->get<std::string>();
         const std::string where = "value \"" + out.name + "\" of " + key;
         if (out.name.size() > platform::kRegMaxValueNameBytes) return fail("the name of " + where + " is too long");
+        if (out.name.find('\0') != std::string::npos) return fail("the name of " + where + " holds a NUL");
         auto code = type == nullptr ? std::nullopt : wholeNumber(*type, 4294967295.0);
         if (!code) return fail(where + " has no registry type");
         out.type = *code;

@@ -114,6 +114,7 @@ std::vector<RefusedCase> refusedCases() {
         {"value without name", withValue(R"({"data":[],"type":1})"), "has no name"},
         {"value name too long", withValue(R"({"data":[],"name":")" + std::string(16384, 'n') + R"(","type":1})"),
          "too long"},
+        {"value name with a NUL", withValue(R"({"data":[],"name":"a\u0000b","type":1})"), "holds a NUL"},
         {"type missing", withValue(R"({"data":[],"name":"a"})"), "no registry type"},
         {"type negative", withValue(R"({"data":[],"name":"a","type":-1})"), "no registry type"},
         {"type beyond 32 bits", withValue(R"({"data":[],"name":"a","type":4294967296})"), "no registry type"},
