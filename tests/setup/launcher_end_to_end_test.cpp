@@ -30,8 +30,10 @@ constexpr const char* kPackageTool = R"(#!/bin/sh
 : > "$ZENTORIX_TEST_RECORD"
 for a in "$@"; do printf '%s\n' "$a" >> "$ZENTORIX_TEST_RECORD"; done
 readlink /proc/$$/fd/0 > "$ZENTORIX_TEST_RECORD.stdin"
+carry="$TMPDIR/zentorix-$(id -u)/lastRegistry.json"
+if [ -f "$carry" ]; then echo saved > "$ZENTORIX_TEST_RECORD.carry"; fi
 case "$ZENTORIX_TEST_TOOL_ACTION" in
-  wipe) rm -f "$ZENTORIX_REGISTRY_DIR/current-user.hive" ;;
+  wipe) sleep 0.3; rm -f "$ZENTORIX_REGISTRY_DIR/current-user.hive" ;;
   damage) printf '{"key": oops' > "$TMPDIR/zentorix-$(id -u)/lastRegistry.json" ;;
 esac
 exit "${ZENTORIX_TEST_TOOL_EXIT:-0}"
@@ -189,6 +191,8 @@ TEST_F(LauncherEndToEnd, SettingsSurviveAnInstallationThatLosesThem) {
     ASSERT_EQ(args.size(), 2u);
     EXPECT_EQ(args[0], "install");
     EXPECT_EQ(args[1], package_);
+    // Saved before the tool ran, restored only after it ended (it wipes them late).
+    EXPECT_EQ(readWholeFile(record() + ".carry"), "saved\n");
     EXPECT_EQ(settingsJson(), before);  // the 1,500-byte value included
     EXPECT_FALSE(fileExists(carryOver()));
     EXPECT_NE(result.out.find("is installed"), std::string::npos);
