@@ -58,7 +58,7 @@ desktop-file-validate "$root/usr/share/applications/$app.desktop" || fail "deskt
 mime="$root/usr/share/mime/packages/zentorix.xml"
 xmllint --noout "$mime" || fail "the MIME type file is not well-formed"
 mkdir -p "$work/mime/packages" && cp "$mime" "$work/mime/packages/"
-if ! update-mime-database "$work/mime" >"$work/mime.log" 2>&1 || [ -s "$work/mime.log" ]; then
+if ! XDG_DATA_DIRS="$work" update-mime-database "$work/mime" >"$work/mime.log" 2>&1 || [ -s "$work/mime.log" ]; then
   cat "$work/mime.log" >&2
   fail "update-mime-database"
 fi
@@ -100,7 +100,7 @@ for page in zentorix zentorix-setup; do
 done
 
 # lintian: no errors (warnings are shown, not failed on).
-if ! lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1; then
+if ! lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
   fail "lintian reports errors"
 fi
 cat "$work/lintian.log"
