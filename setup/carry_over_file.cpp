@@ -1,0 +1,171 @@
+#include "zentorix/setup/carry_over_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "zentorix/platform/temp_dir.h"
+#include "zentorix/setup/carry_over.h"
+
+namespace zentorix::setup {
+namespace {
+
+// Closes the descriptor on every path out.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string systemError(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+bool writeAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        ssize_t n = ::write(fd, content.data(), content.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        content.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The whole file, or an error: only a regular file no larger than a carry-over file.
+bool readCarryOver(const std::string& path, std::string& content, std::string& error) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0) {
+        error = "Failed to open file for reading. " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+        return false;
+    }
+    content.clear();
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = systemError("Cannot read", path);
+            return false;
+        }
+        if (n == 0) return true;
+        if (content.size() + static_cast<std::size_t>(n) > kMaxCarryOverBytes) {
+            error = path + " is larger than any settings file";
+            return false;
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+std::string folderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string carryOverPath(const std::string& dir) {
+    return dir + "/" + kCarryOverFileName;
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view content, std::string& error) {
+    const std::string dir = folderOf(path);
+    const std::string temp = platform::makeUniqueTempFile(dir);
+    if (temp.empty()) {
+        error = systemError("Cannot create a temporary file in", dir);
+        return false;
+    }
+    FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
+    bool written = fd.get() >= 0 && writeAll(fd.get(), content) && ::fsync(fd.get()) == 0;
+    if (written) written = ::close(fd.release()) == 0;
+    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = systemError("Cannot write", path);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself is durable only once the folder is flushed.
+    FileDescriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0) ::fsync(folder.get());
+    return true;
+}
+
+std::string moveAside(const std::string& path, const std::string& suffix) {
+    for (int n = 1; n < 1000; ++n) {
+        std::string target = path + suffix + (n == 1 ? std::string() : "." + std::to_string(n));
+        if (exists(target)) continue;
+        return ::rename(path.c_str(), target.c_str()) == 0 ? target : std::string();
+    }
+    return {};
+}
+
+ExportResult exportSettings(platform::Registry& registry, const std::string& dir, std::string_view rootPath) {
+    ExportResult result;
+    result.path = carryOverPath(dir);
+    if (exists(result.path)) {
+        // An earlier run stopped before its restore: never overwrite those settings.
+        std::string kept = moveAside(result.path, ".kept");
+        if (kept.empty()) {
+            result.message = systemError("Cannot move aside the earlier carry-over file", result.path);
+            return result;
+        }
+        result.message = "The carry-over file of an earlier run was not restored; it is kept as " + kept;
+    }
+    std::optional<SettingsNode> settings = readSettings(registry, rootPath);
+    if (!settings) {
+        result.outcome = ExportOutcome::NoSettings;
+        return result;
+    }
+    std::string error;
+    if (!writeFileAtomically(result.path, toJson(*settings), error)) {
+        result.message = result.message.empty() ? error : result.message + "; " + error;
+        return result;
+    }
+    result.outcome = ExportOutcome::Written;
+    return result;
+}
+
+ImportResult importSettings(platform::Registry& registry, const std::string& path, std::string_view rootPath) {
+    std::string content;
+    std::string error;
+    if (!readCarryOver(path, content, error)) return {false, error};
+
+    ParsedSettings parsed = parseCarryOver(content, rootPath);
+    if (!parsed.node) {
+        std::string kept = moveAside(path, ".bad");
+        std::string where = kept.empty() ? "it stays at " + path : "it is kept as " + kept;
+        return {false, "Error parsing JSON: " + parsed.error + "; the settings were not restored, " + where};
+    }
+    if (std::string failed = writeSettings(registry, *parsed.node); !failed.empty()) {
+        return {false, failed + "; the settings were not restored, the file stays at " + path};
+    }
+    if (::unlink(path.c_str()) != 0) return {true, "ファイルの削除に失敗しました: " + path};
+    return {true, "ファイルが正常に削除されました: " + path};
+}
+
+}  // namespace zentorix::setup
