@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "zentorix/app/store_binding.h"
+#include "zentorix/core/store_binding.h"
 #include "zentorix/interchange/bfd/bfd_exchange.h"
 #include "zentorix/interchange/phonebook_import/phonebook_import.h"
 #include "zentorix/test_support/phonebook_fixture.h"
@@ -33,8 +33,8 @@ Files files;
 std::string block;  // a full fax data block from the full phonebook
 zentorix::interchange::RunKeyMaterial material;
 
-zentorix::app::StoreApi directApi() {
-    zentorix::app::StoreApi api;
+zentorix::core::StoreApi directApi() {
+    zentorix::core::StoreApi api;
 #define ZENTORIX_STORE_FUNCTION(name) api.name = &::name;
 #include "zentorix/store_functions.inc"
 #undef ZENTORIX_STORE_FUNCTION
@@ -52,7 +52,7 @@ bool prepare(const std::string& dir) {
     files = {dir + "/full.kdt2", dir + "/quarter.kdt2", dir + "/target.kdt2", dir + "/saved.kdt2"};
     if (!ts::buildFullPhonebook(files.full) || !ts::buildFullPhonebook(files.quarter, 2'500, 1'250)) return false;
     if (!zentorix::interchange::MakeRunKeyMaterial(material)) return false;
-    zentorix::app::StoreApi api = directApi();
+    zentorix::core::StoreApi api = directApi();
     if (api.TL_openDataBase(files.full.c_str()) != 0) return false;
     bfd::BfdExportResult exported = bfd::exportBfd(api, allIds());
     api.TL_closeDataBase(1, ts::kWriterVersion);
@@ -61,7 +61,7 @@ bool prepare(const std::string& dir) {
 }
 
 void Save_FullPhonebook(benchmark::State& state) {
-    zentorix::app::StoreApi api = directApi();
+    zentorix::core::StoreApi api = directApi();
     for (auto _ : state) {
         state.PauseTiming();
         std::error_code copied;
@@ -82,7 +82,7 @@ void Save_FullPhonebook(benchmark::State& state) {
 BENCHMARK(Save_FullPhonebook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 void mergeInto(benchmark::State& state, const std::string& other, std::size_t expected) {
-    zentorix::app::StoreApi api = directApi();
+    zentorix::core::StoreApi api = directApi();
     pi::PhonebookImportOptions options;
     options.sealWith = &material;
     options.writerVersion = ts::kWriterVersion;
@@ -113,7 +113,7 @@ void Import_QuarterPhonebook(benchmark::State& state) {
 BENCHMARK(Import_QuarterPhonebook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 void Bfd_ExportFullBlock(benchmark::State& state) {
-    zentorix::app::StoreApi api = directApi();
+    zentorix::core::StoreApi api = directApi();
     const std::vector<std::uint16_t> ids = allIds();
     api.TL_openDataBase(files.full.c_str());
     for (auto _ : state) {
@@ -129,7 +129,7 @@ void Bfd_ExportFullBlock(benchmark::State& state) {
 BENCHMARK(Bfd_ExportFullBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 void Bfd_ImportFullBlock(benchmark::State& state) {
-    zentorix::app::StoreApi api = directApi();
+    zentorix::core::StoreApi api = directApi();
     bfd::BfdImportOptions options;
     options.sealWith = &material;
     options.writerVersion = ts::kWriterVersion;

@@ -58,17 +58,21 @@ SecondFileReader::SecondFileReader(const StoreApi& store, const std::string& pat
     openResult_ = store_.TL_seqOpen(path.c_str(), &individuals_, &groups_);
 }
 
-SecondFileReader::~SecondFileReader() {
-    if (opened()) store_.TL_seqClose(0);
+SecondFileReader::~SecondFileReader() { close(); }
+
+std::int16_t SecondFileReader::close() {
+    if (closed_) return TL_OK;
+    closed_ = true;
+    return store_.TL_seqClose(0);
 }
 
 std::int16_t SecondFileReader::readIndividual(std::uint16_t n, KojinRecord& record, std::uint16_t& slot) const {
-    return opened() ? store_.TL_seqReadKjn(0, n, &record, &slot) : std::int16_t{TL_ERR_GENERAL};
+    return opened() && !closed_ ? store_.TL_seqReadKjn(0, n, &record, &slot) : std::int16_t{TL_ERR_GENERAL};
 }
 
 std::int16_t SecondFileReader::readGroup(std::uint16_t n, GroupRecord& record, std::uint16_t* members,
                                          GroupStamp* stamp) const {
-    return opened() ? store_.TL_seqReadGrp(0, n, &record, members, stamp) : std::int16_t{TL_ERR_GENERAL};
+    return opened() && !closed_ ? store_.TL_seqReadGrp(0, n, &record, members, stamp) : std::int16_t{TL_ERR_GENERAL};
 }
 
 }  // namespace zentorix::core

@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(store.loaded) << store.library.error().toStdString();
         ASSERT_EQ(api().TL_createDataBase(store.path("book.kdt2").c_str()), 0);
     }
-    const app::StoreApi& api() { return store.api(); }
+    const core::StoreApi& api() { return store.api(); }
 
     std::uint16_t write(KojinRecord record) {
         std::uint16_t id = 0;

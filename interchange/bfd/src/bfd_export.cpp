@@ -18,7 +18,7 @@ bool listsNothing(std::uint16_t id) {
 
 class Export {
 public:
-    Export(const app::StoreApi& store, const BfdExportOptions& options)
+    Export(const core::StoreApi& store, const BfdExportOptions& options)
         : store_(store), options_(options), writer_(options.codePage) {}
 
     BfdExportResult run(const std::vector<std::uint16_t>& ids);
@@ -28,7 +28,7 @@ private:
     int individual(std::uint16_t id, bool& fits);
     int group(std::uint16_t id, bool& fits);
 
-    const app::StoreApi& store_;
+    const core::StoreApi& store_;
     const BfdExportOptions& options_;
     BfdBlockWriter writer_;
     std::vector<BfdMember> members_;
@@ -88,7 +88,7 @@ BfdExportResult Export::run(const std::vector<std::uint16_t>& ids) {
 
 }  // namespace
 
-BfdExportResult exportBfd(const app::StoreApi& store, const std::vector<std::uint16_t>& listedIds,
+BfdExportResult exportBfd(const core::StoreApi& store, const std::vector<std::uint16_t>& listedIds,
                           const BfdExportOptions& options) {
     return Export(store, options).run(listedIds);
 }

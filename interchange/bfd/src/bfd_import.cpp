@@ -35,7 +35,7 @@ std::string memberKey(std::string_view name, std::string_view faxNumber) {
 
 class Import {
 public:
-    Import(const app::StoreApi& store, const BfdImportOptions& options)
+    Import(const core::StoreApi& store, const BfdImportOptions& options)
         : options_(options), targetOptions_(makeTargetOptions(options)), target_(store, targetOptions_) {
         policy_.sealWith = options.sealWith;
     }
@@ -171,7 +171,7 @@ BfdImportResult Import::run(std::string_view file) {
 
 }  // namespace
 
-BfdImportResult importBfd(const app::StoreApi& store, std::string_view file, const BfdImportOptions& options) {
+BfdImportResult importBfd(const core::StoreApi& store, std::string_view file, const BfdImportOptions& options) {
     return Import(store, options).run(file);
 }
 

@@ -1,3 +1,5 @@
+#include "zentorix/core/entry_id.h"
+#include "zentorix/core/store_cursors.h"
 #include "zentorix/interchange/phonebook_import/import_target.h"
 
 #include <cstring>
@@ -9,16 +11,12 @@ namespace zentorix::interchange::phonebook_import {
 
 namespace {
 
-constexpr std::uint16_t kNoWriteTag = 0xFFFF;
 constexpr std::uint8_t kUnlimited = 1;
-
-bool isGroupId(std::uint16_t id) {
-    return id >= TL_GROUP_ID_BASE && id != 0xFFFF;
-}
+using core::isGroupId;
 
 }  // namespace
 
-ImportTarget::ImportTarget(const app::StoreApi& store, const ImportTargetOptions& options)
+ImportTarget::ImportTarget(const core::StoreApi& store, const ImportTargetOptions& options)
     : store_(store), options_(options) {}
 
 int ImportTarget::prepare() {
@@ -27,17 +25,10 @@ int ImportTarget::prepare() {
     if (store_.TL_readDataCount(&count, &groupCount, &ipFax) != 0) return 60;
     individualCount_ = count;
     groupCount_ = groupCount;
-    std::uint16_t total = 0;
-    if (store_.TL_beginSRCH(&total) != 0) {
-        store_.TL_endSRCH();
-        return 42;
-    }
-    for (std::uint16_t i = 0; i < total; ++i) {
-        EntrySummary summary{};
-        if (store_.TL_readSrchData(&summary) != 0) {
-            store_.TL_endSRCH();
-            return 44;
-        }
+    core::SearchCursor cursor(store_);
+    if (!cursor.opened()) return 42;
+    EntrySummary summary{};
+    while (cursor.next(summary)) {
         if (summary.entryId == 0) break;  // the header overcounted
         if (isGroupId(summary.entryId)) {
             groups_.add(summary.entryId, csv::GroupKey{summary.name, summary.reading});
@@ -45,7 +36,8 @@ int ImportTarget::prepare() {
             individuals_.add(summary.entryId, csv::keyOf(summary));
         }
     }
-    if (store_.TL_endSRCH() != 0) return 43;
+    if (cursor.failed()) return 44;
+    if (!cursor.finish()) return 43;
     return 0;
 }
 
@@ -58,11 +50,11 @@ AddResult ImportTarget::addIndividual(KojinRecord& record, const std::function<v
     if (individualCount_ >= TL_MAX_INDIVIDUALS) return {AddOutcome::AtLimit, 0};
     if (finish) finish(record);
     std::uint16_t id = 0;
-    int16_t written = store_.TL_writeKojin(&record, &id, kNoWriteTag, 0);
+    int16_t written = store_.TL_writeKojin(&record, &id, core::kKeepFavourites, 0);
     if (written == TL_STORE_FULL) {
         id = options_.takeDeletedId ? options_.takeDeletedId() : 0;
         if (id == 0 || isGroupId(id)) return {AddOutcome::StoreFull, 0};
-        written = store_.TL_writeKojin(&record, &id, kNoWriteTag, 0);
+        written = store_.TL_writeKojin(&record, &id, core::kKeepFavourites, 0);
         if (written == TL_STORE_FULL) return {AddOutcome::StoreFull, 0};
     }
     if (written != 0) return {AddOutcome::Failed, 0};

@@ -1,3 +1,4 @@
+#include "zentorix/core/store_cursors.h"
 #include "zentorix/interchange/phonebook_import/phonebook_import.h"
 
 #include <sys/stat.h>
@@ -18,34 +19,10 @@ constexpr int kStepWriteGroup = 68;
 constexpr std::uint16_t kFirstLimitedYear = 2004;
 constexpr std::size_t kTempPathSize = 260;
 
-// The sequential reader of the store, closed whatever way the import ends:
-// a reader left open makes every later import fail.
-class SequentialFile {
-public:
-    explicit SequentialFile(const app::StoreApi& store) : store_(store) {}
-    SequentialFile(const SequentialFile&) = delete;
-    SequentialFile& operator=(const SequentialFile&) = delete;
-    ~SequentialFile() { close(); }
-
-    int16_t open(const std::string& path, std::uint16_t& individuals, std::uint16_t& groups) {
-        opened_ = true;
-        return store_.TL_seqOpen(path.c_str(), &individuals, &groups);
-    }
-    int16_t close() {
-        if (!opened_) return 0;
-        opened_ = false;
-        return store_.TL_seqClose(0);
-    }
-
-private:
-    const app::StoreApi& store_;
-    bool opened_ = false;
-};
-
 // A copy of the file under a unique temporary name, deleted when it goes.
 class TemporaryCopy {
 public:
-    explicit TemporaryCopy(const app::StoreApi& store) : store_(store) {}
+    explicit TemporaryCopy(const core::StoreApi& store) : store_(store) {}
     TemporaryCopy(const TemporaryCopy&) = delete;
     TemporaryCopy& operator=(const TemporaryCopy&) = delete;
     ~TemporaryCopy() {
@@ -62,7 +39,7 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    const app::StoreApi& store_;
+    const core::StoreApi& store_;
     std::string path_;
 };
 
@@ -110,7 +87,7 @@ bool fileExists(const std::string& path) {
 
 class Merge {
 public:
-    Merge(const app::StoreApi& store, const PhonebookImportOptions& options)
+    Merge(const core::StoreApi& store, const PhonebookImportOptions& options)
         : store_(store), options_(options), targetOptions_(makeTargetOptions(options)), target_(store, targetOptions_) {
         policy_.sealWith = options.sealWith;
         policy_.keepPlain = options.documentHoldsPlainPasswords;
@@ -138,7 +115,7 @@ private:
     bool groups(std::uint16_t count);
     void passwords(KojinRecord& record);
 
-    const app::StoreApi& store_;
+    const core::StoreApi& store_;
     const PhonebookImportOptions& options_;
     ImportTargetOptions targetOptions_;
     ImportTarget target_;
@@ -266,9 +243,10 @@ PhonebookImportResult Merge::run(const std::string& path) {
         stop(PhonebookImportStatus::StoreFailed, kMessageReadFailed, step);
         return result_;
     }
-    SequentialFile other(store_);
-    std::uint16_t individualCount = 0, groupCount = 0;
-    if (other.open(path, individualCount, groupCount) != 0) {
+    core::SecondFileReader other(store_, path);
+    const std::uint16_t individualCount = other.individuals();
+    const std::uint16_t groupCount = other.groups();
+    if (!other.opened()) {
         stop(PhonebookImportStatus::OpenFailed, kMessageCannotOpen);
         return result_;
     }
@@ -282,13 +260,13 @@ PhonebookImportResult Merge::run(const std::string& path) {
 
 }  // namespace
 
-int precheckPhonebook(const app::StoreApi& store, const std::string& otherPath) {
+int precheckPhonebook(const core::StoreApi& store, const std::string& otherPath) {
     TemporaryCopy copy(store);
     if (!copy.make(otherPath)) return kMessageNotImportable;
-    SequentialFile file(store);
-    std::uint16_t individuals = 0, groups = 0;
-    const int16_t opened = file.open(copy.path(), individuals, groups);
-    if (opened != 0) return opened == TL_ERR_VERSION ? kMessageBadVersion : kMessageNotImportable;
+    core::SecondFileReader file(store, copy.path());
+    const std::uint16_t groups = file.groups();
+    const int16_t opened = file.openResult();
+    if (opened != TL_OK) return opened == TL_ERR_VERSION ? kMessageBadVersion : kMessageNotImportable;
     MemberSlots memberSlots;
     for (std::uint16_t n = 1; n <= groups; ++n) {
         GroupRecord record{};
@@ -302,7 +280,7 @@ int precheckPhonebook(const app::StoreApi& store, const std::string& otherPath) 
     return 0;
 }
 
-PhonebookImportResult mergePhonebook(const app::StoreApi& store, const std::string& otherPath,
+PhonebookImportResult mergePhonebook(const core::StoreApi& store, const std::string& otherPath,
                                      const PhonebookImportOptions& options) {
     return Merge(store, options).run(otherPath);
 }

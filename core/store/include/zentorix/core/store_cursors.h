@@ -73,6 +73,8 @@ private:
 };
 
 // TL_seqOpen ... TL_seqClose: a second phonebook read beside the open one.
+// The reader is closed whatever way its user ends, even after a failed open,
+// so the next import finds it free.
 class SecondFileReader {
 public:
     SecondFileReader(const StoreApi& store, const std::string& path);
@@ -88,9 +90,12 @@ public:
     std::int16_t readIndividual(std::uint16_t n, KojinRecord& record, std::uint16_t& slot) const;
     std::int16_t readGroup(std::uint16_t n, GroupRecord& record, std::uint16_t* members,
                            GroupStamp* stamp = nullptr) const;
+    // Closes now; the store's result (0 when it went well).
+    std::int16_t close();
 
 private:
     const StoreApi& store_;
+    bool closed_ = false;
     std::int16_t openResult_ = TL_ERR_GENERAL;
     std::uint16_t individuals_ = 0;
     std::uint16_t groups_ = 0;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zentorix/app/store_binding.h"
+#include "zentorix/core/store_binding.h"
 #include "zentorix/interchange/phonebook_import/import_target.h"
 #include "zentorix/interchange/seal.h"
 
@@ -73,7 +73,7 @@ struct BfdImportResult {
 };
 
 // Imports the bytes of a file (only the first 65,536 are looked at).
-BfdImportResult importBfd(const app::StoreApi& store, std::string_view file, const BfdImportOptions& options);
+BfdImportResult importBfd(const core::StoreApi& store, std::string_view file, const BfdImportOptions& options);
 
 struct BfdExportOptions {
     int codePage = 932;
@@ -95,7 +95,7 @@ struct BfdExportResult {
 };
 
 // Writes the listed entries (individuals and groups, in list order) into a block.
-BfdExportResult exportBfd(const app::StoreApi& store, const std::vector<std::uint16_t>& listedIds,
+BfdExportResult exportBfd(const core::StoreApi& store, const std::vector<std::uint16_t>& listedIds,
                           const BfdExportOptions& options = {});
 
 // The first 65,536 bytes of a file; nothing when it cannot be read.

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zentorix/app/store_binding.h"
+#include "zentorix/core/store_binding.h"
 #include "zentorix/interchange/csv/duplicate_rule.h"
 #include "zentorix/interchange/seal.h"
 
@@ -61,7 +61,7 @@ struct AddResult {
 
 class ImportTarget {
 public:
-    ImportTarget(const app::StoreApi& store, const ImportTargetOptions& options);
+    ImportTarget(const core::StoreApi& store, const ImportTargetOptions& options);
 
     // Reads the counts and the keys of every entry and group. 0, or the step
     // that failed: 37 marks, 60 counts, 42 search start, 44 search read, 43 search end.
@@ -81,7 +81,7 @@ public:
     std::size_t groupCount() const { return groupCount_; }
 
 private:
-    const app::StoreApi& store_;
+    const core::StoreApi& store_;
     const ImportTargetOptions& options_;
     csv::IndividualDuplicates individuals_;
     csv::GroupDuplicates groups_;

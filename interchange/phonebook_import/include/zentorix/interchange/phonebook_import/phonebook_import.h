@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "zentorix/app/store_binding.h"
+#include "zentorix/core/store_binding.h"
 #include "zentorix/interchange/phonebook_import/import_target.h"
 #include "zentorix/interchange/seal.h"
 
@@ -63,12 +63,12 @@ struct PhonebookImportResult {
 // The import as a whole: existence check, the pre-check on a copy, the store
 // preparation, the entries, then the groups. The sequential reader is closed
 // on every path.
-PhonebookImportResult mergePhonebook(const app::StoreApi& store, const std::string& otherPath,
+PhonebookImportResult mergePhonebook(const core::StoreApi& store, const std::string& otherPath,
                                      const PhonebookImportOptions& options);
 
 // The pre-check alone: 0, or the message that refuses the file (65125 for a
 // version the reader does not know, 63156 for a file that cannot be read or
 // holds a group registered after 2003 without the consistency mark).
-int precheckPhonebook(const app::StoreApi& store, const std::string& otherPath);
+int precheckPhonebook(const core::StoreApi& store, const std::string& otherPath);
 
 }  // namespace zentorix::interchange::phonebook_import
