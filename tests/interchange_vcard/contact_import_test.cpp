@@ -243,9 +243,10 @@ TEST_F(ContactImport, ExportThenImportGivesTheSameEntries) {
 
     ASSERT_EQ(api().TL_closeDataBase(1, test_support::kWriterVersion), 0);
     ASSERT_EQ(api().TL_createDataBase(store.path("empty.kdt2").c_str()), 0);
-    std::optional<std::string> bytes = interchange::csv::readCsvFile(path);
-    ASSERT_TRUE(bytes);
-    ContactImportResult result = import(*bytes);
+    ContactBook fromFile = readVcardFile(path);
+    ASSERT_TRUE(fromFile.read());
+    EXPECT_EQ(fromFile.contacts.size(), static_cast<std::size_t>(kEntries));
+    ContactImportResult result = import(exported.bytes);
     EXPECT_EQ(result.status, ContactImportStatus::Completed);
     EXPECT_EQ(result.notes, std::vector<ImportNote>{});
     ASSERT_EQ(added.size(), originals.size());
@@ -290,6 +291,13 @@ TEST_F(ContactImport, ExportedGroupsNameTheirMembersAndExpandOnImport) {
     ContactImportResult result = import(exported.bytes, {0});  // the group alone
     EXPECT_EQ(result.listsVisited, 1u);
     EXPECT_EQ(result.written, 3u);
+}
+
+TEST_F(ContactImport, AMissingFileIsRefusedWithTheFileMessage) {
+    ContactBook missing = readVcardFile(store.path("missing.vcf"));
+    EXPECT_EQ(missing.status, VcardReadStatus::Unreadable);
+    EXPECT_EQ(missing.messageId, kMessageFileUnusable);
+    EXPECT_EQ(missing.contextStep, kStepFileUnreadable);
 }
 
 TEST_F(ContactImport, TheStoreFullStopsWithTheEntryLimitMessage) {

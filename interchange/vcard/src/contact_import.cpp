@@ -280,6 +280,18 @@ ContactImportResult importContacts(const app::StoreApi& store, const ContactBook
     return Import(store, book, options).run(chosen);
 }
 
+ContactBook readVcardFile(const std::string& path, int codePage) {
+    std::optional<std::string> bytes = csv::readCsvFile(path, kMaxVcardFileBytes);
+    if (!bytes) {
+        ContactBook book;
+        book.status = VcardReadStatus::Unreadable;
+        book.messageId = kMessageFileUnusable;
+        book.contextStep = kStepFileUnreadable;
+        return book;
+    }
+    return readVcards(*bytes, codePage);
+}
+
 std::vector<std::size_t> allContacts(const ContactBook& book) {
     std::vector<std::size_t> all(book.contacts.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;

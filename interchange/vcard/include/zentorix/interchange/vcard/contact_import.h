@@ -94,6 +94,12 @@ struct ContactImportResult {
     bool saveInPlace() const { return written > 0; }
 };
 
+inline constexpr std::size_t kMaxVcardFileBytes = 64u * 1024u * 1024u;
+
+// Reads an address book file (.vcf, one or many contacts); a file that cannot
+// be read is refused with 63044 (24, 84) like one that is no vCard file.
+ContactBook readVcardFile(const std::string& path, int codePage = 932);
+
 // Imports the chosen contacts of the book (indices, in the picker's order;
 // a contact chosen twice or reached again through a list is read once).
 ContactImportResult importContacts(const app::StoreApi& store, const ContactBook& book,

@@ -68,6 +68,7 @@ struct Contact {
 
 enum class VcardReadStatus {
     Read,
+    Unreadable,    // the file is missing, unreadable or too large
     NotVcard,      // no vCard at all, or other bytes outside the vCards
     Truncated,     // the input ends inside a vCard
     BeyondLimits,  // a line, a count or a nesting beyond VcardLimits
