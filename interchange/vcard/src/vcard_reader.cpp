@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "zentorix/interchange/vcard/address_book_messages.h"
 #include "zentorix/platform/text_code_page.h"
@@ -54,12 +55,17 @@ public:
 private:
     std::pair<std::string_view, std::size_t> lineAt(std::size_t at) const {
         if (at >= bytes_.size()) return {{}, bytes_.size()};
-        std::size_t end = at;
-        while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') ++end;
-        std::size_t after = end;
-        if (after < bytes_.size() && bytes_[after] == '\r') ++after;
-        if (after < bytes_.size() && bytes_[after] == '\n' && (after == end || bytes_[end] == '\r')) ++after;
-        return {bytes_.substr(at, end - at), after};
+        const char* begin = bytes_.data() + at;
+        const std::size_t rest = bytes_.size() - at;
+        const void* lf = std::memchr(begin, '\n', rest);
+        std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes_.data()) : bytes_.size();
+        // A CR before that LF ends the line there, alone or as CR LF.
+        if (const void* cr = std::memchr(begin, '\r', end - at)) {
+            const std::size_t crAt = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes_.data());
+            const bool pair = crAt + 1 == end && end < bytes_.size();
+            return {bytes_.substr(at, crAt - at), pair ? end + 1 : crAt + 1};
+        }
+        return {bytes_.substr(at, end - at), end < bytes_.size() ? end + 1 : end};
     }
 
     std::string_view bytes_;
@@ -67,39 +73,44 @@ private:
     std::size_t line_ = 1;
 };
 
+// One parameter value: TYPE=fax,work gives two, a 2.1 bare parameter
+// (TEL;WORK;FAX) one with an empty name. Views into the line.
 struct Parameter {
-    std::string name;  // upper-case; empty for a 2.1 bare value
-    std::vector<std::string> values;
+    std::string_view name;
+    std::string_view value;
 };
 
+// A property of one line, as views into it; reused line after line so that
+// reading allocates nothing for most lines.
 struct Property {
-    std::string name;  // upper-case, without its group
+    char nameBuffer[32] = {};
+    std::string_view name;  // upper-case, without its group; longer names are cut (none we read is)
     std::vector<Parameter> parameters;
-    std::string value;  // raw: still encoded and escaped
+    std::string_view value;  // raw: still encoded and escaped
+    std::string continued;   // the value when quoted-printable soft breaks joined lines
 
-    const Parameter* parameter(std::string_view wanted) const {
-        for (const Parameter& p : parameters) {
-            if (p.name == wanted) return &p;
-        }
-        return nullptr;
-    }
     std::string_view first(std::string_view wanted) const {
-        const Parameter* p = parameter(wanted);
-        return p && !p->values.empty() ? std::string_view(p->values.front()) : std::string_view();
+        for (const Parameter& p : parameters) {
+            if (equalNoCase(p.name, wanted)) return p.value;
+        }
+        return {};
     }
-    // TYPE values, and 2.1's bare parameters (TEL;WORK;FAX), lower-case.
+    bool has(std::string_view wanted) const {
+        for (const Parameter& p : parameters) {
+            if (equalNoCase(p.name, wanted)) return true;
+        }
+        return false;
+    }
+    // TYPE values, and 2.1's bare parameters.
     bool hasType(std::string_view type) const {
         for (const Parameter& p : parameters) {
-            if (!p.name.empty() && p.name != "TYPE") continue;
-            for (const std::string& v : p.values) {
-                if (equalNoCase(v, type)) return true;
-            }
+            if ((p.name.empty() || equalNoCase(p.name, "TYPE")) && equalNoCase(p.value, type)) return true;
         }
         return false;
     }
     bool bare(std::string_view wanted) const {
         for (const Parameter& p : parameters) {
-            if (p.name.empty() && !p.values.empty() && equalNoCase(p.values.front(), wanted)) return true;
+            if (p.name.empty() && equalNoCase(p.value, wanted)) return true;
         }
         return false;
     }
@@ -112,68 +123,65 @@ struct Property {
     }
 };
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+void addValues(Property& property, std::string_view name, std::string_view values) {
+    // A quoted list ("fax,work") is still a list.
+    for (std::size_t comma = values.find(','); comma != std::string_view::npos; comma = values.find(',')) {
+        property.parameters.push_back({name, values.substr(0, comma)});
+        values.remove_prefix(comma + 1);
     }
-    return out;
+    property.parameters.push_back({name, values});
 }
 
 // name *(";" param) ":" value, with an optional "group." before the name.
 // Parameter values may be quoted (4.0), so a colon inside quotes is no end.
-std::optional<Property> parseProperty(std::string_view line) {
+bool parseProperty(std::string_view line, Property& property) {
+    property.parameters.clear();
+    property.continued.clear();
     std::size_t at = 0;
     while (at < line.size() && line[at] != ';' && line[at] != ':') ++at;
-    if (at == line.size()) return std::nullopt;
-    Property property;
+    if (at == line.size()) return false;
     std::string_view name = trimmed(line.substr(0, at));
     if (std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
-    if (name.empty()) return std::nullopt;
-    property.name = upper(name);
+    if (name.empty()) return false;
+    const std::size_t length = std::min(name.size(), sizeof property.nameBuffer);
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = name[i];
+        property.nameBuffer[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    property.name = std::string_view(property.nameBuffer, length);
     while (line[at] == ';') {
         ++at;
-        Parameter parameter;
         std::size_t start = at;
         while (at < line.size() && line[at] != '=' && line[at] != ';' && line[at] != ':') ++at;
-        if (at == line.size()) return std::nullopt;
+        if (at == line.size()) return false;
         std::string_view head = trimmed(line.substr(start, at - start));
         if (line[at] != '=') {
-            if (!head.empty()) parameter.values.emplace_back(head);
-            property.parameters.push_back(std::move(parameter));
+            if (!head.empty()) property.parameters.push_back({{}, head});
             continue;
         }
-        parameter.name = upper(head);
         ++at;
         // Comma-separated values, each plain or quoted.
         for (;;) {
-            std::string value;
+            std::string_view value;
             if (at < line.size() && line[at] == '"') {
                 std::size_t close = line.find('"', at + 1);
-                if (close == std::string_view::npos) return std::nullopt;
-                value.assign(line.substr(at + 1, close - at - 1));
+                if (close == std::string_view::npos) return false;
+                value = line.substr(at + 1, close - at - 1);
                 at = close + 1;
                 while (at < line.size() && line[at] != ',' && line[at] != ';' && line[at] != ':') ++at;
             } else {
                 std::size_t vstart = at;
                 while (at < line.size() && line[at] != ',' && line[at] != ';' && line[at] != ':') ++at;
-                value.assign(trimmed(line.substr(vstart, at - vstart)));
+                value = trimmed(line.substr(vstart, at - vstart));
             }
-            if (at == line.size()) return std::nullopt;
-            // A quoted list ("fax,work") is still a list.
-            std::size_t from = 0;
-            for (std::size_t comma = value.find(','); comma != std::string::npos; comma = value.find(',', from)) {
-                parameter.values.push_back(value.substr(from, comma - from));
-                from = comma + 1;
-            }
-            parameter.values.push_back(value.substr(from));
+            if (at == line.size()) return false;
+            addValues(property, head, value);
             if (line[at] != ',') break;
             ++at;
         }
-        property.parameters.push_back(std::move(parameter));
     }
-    property.value.assign(line.substr(at + 1));
-    return property;
+    property.value = line.substr(at + 1);
+    return true;
 }
 
 int hexDigit(char c) {
@@ -293,8 +301,9 @@ private:
     void take(const Property& property, Contact& contact);
     void finish(Contact& contact);
     // The property's value as UTF-8 text: quoted-printable and CHARSET undone.
-    std::string decoded(const Property& property) const;
-    std::string unescaped(std::string_view text) const;
+    // Both give views into the line or into a scratch string that the next call reuses.
+    std::string_view decoded(const Property& property) const;
+    std::string_view unescaped(std::string_view text) const;
     std::vector<std::string> components(std::string_view text) const;
 
     ContactBook& book_;
@@ -306,6 +315,8 @@ private:
     std::string phoneticLast_, phoneticFirst_, irmcReading_, sortString_;
     std::vector<std::string> emails_;
     bool evolutionList_ = false;
+    Property property_;
+    mutable std::string decodedScratch_, unescapedScratch_;
 };
 
 // Whether the name and parameters before the first colon ask for quoted-printable.
@@ -333,22 +344,32 @@ bool CardReader::logicalLine(LineCursor& cursor, std::string& out) {
     return out.size() <= limits_.maxLineBytes;
 }
 
-std::string CardReader::decoded(const Property& property) const {
-    std::string bytes = property.quotedPrintable() ? decodeQuotedPrintable(property.value) : property.value;
+std::string_view CardReader::decoded(const Property& property) const {
+    std::string_view bytes = property.value;
+    if (property.quotedPrintable()) {
+        decodedScratch_ = decodeQuotedPrintable(bytes);
+        bytes = decodedScratch_;
+    }
     std::string_view charset = property.first("CHARSET");
     const int named = charset.empty() ? -1 : codePageOfCharset(charset);
-    if (named > 0 && platform::isCodePageSupported(named)) return platform::decodeCodePageToUtf8(bytes, named).text;
+    if (named > 0 && platform::isCodePageSupported(named)) {
+        decodedScratch_ = platform::decodeCodePageToUtf8(bytes, named).text;
+        return decodedScratch_;
+    }
     if (isUtf8(bytes)) return bytes;
     // Phones and older programs write their own code page and name no CHARSET.
     if (charset.empty() && platform::isCodePageSupported(fallbackCodePage_)) {
-        return platform::decodeCodePageToUtf8(bytes, fallbackCodePage_).text;
+        decodedScratch_ = platform::decodeCodePageToUtf8(bytes, fallbackCodePage_).text;
+    } else {
+        decodedScratch_ = sanitizeUtf8(bytes);
     }
-    return sanitizeUtf8(bytes);
+    return decodedScratch_;
 }
 
-std::string CardReader::unescaped(std::string_view text) const {
-    std::string out;
-    out.reserve(text.size());
+std::string_view CardReader::unescaped(std::string_view text) const {
+    if (text.find('\\') == std::string_view::npos) return text;
+    std::string& out = unescapedScratch_;
+    out.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\\' || i + 1 == text.size()) {
             out += text[i];
@@ -380,11 +401,11 @@ std::vector<std::string> CardReader::components(std::string_view text) const {
             continue;
         }
         if (text[i] == ';') {
-            parts.push_back(unescaped(text.substr(start, i - start)));
+            parts.emplace_back(unescaped(text.substr(start, i - start)));
             start = i + 1;
         }
     }
-    parts.push_back(unescaped(text.substr(start)));
+    parts.emplace_back(unescaped(text.substr(start)));
     return parts;
 }
 
@@ -400,7 +421,7 @@ std::string joined(const std::vector<std::string>& parts, std::size_t count) {
 }
 
 // A TEL value: plain text, or a tel: URI whose parameters are dropped.
-std::string telephoneNumber(const Property& property, std::string value) {
+std::string telephoneNumber(const Property& property, std::string_view value) {
     std::string_view view = trimmed(value);
     if (equalNoCase(property.first("VALUE"), "uri") || startsWithNoCase(view, "tel:")) {
         if (startsWithNoCase(view, "tel:")) view.remove_prefix(4);
@@ -411,7 +432,7 @@ std::string telephoneNumber(const Property& property, std::string value) {
 }
 
 void CardReader::take(const Property& property, Contact& contact) {
-    const std::string& name = property.name;
+    const std::string_view name = property.name;
     if (property.base64()) return;  // photos, sounds and keys carry no text we read
     if (name == "VERSION") {
         std::string_view v = trimmed(property.value);
@@ -442,9 +463,8 @@ void CardReader::take(const Property& property, Contact& contact) {
         if (!address.empty()) contact.ipFaxAddresses.push_back(std::move(address));
     } else if (name == "EMAIL") {
         std::string address(trimmed(unescaped(decoded(property))));
-        if (const Parameter* dest = property.parameter("X-EVOLUTION-DEST-CONTACT-UID");
-            dest && !dest->values.empty() && !dest->values.front().empty()) {
-            contact.members.push_back({withoutUrnUuid(dest->values.front()), {}});
+        if (std::string_view dest = property.first("X-EVOLUTION-DEST-CONTACT-UID"); !trimmed(dest).empty()) {
+            contact.members.push_back({withoutUrnUuid(dest), {}});
         } else if (!address.empty()) {
             emails_.push_back(std::move(address));
         }
@@ -501,6 +521,14 @@ void CardReader::finish(Contact& contact) {
 bool CardReader::run(std::string_view bytes) {
     firstNew_ = book_.contacts.size();
     if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    // Room for every vCard up front: moving thousands of contacts while the
+    // vector grows costs more than reading them.
+    std::size_t expected = book_.contacts.size();
+    for (std::size_t at = bytes.find("BEGIN:VCARD"); at != std::string_view::npos && expected < limits_.maxContacts;
+         at = bytes.find("BEGIN:VCARD", at + 11)) {
+        ++expected;
+    }
+    book_.contacts.reserve(expected);
     LineCursor cursor(bytes);
     std::string line;
     std::size_t cards = 0;
@@ -539,19 +567,24 @@ bool CardReader::run(std::string_view bytes) {
             if (++properties > limits_.maxPropertiesPerContact) {
                 return refuse(VcardReadStatus::BeyondLimits, kStepBeyondLimits, at);
             }
-            std::optional<Property> property = parseProperty(line);
-            if (!property) continue;  // a line without a name and a colon carries nothing we can read
+            Property& property = property_;
+            if (!parseProperty(line, property))
+                continue;  // a line without a name and a colon carries nothing we can read
             // A quoted-printable value ending in "=" goes on in the next line.
-            while (property->quotedPrintable() && property->value.ends_with('=') && !cursor.atEnd() &&
-                   !startsWithNoCase(trimmed(cursor.peek()), "END:VCARD")) {
-                std::string_view more = cursor.next();
-                if (property->value.size() + more.size() > limits_.maxLineBytes) {
-                    return refuse(VcardReadStatus::BeyondLimits, kStepBeyondLimits, cursor.lineNumber() - 1);
+            if (property.quotedPrintable() && property.value.ends_with('=')) {
+                property.continued.assign(property.value);
+                while (property.continued.ends_with('=') && !cursor.atEnd() &&
+                       !startsWithNoCase(trimmed(cursor.peek()), "END:VCARD")) {
+                    std::string_view more = cursor.next();
+                    if (property.continued.size() + more.size() > limits_.maxLineBytes) {
+                        return refuse(VcardReadStatus::BeyondLimits, kStepBeyondLimits, cursor.lineNumber() - 1);
+                    }
+                    property.continued.pop_back();
+                    property.continued.append(more);
                 }
-                property->value.pop_back();
-                property->value.append(more);
+                property.value = property.continued;
             }
-            if (depth == 1) take(*property, contact);
+            if (depth == 1) take(property, contact);
         }
         finish(contact);
         book_.contacts.push_back(std::move(contact));
