@@ -524,9 +524,11 @@ bool CardReader::run(std::string_view bytes) {
     // Room for every vCard up front: moving thousands of contacts while the
     // vector grows costs more than reading them.
     std::size_t expected = book_.contacts.size();
-    for (std::size_t at = bytes.find("BEGIN:VCARD"); at != std::string_view::npos && expected < limits_.maxContacts;
-         at = bytes.find("BEGIN:VCARD", at + 11)) {
-        ++expected;
+    constexpr std::string_view kBegin = "BEGIN:VCARD";
+    for (const char* at = bytes.data(); expected < limits_.maxContacts; ++expected, at += kBegin.size()) {
+        const std::size_t rest = static_cast<std::size_t>(bytes.data() + bytes.size() - at);
+        at = static_cast<const char*>(::memmem(at, rest, kBegin.data(), kBegin.size()));
+        if (at == nullptr) break;
     }
     book_.contacts.reserve(expected);
     LineCursor cursor(bytes);
