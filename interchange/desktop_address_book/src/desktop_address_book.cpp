@@ -31,7 +31,11 @@ using GDestroyNotify = void (*)(void*);
 
 constexpr const char* kAddressBookExtension = "Address Book";  // E_SOURCE_EXTENSION_ADDRESS_BOOK
 constexpr int kVcardFormat30 = 1;                              // EVC_FORMAT_VCARD_30
-constexpr unsigned kConnectWaitSeconds = 30;
+// (guint32) -1: do not wait for the backend to report itself connected; a
+// remote book is read from its cache at once, and a backend that never comes
+// online (no network) would otherwise hold the import for the whole wait, or
+// for ever with 0.
+constexpr unsigned kConnectWaitSeconds = 0xFFFFFFFFu;
 constexpr const char* kAllContacts = "(contains \"x-evolution-any-field\" \"\")";
 
 // Installed sonames, newest first; the loader's own search path finds them.
