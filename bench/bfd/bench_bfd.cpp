@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "zentorix/bench_support/ratio_main.h"
 #include "zentorix/core/store_binding.h"
 #include "zentorix/interchange/bfd/bfd_exchange.h"
 #include "zentorix/interchange/phonebook_import/phonebook_import.h"
@@ -150,43 +151,18 @@ void Bfd_ImportFullBlock(benchmark::State& state) {
 }
 BENCHMARK(Bfd_ImportFullBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto ratio = [&](const char* ours, const char* reference) {
-            double a = times_[ours], b = times_[reference];
-            return b > 0 ? a / b : 0.0;
-        };
-        std::printf("phonebook import (9,999 + 5,000) / save: %.2f\n",
-                    ratio("Import_FullPhonebook", "Save_FullPhonebook"));
-        std::printf("phonebook import full / quarter size: %.2f (linear: about 4)\n",
-                    ratio("Import_FullPhonebook", "Import_QuarterPhonebook"));
-        std::printf("fax data export of a full block / save: %.2f\n",
-                    ratio("Bfd_ExportFullBlock", "Save_FullPhonebook"));
-        std::printf("fax data import of a full block / save: %.2f\n",
-                    ratio("Bfd_ImportFullBlock", "Save_FullPhonebook"));
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    ts::ScratchDir scratch;
-    if (scratch.path().empty() || !prepare(scratch.path())) {
-        std::fprintf(stderr, "could not prepare the benchmark files\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return zentorix::bench_support::runWithRatios(
+        argc, argv, prepare, [](const zentorix::bench_support::RunTimes& times) {
+            std::printf("phonebook import (9,999 + 5,000) / save: %.2f\n",
+                        times.ratio("Import_FullPhonebook", "Save_FullPhonebook"));
+            std::printf("phonebook import full / quarter size: %.2f (linear: about 4)\n",
+                        times.ratio("Import_FullPhonebook", "Import_QuarterPhonebook"));
+            std::printf("fax data export of a full block / save: %.2f\n",
+                        times.ratio("Bfd_ExportFullBlock", "Save_FullPhonebook"));
+            std::printf("fax data import of a full block / save: %.2f\n",
+                        times.ratio("Bfd_ImportFullBlock", "Save_FullPhonebook"));
+        });
 }

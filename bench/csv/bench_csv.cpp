@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "zentorix/bench_support/ratio_main.h"
 #include "zentorix/core/store_binding.h"
 #include "zentorix/interchange/csv/csv_export.h"
 #include "zentorix/platform/code_page.h"
@@ -160,40 +161,14 @@ void Export_Sqlite3Csv(benchmark::State& state) {
 }
 BENCHMARK(Export_Sqlite3Csv)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto ratio = [&](const char* ours, const char* reference) {
-            double a = times_[ours], b = times_[reference];
-            return b > 0 ? a / b : 0.0;
-        };
-        std::printf(
-            "conversion / sqlite3 import: %.2f (limit 2.00)\n",
-            ratio("Conversion_Zentorix/min_time:3.000/real_time", "Conversion_Sqlite3Import/min_time:3.000/real_time"));
-        std::printf("export / sqlite3 CSV output: %.2f\n", ratio("Export_FullPhonebook/min_time:3.000/real_time",
-                                                                 "Export_Sqlite3Csv/min_time:3.000/real_time"));
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    ts::ScratchDir scratch;
-    if (scratch.path().empty() || !prepare(scratch.path())) {
-        std::fprintf(stderr, "could not prepare the benchmark files\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return zentorix::bench_support::runWithRatios(
+        argc, argv, prepare, [](const zentorix::bench_support::RunTimes& times) {
+            std::printf("conversion / sqlite3 import: %.2f (limit 2.00)\n",
+                        times.ratio("Conversion_Zentorix", "Conversion_Sqlite3Import"));
+            std::printf("export / sqlite3 CSV output: %.2f\n",
+                        times.ratio("Export_FullPhonebook", "Export_Sqlite3Csv"));
+        });
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "zentorix/bench_support/ratio_main.h"
 #include "zentorix/core/store_binding.h"
 #include "zentorix/interchange/csv/csv_export.h"
 #include "zentorix/interchange/csv/csv_import.h"
@@ -135,34 +136,11 @@ void Import_Csv(benchmark::State& state) {
 }
 BENCHMARK(Import_Csv)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double ours = times_["Import_Vcard/min_time:3.000/real_time"];
-        const double reference = times_["Import_Csv/min_time:3.000/real_time"];
-        std::printf("vCard import / CSV import: %.2f (limit 1.50)\n", reference > 0 ? ours / reference : 0.0);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    ts::ScratchDir scratch;
-    if (scratch.path().empty() || !prepare(scratch.path())) {
-        std::fprintf(stderr, "could not prepare the benchmark files\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return zentorix::bench_support::runWithRatios(
+        argc, argv, prepare, [](const zentorix::bench_support::RunTimes& times) {
+            std::printf("vCard import / CSV import: %.2f (limit 1.50)\n", times.ratio("Import_Vcard", "Import_Csv"));
+        });
 }

@@ -8,26 +8,17 @@
 
 #include "zentorix/platform/registry.h"
 #include "zentorix/settings/profile.h"
+#include "zentorix/test_support/scratch_dir.h"
 
 // A folder of hive files for one test, removed afterwards.
 class HiveFolder {
 public:
-    HiveFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zentorix-settings-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    }
-    ~HiveFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    HiveFolder(const HiveFolder&) = delete;
-    HiveFolder& operator=(const HiveFolder&) = delete;
     zentorix::platform::HivePaths hives() const {
-        return {path_ + "/current-user.hive", path_ + "/local-machine.hive"};
+        return {scratch_.file("current-user.hive"), scratch_.file("local-machine.hive")};
     }
 
 private:
-    std::string path_;
+    zentorix::test_support::ScratchDir scratch_{false};
 };
 
 // A profile that records every call in order, answers reads from a real

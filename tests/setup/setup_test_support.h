@@ -9,39 +9,15 @@
 #include <vector>
 
 #include "zentorix/platform/registry.h"
+#include "zentorix/test_support/scratch_dir.h"
 
 // A private folder for one test, removed afterwards.
-class ScratchFolder {
+class ScratchFolder : public zentorix::test_support::ScratchDir {
 public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zentorix-setup-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    ScratchFolder() : ScratchDir(false) {}
 };
-
-inline std::string readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-inline void writeWholeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
+using zentorix::test_support::readWholeFile;
+using zentorix::test_support::writeWholeFile;
 
 inline bool fileExists(const std::string& path) {
     std::error_code ec;

@@ -114,4 +114,13 @@ bool copyFileBytes(const std::string& from, const std::string& to, bool flush) {
     return out.close();
 }
 
+std::string readWholeFile(const std::string& path) {
+    std::optional<std::vector<char>> bytes = readFileBytes(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+void writeWholeFile(const std::string& path, const std::string& content) {
+    writeFileBytes(path, std::vector<char>(content.begin(), content.end()));
+}
+
 }  // namespace zentorix::test_support

@@ -31,6 +31,9 @@ private:
 // Whole-file helpers; they report failure instead of throwing.
 std::optional<std::vector<char>> readFileBytes(const std::string& path);
 bool writeFileBytes(const std::string& path, const std::vector<char>& bytes);
+// The file's bytes as a string, empty when it cannot be read.
+std::string readWholeFile(const std::string& path);
+void writeWholeFile(const std::string& path, const std::string& content);
 
 // Copies the bytes of from into a new file to; with flush, fsyncs it before
 // closing (what a durable save has to pay as well).
