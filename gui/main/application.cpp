@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QScreen>
+#include <QTimer>
 
 #include "main_window.h"
 #include "qt_prompt.h"
@@ -49,7 +50,7 @@ bool EditorApplication::showMainWindow(const core::CommandLine& line) {
     interchange::MakeRunKeyMaterial(runKeyMaterial_);
     if (closeRequested_) {
         // Asked to close during start-up: once the loop runs, as Exit would.
-        QMetaObject::invokeMethod(window_.get(), &QWidget::close, Qt::QueuedConnection);
+        QTimer::singleShot(0, window_.get(), [window = window_.get()] { window->close(); });
     }
     return true;
 }

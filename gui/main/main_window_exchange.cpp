@@ -21,9 +21,10 @@ void MainWindow::runExchangeCommand(CommandId command) {
     context.endProgress = [this] { destroyProgress(); };
 
     auto takeDeletedId = [this] { return document_->takeLatestDeletedIndividual(); };
-    ContactChooser choose = [this](const interchange::vcard::ContactBook& book)
-        -> std::optional<std::vector<std::size_t>> {
-        ContactPickerDialog picker(book, [this](int id) { return application_.texts().text(id); }, this);
+    ContactChooser choose =
+        [this](const interchange::vcard::ContactBook& book) -> std::optional<std::vector<std::size_t>> {
+        ContactPickerDialog picker(
+            book, [this](int id) { return application_.texts().text(id); }, this);
         picker.setHelpHandler([this](int contextId) { showHelp(contextId); });
         if (picker.exec() != QDialog::Accepted) return std::nullopt;
         return picker.chosenContacts();

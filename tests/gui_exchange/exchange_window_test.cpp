@@ -89,7 +89,10 @@ private slots:
         registry_ = home_.filePath(QStringLiteral("registry%1").arg(++run_));
         qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(registry_));
         QDir().mkpath(registry_);
-        prompt_ = {};
+        prompt_.answers.clear();
+        prompt_.fileNames.clear();
+        prompt_.shown.clear();
+        prompt_.dialogs.clear();
     }
     void cleanup() {
         if (application_) {
@@ -117,8 +120,8 @@ private slots:
         QCOMPARE(prompt_.dialogs.last().defaultSuffix, QStringLiteral("bfd"));
         QFile written(bfd);
         QVERIFY(written.open(QIODevice::ReadOnly));
-        QVERIFY(written.readAll().startsWith(QByteArray(interchange::bfd::kMarker.data(),
-                                                        qsizetype(interchange::bfd::kMarker.size()))));
+        QVERIFY(written.readAll().startsWith(
+            QByteArray(interchange::bfd::kMarker.data(), qsizetype(interchange::bfd::kMarker.size()))));
         QVERIFY(prompt_.shown.isEmpty());  // a complete export says nothing
 
         // Back into the same phonebook: everything is there already.
@@ -142,9 +145,9 @@ private slots:
     void phonebookMergeAddsTheNewEntriesAndTheGroup() {
         QString people = makeBook("people.kdt2", kPeople, {{"Team", {1, 2}}});
         // The first person is in both books; the group takes all three.
-        QString other = makeBook("other.kdt2",
-                                 {kPeople[0], {"Kato Jiro", "kato", "011-222-3333"}, {"鈴木 一郎", "すずき", "06-1111-2222"}},
-                                 {{"Partners", {1, 2, 3}}});
+        QString other = makeBook(
+            "other.kdt2", {kPeople[0], {"Kato Jiro", "kato", "011-222-3333"}, {"鈴木 一郎", "すずき", "06-1111-2222"}},
+            {{"Partners", {1, 2, 3}}});
         QVERIFY(!people.isEmpty() && !other.isEmpty());
         MainWindow* window = start(people);
         QVERIFY(window);

@@ -38,8 +38,7 @@ std::u16string mapped(const QString& text) {
 
 }  // namespace
 
-ContactPickerDialog::ContactPickerDialog(const interchange::vcard::ContactBook& book, TextLookup texts,
-                                         QWidget* parent)
+ContactPickerDialog::ContactPickerDialog(const interchange::vcard::ContactBook& book, TextLookup texts, QWidget* parent)
     : QDialog(parent),
       texts_(std::move(texts)),
       search_(new QLineEdit(this)),
@@ -75,15 +74,14 @@ ContactPickerDialog::ContactPickerDialog(const interchange::vcard::ContactBook& 
     for (const auto& pickable : interchange::vcard::pickableContacts(book)) {
         const Contact& contact = book.contacts[pickable.index];
         QString name = fromUtf8(pickable.displayName);
-        QString numbers = pickable.isList
-                              ? texts_(StringId::ContactPickerListMembers)
-                                    .replace(QStringLiteral("%d"), QString::number(pickable.faxNumbers))
-                              : numbersOf(contact);
+        QString numbers = pickable.isList ? texts_(StringId::ContactPickerListMembers)
+                                                .replace(QStringLiteral("%d"), QString::number(pickable.faxNumbers))
+                                          : numbersOf(contact);
         auto* row = new QTreeWidgetItem(list_, {name, numbers});
         row->setData(0, kIndexRole, QVariant::fromValue<qulonglong>(pickable.index));
         row->setToolTip(1, numbers);
-        QString findable = name + u'\n' + fromUtf8(contact.reading) + u'\n' + fromUtf8(contact.organization) +
-                           u'\n' + numbers;
+        QString findable =
+            name + u'\n' + fromUtf8(contact.reading) + u'\n' + fromUtf8(contact.organization) + u'\n' + numbers;
         searchable_.push_back(mapped(findable));
     }
     list_->resizeColumnToContents(0);
@@ -154,7 +152,8 @@ void ContactPickerDialog::applySearch(const QString& text) {
     QTreeWidgetItem* first = nullptr;
     for (int row = 0; row < list_->topLevelItemCount(); ++row) {
         QTreeWidgetItem* item = list_->topLevelItem(row);
-        const bool shown = needle.empty() || platform::containsMapped(searchable_[static_cast<std::size_t>(row)], needle);
+        const bool shown =
+            needle.empty() || platform::containsMapped(searchable_[static_cast<std::size_t>(row)], needle);
         item->setHidden(!shown);
         if (shown && !first) first = item;
     }

@@ -84,8 +84,9 @@ ExchangeImportOutcome importChosen(const ExchangeContext& context, const interch
     }
     std::optional<std::vector<std::size_t>> chosen = choose(book);
     if (!chosen || chosen->empty()) return {};
-    vcard::ContactImportResult result = withProgress(
-        context, StringId::ReadingEntriesProgress, [&] { return vcard::importContacts(context.store, book, *chosen, options); });
+    vcard::ContactImportResult result = withProgress(context, StringId::ReadingEntriesProgress, [&] {
+        return vcard::importContacts(context.store, book, *chosen, options);
+    });
     if (result.messageId != 0) {
         QString text = context.texts(result.messageId);
         show(context,
@@ -103,8 +104,8 @@ ExchangeImportOutcome importChosen(const ExchangeContext& context, const interch
 
 QString importSummaryText(const TextLookup& texts, const ImportSummary& summary) {
     QString text = texts(StringId::ImportSummary);
-    for (std::size_t value : {summary.entriesAdded, summary.groupsAdded, summary.refused, summary.duplicates,
-                              summary.passwordsLeftOut}) {
+    for (std::size_t value :
+         {summary.entriesAdded, summary.groupsAdded, summary.refused, summary.duplicates, summary.passwordsLeftOut}) {
         qsizetype at = text.indexOf(QStringLiteral("%d"));
         if (at < 0) break;
         text.replace(at, 2, QString::number(value));
@@ -129,8 +130,7 @@ ExchangeImportOutcome runBfdImport(const ExchangeContext& context, interchange::
     // A file without the marker is passed over without a word.
     if (result.status == bfd::BfdImportStatus::NotBfdFile) return {};
     for (const auto& message : result.messages) {
-        show(context, message,
-             message.id == bfd::kMessageNamesFromFax ? PromptIcon::Information : PromptIcon::Warning);
+        show(context, message, message.id == bfd::kMessageNamesFromFax ? PromptIcon::Information : PromptIcon::Warning);
     }
     ImportSummary summary;
     summary.entriesAdded = result.entriesAdded;
@@ -151,7 +151,9 @@ bool runBfdExport(const ExchangeContext& context, const std::vector<std::uint16_
     options.progress = context.progress;
     bfd::BfdExportResult result = withProgress(context, StringId::WritingEntriesProgress,
                                                [&] { return bfd::exportBfd(context.store, listedIds, options); });
-    if (result.blockFull()) show(context, QString::fromLatin1(bfd::kBlockFullText), PromptIcon::Exclamation);
+    if (result.blockFull())
+        show(context, QString::fromLatin1(bfd::kBlockFullText.data(), qsizetype(bfd::kBlockFullText.size())),
+             PromptIcon::Exclamation);
     show(context, result.message);
     // A stopped export still writes the block gathered so far.
     if (!bfd::writeBfdFile(localPath(path), result.bytes)) {
@@ -164,13 +166,15 @@ bool runBfdExport(const ExchangeContext& context, const std::vector<std::uint16_
 ExchangeImportOutcome runPhonebookImport(const ExchangeContext& context,
                                          interchange::phonebook_import::PhonebookImportOptions options) {
     namespace phonebook = interchange::phonebook_import;
-    QString path = chooseImportFile(context, StringId::ImportPhonebookFileTitle,
-                                    {context.texts(StringId::PhonebookFilter), context.texts(StringId::OldPhonebookFilter)},
-                                    QStringLiteral("kdt2"));
+    QString path =
+        chooseImportFile(context, StringId::ImportPhonebookFileTitle,
+                         {context.texts(StringId::PhonebookFilter), context.texts(StringId::OldPhonebookFilter)},
+                         QStringLiteral("kdt2"));
     if (path.isEmpty()) return {};
     options.progress = context.progress;
-    phonebook::PhonebookImportResult result = withProgress(
-        context, StringId::ReadingEntriesProgress, [&] { return phonebook::mergePhonebook(context.store, localPath(path), options); });
+    phonebook::PhonebookImportResult result = withProgress(context, StringId::ReadingEntriesProgress, [&] {
+        return phonebook::mergePhonebook(context.store, localPath(path), options);
+    });
     show(context, result.message);
     switch (result.status) {
         case phonebook::PhonebookImportStatus::FileNotFound:
