@@ -12,13 +12,16 @@
 namespace zentorix::gui {
 
 void MainWindow::runExchangeCommand(CommandId command) {
-    ExchangeContext context{application_.store(), application_.prompt(),
-                            [this](int id) { return application_.texts().text(id); }, platform::ansiCodePage()};
-    context.beginProgress = [this](const QString& label) { createProgress(label, 70); };
-    context.progress = [this](std::size_t done, std::size_t total) {
+    auto progress = [this](std::size_t done, std::size_t total) {
         if (total > 0) setProgressPosition(static_cast<int>(100 * done / total));
     };
-    context.endProgress = [this] { destroyProgress(); };
+    ExchangeContext context{application_.store(),
+                            application_.prompt(),
+                            [this](int id) { return application_.texts().text(id); },
+                            platform::ansiCodePage(),
+                            [this](const QString& label) { createProgress(label, 70); },
+                            progress,
+                            [this] { destroyProgress(); }};
 
     auto takeDeletedId = [this] { return document_->takeLatestDeletedIndividual(); };
     ContactChooser choose =

@@ -72,7 +72,7 @@ QString vcard(std::initializer_list<const char*> lines) {
 
 // Yamada (one fax), Suzuki (two), Tanaka (none: not offered), Kato (one).
 QString addressBook() {
-    return vcard({"FN:山田 太郎", "X-PHONETIC-LAST-NAME:やまだ", "TEL;TYPE=WORK,FAX:03-1111-0000", "ORG:山田商店"}) +
+    return vcard({"FN:山田 太郎", "X-PHONETIC-LAST-NAME:やまだ たろう", "TEL;TYPE=WORK,FAX:03-1111-0000"}) +
            vcard({"FN:Suzuki Ichiro", "TEL;TYPE=HOME,FAX:06-1111-2222", "TEL;TYPE=WORK,FAX:06-3333-4444"}) +
            vcard({"FN:田中 花子", "TEL;TYPE=VOICE:03-9999-0000"}) +
            vcard({"FN:加藤 次郎", "X-PHONETIC-LAST-NAME:かとう", "TEL;TYPE=WORK,FAX:011-222-3333"});
@@ -106,7 +106,10 @@ private slots:
     }
 
     void bfdRoundTripThroughTheCommands() {
-        QString people = makeBook("people.kdt2", kPeople, {{"Team", {1, 2}}});
+        // The data file has no readings; without them its entries are the book's own.
+        std::vector<Person> unread = kPeople;
+        for (Person& person : unread) person.reading = "";
+        QString people = makeBook("people.kdt2", unread, {{"Team", {1, 2}}});
         QString empty = makeBook("empty.kdt2", {}, {});
         QVERIFY(!people.isEmpty() && !empty.isEmpty());
         MainWindow* window = start(people);
@@ -348,7 +351,6 @@ private:
         for (const Group& group : groups) {
             GroupRecord record{};
             std::strncpy(record.name, group.name, sizeof record.name - 1);
-            std::strncpy(record.reading, group.name, sizeof record.reading - 1);
             std::vector<uint16_t> members;
             for (uint16_t position : group.members) members.push_back(ids.at(position - 1u));
             uint16_t groupId = 0;
