@@ -35,8 +35,14 @@ CommandState commandState(int commandId, const CommandContext& context) {
         case CommandId::FileSave:
         case CommandId::FileImportCsv:
         case CommandId::FileImportDeviceCsv:
+        case CommandId::FileImportPhonebook:
+        case CommandId::FileImportBriskFaxData:
+        case CommandId::FileImportDesktopAddressBook:
+        case CommandId::FileImportAddressBookFile:
             return {!context.oldFormat, false};
         case CommandId::FileExportCsv:
+        case CommandId::FileExportBriskFaxData:
+        case CommandId::FileExportAddressBookFile:
             return {context.rowCount > 0, false};
         case CommandId::FileReferToCsvLog:
         case CommandId::FileCsvImportFields:

@@ -1,5 +1,6 @@
 #include "zentorix/core/editor_session.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "zentorix/core/version_word.h"
@@ -8,8 +9,16 @@
 
 namespace zentorix::core {
 
+QString resourceFolderFor(const QString& programDirectory) {
+    QDir beside(programDirectory);
+    if (QFile::exists(beside.filePath(QStringLiteral("LexpakEG.lang")))) return programDirectory;
+    QString shared = QDir::cleanPath(beside.filePath(QStringLiteral("../share/zentorix")));
+    return QDir(shared).exists() ? shared : programDirectory;
+}
+
 EditorSession::EditorSession(QString programDirectory, Prompt& prompt)
     : programDirectory_(std::move(programDirectory)),
+      resourceDirectory_(resourceFolderFor(programDirectory_)),
       prompt_(prompt),
       profile_(std::make_unique<settings::RegistryProfile>(registry_.currentUserKey(settings::kSettingsRoot))) {}
 
@@ -50,7 +59,7 @@ bool EditorSession::prepare(settings::ScreenSize screen) {
 
 bool EditorSession::loadLanguage(const QString& language) {
     QString chosen = language.isEmpty() ? QString::fromLatin1(language::kJapanese) : language;
-    auto module = language::LanguageModule::load(language::moduleNameForLanguage(chosen), programDirectory_);
+    auto module = language::LanguageModule::load(language::moduleNameForLanguage(chosen), resourceDirectory_);
     if (!module) return false;
     language_ = std::move(module);
     currentLanguage_ = language;

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QScreen>
+#include <QTimer>
 
 #include "main_window.h"
 #include "qt_prompt.h"
+#include "termination_requests.h"
 #include "zentorix/interchange/csv/import_modes.h"
 #include "zentorix/interchange/record_sealing.h"
 #include "zentorix/platform/code_page.h"
@@ -46,7 +48,19 @@ bool EditorApplication::showMainWindow(const core::CommandLine& line) {
         prompt().message(texts().text(StringId::OldFormatWarning), core::PromptButtons::Ok, core::PromptIcon::Warning);
     interchange::csv::handImportModesToStore(store(), settings(), platform::ansiCodePage());
     interchange::MakeRunKeyMaterial(runKeyMaterial_);
+    if (closeRequested_) {
+        // Asked to close during start-up: once the loop runs, as Exit would.
+        QTimer::singleShot(0, window_.get(), [window = window_.get()] { window->close(); });
+    }
     return true;
+}
+
+void EditorApplication::requestClose() {
+    if (window_ && window_->isVisible()) {
+        window_->close();
+    } else {
+        closeRequested_ = true;
+    }
 }
 
 bool EditorApplication::switchLanguage(const QString& language) {
@@ -68,6 +82,8 @@ int runEditorWindow(int& argc, char** argv, const core::CommandLine& line) {
     QApplication gui(argc, argv);
     QtPrompt prompt;
     EditorApplication application(QCoreApplication::applicationDirPath(), prompt);
+    TerminationRequests termination;
+    QObject::connect(&termination, &TerminationRequests::requested, [&application] { application.requestClose(); });
     if (!application.prepare()) return 1;
     prompt.setCaption(application.applicationTitle());
     if (!application.showMainWindow(line)) return 1;

@@ -45,11 +45,17 @@ public:
     // then nothing is sealed.
     const interchange::RunKeyMaterial& runKeyMaterial() const { return runKeyMaterial_; }
     QString programDirectory() const { return session_.programDirectory(); }
+    // The language modules and the help books: beside the program or in the installed share folder.
+    QString resourceDirectory() const { return session_.resourceDirectory(); }
+    // Closes the main window through its normal close path (the save
+    // question); before the window exists the request waits for it.
+    void requestClose();
 
 private:
     core::EditorSession session_;
     interchange::RunKeyMaterial runKeyMaterial_;
     std::unique_ptr<MainWindow> window_;
+    bool closeRequested_ = false;
 };
 
 // The whole life of the editor's window, for main(): start-up, the event

@@ -146,6 +146,10 @@ private:
     void referToCsvLog();
     void editCsvImportFields();
 
+    // The other exchange commands: the fax data file, another phonebook,
+    // address books (main_window_exchange.cpp).
+    void runExchangeCommand(CommandId command);
+
     EditorApplication& application_;
     std::unique_ptr<core::PhonebookDocument> document_;
     list::EntryListModel model_;

@@ -102,6 +102,14 @@ void MainWindow::runCommand(int id) {
             case CommandId::FileExportCsv:
                 exportCsv();
                 break;
+            case CommandId::FileImportPhonebook:
+            case CommandId::FileImportBriskFaxData:
+            case CommandId::FileImportDesktopAddressBook:
+            case CommandId::FileImportAddressBookFile:
+            case CommandId::FileExportBriskFaxData:
+            case CommandId::FileExportAddressBookFile:
+                runExchangeCommand(static_cast<CommandId>(id));
+                break;
             case CommandId::FileReferToCsvLog:
                 referToCsvLog();
                 break;
@@ -142,7 +150,7 @@ void MainWindow::chooseLanguage() {
 
 void MainWindow::showHelp(int contextId) {
     if (!helpViewer_) helpViewer_ = new HelpViewer(this);
-    QString book = helpBookFolder(application_.programDirectory(), application_.currentLanguage());
+    QString book = helpBookFolder(application_.resourceDirectory(), application_.currentLanguage());
     helpViewer_->showPage(helpPagePath(book, contextId));
     helpViewer_->show();
     helpViewer_->raise();

@@ -83,7 +83,24 @@ INSTANTIATE_TEST_SUITE_P(
                               CommandId::FileImportMode2, false, false},
                     StateCase{"CsvImport", nullptr, CommandId::FileImportCsv, true, false},
                     StateCase{"EmptyListNoExport", [](CommandContext& c) { c.rowCount = 0; }, CommandId::FileExportCsv,
-                              false, false}),
+                              false, false},
+                    // The other imports follow the CSV ones, the other exports need rows.
+                    StateCase{"PhonebookImport", nullptr, CommandId::FileImportPhonebook, true, false},
+                    StateCase{"OldFormatNoPhonebookImport", oldFormat, CommandId::FileImportPhonebook, false, false},
+                    StateCase{"BfdImport", nullptr, CommandId::FileImportBriskFaxData, true, false},
+                    StateCase{"OldFormatNoBfdImport", oldFormat, CommandId::FileImportBriskFaxData, false, false},
+                    StateCase{"DesktopImport", nullptr, CommandId::FileImportDesktopAddressBook, true, false},
+                    StateCase{"OldFormatNoDesktopImport", oldFormat, CommandId::FileImportDesktopAddressBook, false,
+                              false},
+                    StateCase{"VcardImport", nullptr, CommandId::FileImportAddressBookFile, true, false},
+                    StateCase{"OldFormatNoVcardImport", oldFormat, CommandId::FileImportAddressBookFile, false, false},
+                    StateCase{"BfdExport", nullptr, CommandId::FileExportBriskFaxData, true, false},
+                    StateCase{"OldFormatBfdExportStays", oldFormat, CommandId::FileExportBriskFaxData, true, false},
+                    StateCase{"EmptyListNoBfdExport", [](CommandContext& c) { c.rowCount = 0; },
+                              CommandId::FileExportBriskFaxData, false, false},
+                    StateCase{"VcardExport", nullptr, CommandId::FileExportAddressBookFile, true, false},
+                    StateCase{"EmptyListNoVcardExport", [](CommandContext& c) { c.rowCount = 0; },
+                              CommandId::FileExportAddressBookFile, false, false}),
     [](const testing::TestParamInfo<StateCase>& test) { return test.param.what; });
 
 // Commands whose feature is not built yet stay disabled whatever the list holds.

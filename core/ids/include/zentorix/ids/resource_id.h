@@ -13,6 +13,7 @@ enum class DialogId : int {
     ImportDefaults = 155,
     PaperSizeQuestion = 246,
     PrintProgress = 268,
+    ContactPicker = 420,  // the program's own: no template of menu 128's modules
 };
 
 // Controls of the view form above the main list.
@@ -53,5 +54,9 @@ enum class ResourceId : int {
 
 // Help context of the Help command and toolbar button.
 inline constexpr int kHelpContentsContext = 10000;
+// A dialog's help context: 0x20000 plus its template id.
+constexpr int dialogHelpContext(DialogId dialog) {
+    return 0x20000 + static_cast<int>(dialog);
+}
 
 }  // namespace zentorix

@@ -13,6 +13,12 @@
 
 namespace zentorix::core {
 
+// Where the language modules and the help pages are: beside the program when
+// LexpakEG.lang is there (a build tree, an unpacked copy), else
+// <program>/../share/zentorix when that exists (an installed package), else
+// beside the program.
+QString resourceFolderFor(const QString& programDirectory);
+
 // What every front end of the editor starts with: the bound store, the
 // settings, the language module and the temporary working file name. The
 // window and the command line both build on it.
@@ -49,9 +55,12 @@ public:
     // controls' layouts).
     settings::Profile& profile() { return *profile_; }
     QString programDirectory() const { return programDirectory_; }
+    // The language modules and the help folder.
+    QString resourceDirectory() const { return resourceDirectory_; }
 
 private:
     QString programDirectory_;
+    QString resourceDirectory_;
     Prompt& prompt_;
     platform::Registry registry_;
     settings::EditorSettings settings_;

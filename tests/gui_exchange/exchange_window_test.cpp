@@ -1,0 +1,438 @@
+// The exchange commands through the window: the fax data file both ways,
+// another phonebook merged, an address book file through the contact picker;
+// the picker itself, the resource folder of an installed editor and SIGTERM
+// as a close request.
+#include <signal.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <cstring>
+#include <functional>
+
+#include "application.h"
+#include "help_viewer.h"
+#include "main_window.h"
+#include "termination_requests.h"
+#include "zentorix/core/editor_session.h"
+#include "zentorix/gui/contact_picker_dialog.h"
+#include "zentorix/gui/exchange_commands.h"
+#include "zentorix/ids/resource_id.h"
+#include "zentorix/interchange/bfd/bfd_format.h"
+#include "zentorix/language/language_module.h"
+#include "zentorix/language/language_names.h"
+#include "zentorix/platform/text_code_page.h"
+#include "zentorix/test_support/scripted_prompt.h"
+
+using namespace zentorix;
+using namespace zentorix::core;
+using namespace zentorix::gui;
+
+namespace {
+
+constexpr uint16_t kVersion = 0x5100;
+
+std::string sjis(const char* utf8) {
+    return platform::encodeUtf8ToCodePage(utf8).bytes;
+}
+
+struct Person {
+    const char* name;  // UTF-8
+    const char* reading;
+    const char* fax;
+};
+
+struct Group {
+    const char* name;
+    std::vector<uint16_t> members;  // 1-based positions in the people of the book
+};
+
+const std::vector<Person> kPeople = {
+    {"山田 太郎", "やまだ たろう", "03-1111-0000"},
+    {"サトウ ハナコ", "さとう はなこ", "03-2222-0000"},
+    {"Acme Trading", "acme", "06-3333-0000"},
+};
+
+QString vcard(std::initializer_list<const char*> lines) {
+    QString out = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\n");
+    for (const char* line : lines) out += QString::fromUtf8(line) + QStringLiteral("\r\n");
+    return out + QStringLiteral("END:VCARD\r\n");
+}
+
+// Yamada (one fax), Suzuki (two), Tanaka (none: not offered), Kato (one).
+QString addressBook() {
+    return vcard({"FN:山田 太郎", "X-PHONETIC-LAST-NAME:やまだ たろう", "TEL;TYPE=WORK,FAX:03-1111-0000"}) +
+           vcard({"FN:Suzuki Ichiro", "TEL;TYPE=HOME,FAX:06-1111-2222", "TEL;TYPE=WORK,FAX:06-3333-4444"}) +
+           vcard({"FN:田中 花子", "TEL;TYPE=VOICE:03-9999-0000"}) +
+           vcard({"FN:加藤 次郎", "X-PHONETIC-LAST-NAME:かとう", "TEL;TYPE=WORK,FAX:011-222-3333"});
+}
+
+}  // namespace
+
+class ExchangeWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        QVERIFY(home_.isValid());
+        qputenv("TMPDIR", QFile::encodeName(home_.path()));
+        registry_ = home_.filePath(QStringLiteral("registry%1").arg(++run_));
+        qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(registry_));
+        QDir().mkpath(registry_);
+        prompt_.answers.clear();
+        prompt_.fileNames.clear();
+        prompt_.shown.clear();
+        prompt_.dialogs.clear();
+    }
+    void cleanup() {
+        if (application_) {
+            if (MainWindow* window = application_->mainWindow()) {
+                window->document().setModified(false);
+                window->close();
+            }
+            application_->finish();
+        }
+        application_.reset();
+    }
+
+    void bfdRoundTripThroughTheCommands() {
+        // The data file has no readings; without them its entries are the book's own.
+        std::vector<Person> unread = kPeople;
+        for (Person& person : unread) person.reading = "";
+        QString people = makeBook("people.kdt2", unread, {{"Team", {1, 2}}});
+        QString empty = makeBook("empty.kdt2", {}, {});
+        QVERIFY(!people.isEmpty() && !empty.isEmpty());
+        MainWindow* window = start(people);
+        QVERIFY(window);
+        QCOMPARE(window->listModel().rowCount(), 4);
+
+        QString bfd = home_.filePath("out.bfd");
+        prompt_.fileNames << bfd;
+        window->runCommand(toInt(CommandId::FileExportBriskFaxData));
+        QCOMPARE(prompt_.dialogs.last().mode, FileDialogRequest::Mode::Save);
+        QCOMPARE(prompt_.dialogs.last().defaultSuffix, QStringLiteral("bfd"));
+        QFile written(bfd);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().startsWith(
+            QByteArray(interchange::bfd::kMarker.data(), qsizetype(interchange::bfd::kMarker.size()))));
+        QVERIFY(prompt_.shown.isEmpty());  // a complete export says nothing
+
+        // Back into the same phonebook: everything is there already.
+        prompt_.fileNames << bfd;
+        window->runCommand(toInt(CommandId::FileImportBriskFaxData));
+        QCOMPARE(prompt_.shown, QStringList{summary({0, 0, 0, 4, 0})});
+        QCOMPARE(window->listModel().rowCount(), 4);
+
+        // Into an empty one: every entry and the group arrive, and are saved.
+        QVERIFY(window->document().openPath(empty));
+        QCOMPARE(window->listModel().rowCount(), 0);
+        prompt_.shown.clear();
+        prompt_.fileNames << bfd;
+        window->runCommand(toInt(CommandId::FileImportBriskFaxData));
+        QCOMPARE(prompt_.shown, QStringList{summary({3, 1, 0, 0, 0})});
+        QCOMPARE(window->listModel().rowCount(), 4);
+        QVERIFY(!window->document().isModified());
+        QCOMPARE(reopenedRowCount(window, people, empty), 4);
+    }
+
+    void phonebookMergeAddsTheNewEntriesAndTheGroup() {
+        QString people = makeBook("people.kdt2", kPeople, {{"Team", {1, 2}}});
+        // The first person is in both books; the group takes all three.
+        QString other = makeBook(
+            "other.kdt2", {kPeople[0], {"Kato Jiro", "kato", "011-222-3333"}, {"鈴木 一郎", "すずき", "06-1111-2222"}},
+            {{"Partners", {1, 2, 3}}});
+        QVERIFY(!people.isEmpty() && !other.isEmpty());
+        MainWindow* window = start(people);
+        QVERIFY(window);
+        prompt_.fileNames << other;
+        window->runCommand(toInt(CommandId::FileImportPhonebook));
+        QCOMPARE(prompt_.dialogs.last().filters.size(), 2);
+        QCOMPARE(prompt_.dialogs.last().defaultSuffix, QStringLiteral("kdt2"));
+        QCOMPARE(prompt_.shown, QStringList{summary({2, 1, 0, 1, 0})});
+        QCOMPARE(window->listModel().rowCount(), 7);
+        QVERIFY(!window->document().isModified());
+        QCOMPARE(reopenedRowCount(window, other, people), 7);
+
+        // A file that is not there is told and imports nothing.
+        prompt_.shown.clear();
+        prompt_.fileNames << home_.filePath("missing.kdt2");
+        window->runCommand(toInt(CommandId::FileImportPhonebook));
+        QCOMPARE(prompt_.shown, QStringList{application_->texts().text(StringId::FileNotFound)});
+    }
+
+    void addressBookFileImportThroughThePicker() {
+        QString people = makeBook("people.kdt2", kPeople, {});
+        QString vcf = home_.filePath("contacts.vcf");
+        QVERIFY(writeFile(vcf, addressBook().toUtf8()));
+        MainWindow* window = start(people);
+        QVERIFY(window);
+
+        int offered = -1, afterKana = -1, afterWidth = -1;
+        QString helpPage;
+        whenPickerShows([&](ContactPickerDialog& picker) {
+            offered = picker.shownCount();
+            picker.searchBox()->setText(QStringLiteral("ヤマダ"));  // the reading, in katakana
+            afterKana = picker.shownCount();
+            selectShown(picker);
+            picker.searchBox()->setText(QStringLiteral("ｓｕｚｕｋｉ"));  // full width, lower case
+            afterWidth = picker.shownCount();
+            selectShown(picker);
+            picker.searchBox()->clear();
+            helpButton(picker)->click();
+            if (window->helpViewer()) helpPage = window->helpViewer()->shownPage();
+            QTest::mouseClick(picker.okButton(), Qt::LeftButton);
+        });
+        prompt_.fileNames << vcf;
+        window->runCommand(toInt(CommandId::FileImportAddressBookFile));
+        QCOMPARE(offered, 3);
+        QCOMPARE(afterKana, 1);
+        QCOMPARE(afterWidth, 1);
+        QVERIFY2(helpPage.endsWith(QStringLiteral("/%1.html").arg(dialogHelpContext(DialogId::ContactPicker))),
+                 qPrintable(helpPage));
+        // Yamada is in the phonebook already; Suzuki's two numbers are two entries.
+        QCOMPARE(prompt_.shown, QStringList{summary({2, 0, 0, 1, 0})});
+        QCOMPARE(window->listModel().rowCount(), 5);
+        QVERIFY(!window->document().isModified());
+
+        // Cancelling the picker imports nothing and says nothing.
+        prompt_.shown.clear();
+        whenPickerShows([](ContactPickerDialog& picker) { picker.reject(); });
+        prompt_.fileNames << vcf;
+        window->runCommand(toInt(CommandId::FileImportAddressBookFile));
+        QVERIFY(prompt_.shown.isEmpty());
+        QCOMPARE(window->listModel().rowCount(), 5);
+    }
+
+    void addressBookFileExportImportsBack() {
+        QString people = makeBook("people.kdt2", kPeople, {{"Team", {1, 2}}});
+        QString empty = makeBook("empty.kdt2", {}, {});
+        MainWindow* window = start(people);
+        QVERIFY(window);
+        QString vcf = home_.filePath("out.vcf");
+        prompt_.fileNames << vcf;
+        window->runCommand(toInt(CommandId::FileExportAddressBookFile));
+        QVERIFY(prompt_.shown.isEmpty());
+        QVERIFY(QFileInfo(vcf).size() > 0);
+
+        QVERIFY(window->document().openPath(empty));
+        whenPickerShows([](ContactPickerDialog& picker) {
+            picker.contactList()->selectAll();
+            picker.accept();
+        });
+        prompt_.fileNames << vcf;
+        window->runCommand(toInt(CommandId::FileImportAddressBookFile));
+        // The group is offered as a list; its members, chosen as well, are read once.
+        QCOMPARE(prompt_.shown, QStringList{summary({3, 0, 0, 0, 0})});
+        QCOMPARE(window->listModel().rowCount(), 3);
+    }
+
+    void pickerScreenshots() {
+        auto book = interchange::vcard::readVcards(addressBook().toUtf8().toStdString());
+        QVERIFY(book.read());
+        for (const char* language : {"English", "Japanese"}) {
+            auto module = language::LanguageModule::load(language::moduleNameForLanguage(QLatin1String(language)),
+                                                         ZENTORIX_PROGRAM_DIR);
+            QVERIFY(module);
+            ContactPickerDialog picker(book, [&module](int id) { return module->text(id); });
+            picker.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&picker));
+            picker.rowOfContact(0)->setSelected(true);
+            picker.rowOfContact(3)->setSelected(true);
+            QCOMPARE(picker.chosenContacts(), (std::vector<std::size_t>{0, 3}));
+            QVERIFY(picker.okButton()->isEnabled());
+            QTest::qWait(20);
+            QDir().mkpath(ZENTORIX_SCREENSHOT_DIR);
+            QVERIFY(picker.grab().save(QStringLiteral(ZENTORIX_SCREENSHOT_DIR "/contact_picker_%1.png")
+                                           .arg(QLatin1String(std::strcmp(language, "English") == 0 ? "en" : "ja"))));
+            picker.contactList()->clearSelection();
+            QVERIFY(!picker.okButton()->isEnabled());
+        }
+    }
+
+    void resourceFolderFallsBackToTheSharedFolder() {
+        QDir root(home_.filePath(QStringLiteral("layout%1").arg(run_)));
+        QVERIFY(root.mkpath("build") && root.mkpath("usr/bin") && root.mkpath("usr/share/zentorix") &&
+                root.mkpath("bare/bin"));
+        QVERIFY(writeFile(root.filePath("build/LexpakEG.lang"), "x"));
+        QVERIFY(root.mkpath("build/../share/zentorix"));  // beside wins even when share exists
+        QCOMPARE(resourceFolderFor(root.filePath("build")), root.filePath("build"));
+        QCOMPARE(resourceFolderFor(root.filePath("usr/bin")), root.filePath("usr/share/zentorix"));
+        QCOMPARE(resourceFolderFor(root.filePath("bare/bin")), root.filePath("bare/bin"));
+    }
+
+    void sigtermAsksLikeExitWhenModified() {
+        QString people = makeBook("people.kdt2", kPeople, {});
+        MainWindow* window = start(people);
+        QVERIFY(window);
+        TerminationRequests termination;
+        QVERIFY(termination.installed());
+        connect(&termination, &TerminationRequests::requested, this, [this] { application_->requestClose(); });
+
+        window->document().setModified(true);
+        ::kill(::getpid(), SIGTERM);  // the save question is cancelled: the window stays
+        QTRY_COMPARE(prompt_.shown.size(), 1);
+        QVERIFY(window->isVisible());
+
+        window->document().setModified(false);
+        ::kill(::getpid(), SIGTERM);
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(prompt_.shown.size(), 1);
+    }
+
+    void closeRequestBeforeTheWindowWaitsForIt() {
+        QString people = makeBook("people.kdt2", kPeople, {});
+        application_ = std::make_unique<EditorApplication>(ZENTORIX_PROGRAM_DIR, prompt_);
+        QVERIFY(application_->prepare());
+        application_->requestClose();
+        CommandLine line;
+        line.fileToOpen = people;
+        QVERIFY(application_->showMainWindow(line));
+        QVERIFY(application_->mainWindow()->isVisible());
+        QTRY_VERIFY(!application_->mainWindow()->isVisible());
+    }
+
+    void sigtermEndsTheEditorProcessCleanly() {
+        QString people = makeBook("people.kdt2", kPeople, {});
+        QProcess editor;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        editor.setProcessEnvironment(environment);
+        editor.start(QStringLiteral(ZENTORIX_PROGRAM_DIR "/zentorix"), {people});
+        QVERIFY(editor.waitForStarted());
+        // Wait until the editor catches SIGTERM, so the signal is not its death.
+        QTRY_VERIFY_WITH_TIMEOUT(catchesSigterm(editor.processId()), 60000);
+        QTest::qWait(200);
+        ::kill(static_cast<pid_t>(editor.processId()), SIGTERM);
+        QVERIFY(editor.waitForFinished(60000));
+        QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(editor.exitCode(), 0);
+        // The settings written at exit name the phonebook as the recent one.
+        QVERIFY2(registryMentions(QFileInfo(people).fileName()), qPrintable(editor.readAllStandardError()));
+    }
+
+private:
+    MainWindow* start(const QString& book) {
+        application_ = std::make_unique<EditorApplication>(ZENTORIX_PROGRAM_DIR, prompt_);
+        if (!application_->prepare()) return nullptr;
+        CommandLine line;
+        line.fileToOpen = book;
+        if (!application_->showMainWindow(line)) return nullptr;
+        return application_->mainWindow();
+    }
+
+    QString makeBook(const QString& name, const std::vector<Person>& people, const std::vector<Group>& groups) {
+        QString path = home_.filePath(QStringLiteral("%1-%2").arg(run_).arg(name));
+        StoreLibrary library;
+        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
+        const auto& api = library.api();
+        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
+        std::vector<uint16_t> ids;
+        for (const Person& person : people) {
+            KojinRecord record{};
+            std::strncpy(record.name, sjis(person.name).c_str(), sizeof record.name - 1);
+            std::strncpy(record.reading, sjis(person.reading).c_str(), sizeof record.reading - 1);
+            std::strncpy(record.faxNumber, person.fax, sizeof record.faxNumber - 1);
+            record.regYear = 2024;
+            record.regMonthDay = 5 * 256 + 1;
+            uint16_t id = 0;
+            if (api.TL_writeKojin(&record, &id, 0xFFFF, 0) != 0) return {};
+            ids.push_back(id);
+        }
+        for (const Group& group : groups) {
+            GroupRecord record{};
+            std::strncpy(record.name, group.name, sizeof record.name - 1);
+            std::vector<uint16_t> members;
+            for (uint16_t position : group.members) members.push_back(ids.at(position - 1u));
+            uint16_t groupId = 0;
+            if (api.TL_writeGroup(&record, &groupId, static_cast<uint16_t>(members.size()), members.data(), kVersion, 0,
+                                  0) != 0)
+                return {};
+        }
+        if (api.TL_closeDataBase(0, kVersion) != 0) return {};
+        return path;
+    }
+
+    QString summary(ImportSummary counts) const {
+        return importSummaryText([this](int id) { return application_->texts().text(id); }, counts);
+    }
+
+    // Rows of the book after opening another one and then it again, so they come from the file.
+    int reopenedRowCount(MainWindow* window, const QString& other, const QString& book) {
+        if (!window->document().openPath(other) || !window->document().openPath(book)) return -1;
+        return window->listModel().rowCount();
+    }
+
+    // Drives the picker once it shows (it runs modally inside the command).
+    void whenPickerShows(std::function<void(ContactPickerDialog&)> drive) {
+        auto* timer = new QTimer(this);
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, this, [timer, drive] {
+            auto* picker = qobject_cast<ContactPickerDialog*>(QApplication::activeModalWidget());
+            if (!picker) return;
+            timer->stop();
+            timer->deleteLater();
+            drive(*picker);
+        });
+        timer->start();
+    }
+
+    static void selectShown(ContactPickerDialog& picker) {
+        for (int row = 0; row < picker.contactList()->topLevelItemCount(); ++row) {
+            QTreeWidgetItem* item = picker.contactList()->topLevelItem(row);
+            if (!item->isHidden()) item->setSelected(true);
+        }
+    }
+
+    static QPushButton* helpButton(ContactPickerDialog& picker) {
+        auto* buttons = picker.findChild<QDialogButtonBox*>();
+        for (QAbstractButton* button : buttons->buttons()) {
+            if (buttons->buttonRole(button) == QDialogButtonBox::HelpRole) return qobject_cast<QPushButton*>(button);
+        }
+        return nullptr;
+    }
+
+    static bool writeFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    static bool catchesSigterm(qint64 pid) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly)) return false;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("SigCgt:")) continue;
+            bool ok = false;
+            qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (mask & (1ull << (SIGTERM - 1))) != 0;
+        }
+        return false;
+    }
+
+    bool registryMentions(const QString& text) const {
+        QDirIterator files(registry_, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8())) return true;
+        }
+        return false;
+    }
+
+    QTemporaryDir home_;
+    QString registry_;
+    int run_ = 0;
+    testing::ScriptedPrompt prompt_;
+    std::unique_ptr<EditorApplication> application_;
+};
+
+QTEST_MAIN(ExchangeWindowTest)
+#include "exchange_window_test.moc"
