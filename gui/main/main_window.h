@@ -146,6 +146,9 @@ private:
     void referToCsvLog();
     void editCsvImportFields();
 
+    // Create New Individual Entry (id 0) and Open Entry of an individual entry.
+    void openIndividualEntry(uint16_t id);
+
     EditorApplication& application_;
     std::unique_ptr<core::PhonebookDocument> document_;
     list::EntryListModel model_;

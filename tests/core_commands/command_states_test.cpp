@@ -82,6 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                     StateCase{"OnlySavedModesEnabled", [](CommandContext& c) { c.importModeCount = 1; },
                               CommandId::FileImportMode2, false, false},
                     StateCase{"CsvImport", nullptr, CommandId::FileImportCsv, true, false},
+                    StateCase{"NewIndividual", nullptr, CommandId::CreateIndividualEntry, true, false},
+                    StateCase{"OldFormatNoNewIndividual", oldFormat, CommandId::CreateIndividualEntry, false, false},
+                    StateCase{"OpenEntryWithOneRow", nullptr, CommandId::CreateOpenEntry, true, false},
+                    StateCase{"NoOpenEntryWithoutRow", nothingSelected, CommandId::CreateOpenEntry, false, false},
+                    StateCase{"NoOpenEntryWithTwoRows", [](CommandContext& c) { c.selectedCount = 2; },
+                              CommandId::CreateOpenEntry, false, false},
                     StateCase{"EmptyListNoExport", [](CommandContext& c) { c.rowCount = 0; }, CommandId::FileExportCsv,
                               false, false}),
     [](const testing::TestParamInfo<StateCase>& test) { return test.param.what; });
@@ -90,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandStateTable, CommandsWithoutTheirFeatureStayDisabled) {
     CommandContext context = listWithSelection();
     for (CommandId later : {CommandId::FilePrintPreview, CommandId::EditFind, CommandId::ViewShowFields,
-                            CommandId::CreateIndividualEntry, CommandId::CreateOpenEntry, CommandId::CreateCategory}) {
+                            CommandId::CreateCategory}) {
         EXPECT_FALSE(core::commandState(toInt(later), context).enabled) << toInt(later);
     }
 }

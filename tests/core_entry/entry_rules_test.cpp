@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 using namespace zentorix::core::entry;
@@ -79,6 +80,10 @@ struct NumberCase {
     std::string text;
     bool valid;
 };
+
+void PrintTo(const NumberCase& row, std::ostream* out) {
+    *out << '"' << row.text.substr(0, 24) << (row.text.size() > 24 ? "..." : "") << '"';
+}
 
 class MailboxNumber : public testing::TestWithParam<NumberCase> {};
 TEST_P(MailboxNumber, MustLieInOneTo999) {
