@@ -100,6 +100,7 @@ QWidget* IndividualEntrySheet::buildBasicPage() {
     lineType_->setObjectName("lineType");
     speedDial_ = lineEdit(5, "speedDial");
     speedDial_->setReadOnly(true);
+    speedDial_->setFrame(false);  // shown, never typed
     company1_ = lineEdit(int(kCompanyLineLimit), "company1");
     company2_ = lineEdit(int(kCompanyLineLimit), "company2");
     tel_ = lineEdit(int(kTelNumberLimit), "telNumber");
@@ -241,8 +242,8 @@ void IndividualEntrySheet::fillBasicPage() {
         QDate today = QDateTime::currentDateTimeUtc().date();
         date_->setText(QString::asprintf("%04d/%02d/%02d", today.year(), today.month(), today.day()));
     } else {
-        date_->setText(QString::asprintf("%04d/%02d/%02d", record_.regYear, record_.regMonthDay >> 8,
-                                         record_.regMonthDay & 0xFF));
+        date_->setText(
+            QString::asprintf("%04d/%02d/%02d", record_.regYear, record_.regMonthDay >> 8, record_.regMonthDay & 0xFF));
         name_->setText(fromRecord(record_.name));
         reading_->setText(fromRecord(record_.reading));
         fax_->setText(fromRecord(record_.faxNumber));
@@ -485,7 +486,8 @@ bool IndividualEntrySheet::checkDetailPage(KojinRecord& record) {
     }
     if (relay_->isChecked()) {
         if (relayId.empty() && relayNumbers.empty()) {
-            prompt_.message(texts_(StringId::RelayStationIdInvalid), core::PromptButtons::Ok, core::PromptIcon::Warning);
+            prompt_.message(texts_(StringId::RelayStationIdInvalid), core::PromptButtons::Ok,
+                            core::PromptIcon::Warning);
             refuse(relayId_, StringId::RelayNumbersInvalid);
             relayId_->setFocus();
             return false;
@@ -529,8 +531,7 @@ bool IndividualEntrySheet::takePassword(PasswordField& field, std::size_t limit,
     }
     if (!field.replace) return true;  // the mask stands for the stored value
     interchange::SealedValue sealed = interchange::SealValue(plain, keyMaterial_);
-    if (sealed.status != interchange::SealStatus::Success || sealed.text.empty() ||
-        sealed.text.size() >= targetSize) {
+    if (sealed.status != interchange::SealStatus::Success || sealed.text.empty() || sealed.text.size() >= targetSize) {
         refuse(field.edit, StringId::PasswordSealFailed);
         return false;
     }

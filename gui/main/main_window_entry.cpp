@@ -76,7 +76,8 @@ void MainWindow::openIndividualEntry(uint16_t id) {
     request.todayYear = static_cast<uint16_t>(today.year());
     request.todayMonthDay = static_cast<uint16_t>(today.month() * 256 + today.day());
 
-    switch (core::entry::saveEntry(store, *document_, [this] { controller_->clearHistory(); }, request)) {
+    switch (core::entry::saveEntry(
+        store, *document_, [this] { controller_->clearHistory(); }, request)) {
         case core::entry::SaveOutcome::NothingChanged:
             return;
         case core::entry::SaveOutcome::StoreFull:

@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Commands whose feature is not built yet stay disabled whatever the list holds.
 TEST(CommandStateTable, CommandsWithoutTheirFeatureStayDisabled) {
     CommandContext context = listWithSelection();
-    for (CommandId later : {CommandId::FilePrintPreview, CommandId::EditFind, CommandId::ViewShowFields,
-                            CommandId::CreateCategory}) {
+    for (CommandId later :
+         {CommandId::FilePrintPreview, CommandId::EditFind, CommandId::ViewShowFields, CommandId::CreateCategory}) {
         EXPECT_FALSE(core::commandState(toInt(later), context).enabled) << toInt(later);
     }
 }

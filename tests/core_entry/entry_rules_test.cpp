@@ -52,7 +52,9 @@ TEST(CompanySplit, NeverCutsThroughADoubleByteCharacter) {
     std::string text = std::string(39, 'a') + "\x8a\xbf" + "b";
     auto [first, second] = splitCompany(text);
     EXPECT_EQ(first, std::string(39, 'a'));
-    EXPECT_EQ(second, "\x8a\xbf" "b");
+    EXPECT_EQ(second,
+              "\x8a\xbf"
+              "b");
 }
 
 TEST(FieldText, CountsCodePageBytesAndCutsNoKanji) {
@@ -115,12 +117,11 @@ TEST_P(RelayList, FollowsTheItemRules) {
 INSTANTIATE_TEST_SUITE_P(Cases, RelayList,
                          testing::Values(NumberCase{"1,2,#3,**", true}, NumberCase{"1,2,#3,**,", true},
                                          NumberCase{",,", false}, NumberCase{",1", false}, NumberCase{"1,,2", false},
-                                         NumberCase{"1,2,,", false}, NumberCase{"#01", false},
-                                         NumberCase{"#10", false}, NumberCase{"#9", true}, NumberCase{"#3x", false},
-                                         NumberCase{"100", false}, NumberCase{"9*", true}, NumberCase{"05*", true},
-                                         NumberCase{"0*", true}, NumberCase{"*", true}, NumberCase{"", false},
-                                         NumberCase{items(20), true}, NumberCase{items(21), false},
-                                         NumberCase{items(20) + ",", true}));
+                                         NumberCase{"1,2,,", false}, NumberCase{"#01", false}, NumberCase{"#10", false},
+                                         NumberCase{"#9", true}, NumberCase{"#3x", false}, NumberCase{"100", false},
+                                         NumberCase{"9*", true}, NumberCase{"05*", true}, NumberCase{"0*", true},
+                                         NumberCase{"*", true}, NumberCase{"", false}, NumberCase{items(20), true},
+                                         NumberCase{items(21), false}, NumberCase{items(20) + ",", true}));
 
 TEST(Codes, DigitsSpaceHashAndStarOnly) {
     EXPECT_TRUE(isCodeTextValid("12 #*"));
@@ -147,8 +148,7 @@ KojinRecord sample() {
 
 TEST(EntryChanges, AnEditOnlyOnTheDetailPageIsAChange) {
     KojinRecord opened = sample();
-    for (auto edit : {+[](KojinRecord& r) { std::strcpy(r.fCode, "12"); },
-                      +[](KojinRecord& r) { r.detailKind = 2; },
+    for (auto edit : {+[](KojinRecord& r) { std::strcpy(r.fCode, "12"); }, +[](KojinRecord& r) { r.detailKind = 2; },
                       +[](KojinRecord& r) { std::strcpy(r.broadcastNumbers, "1,2"); },
                       +[](KojinRecord& r) { std::strcpy(r.boxPassword, "AAAA"); },
                       +[](KojinRecord& r) { r.commMode = 1; }, +[](KojinRecord& r) { r.relayPrint = 1; }}) {

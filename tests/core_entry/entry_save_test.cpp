@@ -84,7 +84,9 @@ TEST_F(EntrySave, AFullStoreCommitsTheDeletionsBeforeAFreedSlotIsReused) {
     SaveRequest request;
     request.newEntry = true;
     request.edited = named("new");
-    EXPECT_EQ(saveEntry(store, document, [&] { historyCleared = true; }, request), SaveOutcome::Written);
+    EXPECT_EQ(saveEntry(
+                  store, document, [&] { historyCleared = true; }, request),
+              SaveOutcome::Written);
     EXPECT_EQ(request.id, 2);
     EXPECT_TRUE(historyCleared);
     // A later save or undo no longer deletes the slot: the action is spent.

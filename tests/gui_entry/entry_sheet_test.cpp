@@ -26,7 +26,8 @@ namespace {
 const std::string kStoredSeal(660, 'Q');
 
 // Runs a command that opens the sheet and drives the sheet once it is shown.
-void withSheet(MainWindow* window, CommandId command, std::function<void(zentorix::entry::IndividualEntrySheet*)> drive) {
+void withSheet(MainWindow* window, CommandId command,
+               std::function<void(zentorix::entry::IndividualEntrySheet*)> drive) {
     bool driven = false;
     QTimer::singleShot(0, window, [&] {
         auto* sheet = qobject_cast<zentorix::entry::IndividualEntrySheet*>(QApplication::activeModalWidget());

@@ -26,7 +26,7 @@ struct DuplicateScan {
 DuplicateScan findDuplicate(const StoreApi& store, const KojinRecord& record, uint16_t editedId);
 
 enum class SaveOutcome {
-    Written,            // the entry was written; id holds its id
+    Written,             // the entry was written; id holds its id
     FavouriteRewritten,  // only its favourites list changed (the date stays)
     NothingChanged,
     StoreFull,  // no free slot even after the pending deletions were committed
