@@ -40,6 +40,10 @@ CommandState commandState(int commandId, const CommandContext& context) {
         case CommandId::FileImportDesktopAddressBook:
         case CommandId::FileImportAddressBookFile:
             return {!context.oldFormat, false};
+        case CommandId::CreateIndividualEntry:
+            return {!context.oldFormat, false};
+        case CommandId::CreateOpenEntry:
+            return {context.selectedCount == 1, false};
         case CommandId::FileExportCsv:
         case CommandId::FileExportBriskFaxData:
         case CommandId::FileExportAddressBookFile:
@@ -65,8 +69,8 @@ CommandState commandState(int commandId, const CommandContext& context) {
         case CommandId::ViewSortDescending:
             return {true, context.sortItem >= 0 && !context.ascending};
         default:
-            // Import, export, printing, the settings dialogs, the entry sheets,
-            // Find, Show Fields, Open Entry and the favourites editor come with
+            // Import, export, printing, the settings dialogs, the group sheet,
+            // Find, Show Fields and the favourites editor come with
             // their own features.
             return {false, false};
     }

@@ -149,6 +149,8 @@ private:
     // The other exchange commands: the fax data file, another phonebook,
     // address books (main_window_exchange.cpp).
     void runExchangeCommand(CommandId command);
+    // Create New Individual Entry (id 0) and Open Entry of an individual entry.
+    void openIndividualEntry(uint16_t id);
 
     EditorApplication& application_;
     std::unique_ptr<core::PhonebookDocument> document_;

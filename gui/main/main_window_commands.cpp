@@ -116,6 +116,12 @@ void MainWindow::runCommand(int id) {
             case CommandId::FileCsvImportFields:
                 editCsvImportFields();
                 break;
+            case CommandId::CreateIndividualEntry:
+                openIndividualEntry(0);
+                break;
+            case CommandId::CreateOpenEntry:
+                if (uint16_t entry = singleSelectedEntry(); core::isIndividualId(entry)) openIndividualEntry(entry);
+                break;
             case CommandId::HelpContents:
                 showHelp(kHelpContentsContext);
                 break;

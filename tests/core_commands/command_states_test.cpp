@@ -82,6 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                     StateCase{"OnlySavedModesEnabled", [](CommandContext& c) { c.importModeCount = 1; },
                               CommandId::FileImportMode2, false, false},
                     StateCase{"CsvImport", nullptr, CommandId::FileImportCsv, true, false},
+                    StateCase{"NewIndividual", nullptr, CommandId::CreateIndividualEntry, true, false},
+                    StateCase{"OldFormatNoNewIndividual", oldFormat, CommandId::CreateIndividualEntry, false, false},
+                    StateCase{"OpenEntryWithOneRow", nullptr, CommandId::CreateOpenEntry, true, false},
+                    StateCase{"NoOpenEntryWithoutRow", nothingSelected, CommandId::CreateOpenEntry, false, false},
+                    StateCase{"NoOpenEntryWithTwoRows", [](CommandContext& c) { c.selectedCount = 2; },
+                              CommandId::CreateOpenEntry, false, false},
                     StateCase{"EmptyListNoExport", [](CommandContext& c) { c.rowCount = 0; }, CommandId::FileExportCsv,
                               false, false},
                     // The other imports follow the CSV ones, the other exports need rows.
@@ -106,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Commands whose feature is not built yet stay disabled whatever the list holds.
 TEST(CommandStateTable, CommandsWithoutTheirFeatureStayDisabled) {
     CommandContext context = listWithSelection();
-    for (CommandId later : {CommandId::FilePrintPreview, CommandId::EditFind, CommandId::ViewShowFields,
-                            CommandId::CreateIndividualEntry, CommandId::CreateOpenEntry, CommandId::CreateCategory}) {
+    for (CommandId later :
+         {CommandId::FilePrintPreview, CommandId::EditFind, CommandId::ViewShowFields, CommandId::CreateCategory}) {
         EXPECT_FALSE(core::commandState(toInt(later), context).enabled) << toInt(later);
     }
 }

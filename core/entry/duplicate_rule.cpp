@@ -1,8 +1,8 @@
-#include "zentorix/interchange/csv/duplicate_rule.h"
+#include "zentorix/core/entry/duplicate_rule.h"
 
 #include <cstring>
 
-namespace zentorix::interchange::csv {
+namespace zentorix::core::entry {
 
 std::uint16_t duplicateCheckValue(std::string_view key) {
     std::uint32_t value = 0;
@@ -36,4 +36,4 @@ IndividualKey keyOf(const EntrySummary& summary) {
             summary.addressType};
 }
 
-}  // namespace zentorix::interchange::csv
+}  // namespace zentorix::core::entry

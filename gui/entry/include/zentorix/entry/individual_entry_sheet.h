@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <string>
+
+#include "zentorix/core/entry/entry_save.h"
+#include "zentorix/core/prompt.h"
+#include "zentorix/interchange/seal.h"
+#include "zentorix/language/text_lookup.h"
+#include "zentorix/store.h"
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+
+namespace zentorix::entry {
+
+enum class EntrySheetMode : uint16_t { None = 0, New = 1, Open = 2, Paste = 3, Defaults = 4 };
+
+struct EntrySheetSetup {
+    EntrySheetMode mode = EntrySheetMode::New;
+    KojinRecord entry{};  // the entry as read (Open), or the start of a new one
+    uint16_t entryId = 0;
+    std::array<std::string, 5> favouriteNames;  // code-page bytes, empty for an unnamed list
+    bool oldFormat = false;
+    // The duplicate test of OK: another entry with the same key fields.
+    std::function<core::entry::DuplicateScan(const KojinRecord&)> findDuplicate;
+};
+
+// The individual entry sheet: the basic page (name, address, company,
+// numbers, favourites list) and the detail page (communication mode,
+// mailbox or relay, F code and P code). OK checks both pages and leaves the
+// edited entry in record(); the two passwords are sealed there and never
+// shown again in the clear.
+class IndividualEntrySheet : public QDialog {
+    Q_OBJECT
+public:
+    IndividualEntrySheet(EntrySheetSetup setup, const TextLookup& texts, core::Prompt& prompt,
+                         const interchange::RunKeyMaterial& keyMaterial, QWidget* parent = nullptr);
+
+    const KojinRecord& record() const { return record_; }
+    void accept() override;
+
+    QTabWidget* tabs() const { return tabs_; }
+    QLineEdit* nameEdit() const { return name_; }
+    QLineEdit* readingEdit() const { return reading_; }
+    QLineEdit* faxEdit() const { return fax_; }
+    QLineEdit* company1Edit() const { return company1_; }
+    QLineEdit* company2Edit() const { return company2_; }
+    QComboBox* addressKindCombo() const { return addressKind_; }
+    QComboBox* lineTypeCombo() const { return lineType_; }
+    QComboBox* favouritesCombo() const { return favourites_; }
+    QComboBox* commModeCombo() const { return commMode_; }
+    QRadioButton* noneRadio() const { return none_; }
+    QRadioButton* secureRadio() const { return secure_; }
+    QRadioButton* relayRadio() const { return relay_; }
+    QLineEdit* boxIdEdit() const { return boxId_; }
+    QLineEdit* boxPasswordEdit() const { return boxPassword_; }
+    QLineEdit* relayIdEdit() const { return relayId_; }
+    QLineEdit* relayNumbersEdit() const { return relayNumbers_; }
+    QLineEdit* fCodeEdit() const { return fCode_; }
+    QLineEdit* pCodeEdit() const { return pCode_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct PasswordField {
+        QLineEdit* edit = nullptr;
+        bool replace = false;
+        bool asked = false;
+        StringId question{};
+    };
+
+    QWidget* buildBasicPage();
+    QWidget* buildDetailPage();
+    void fillBasicPage();
+    void fillDetailPage();
+    void updateTitle();
+    void addressKindChanged();
+    void fillCommModes();
+    void detailKindChanged(bool emptyOthers);
+    void askToReplace(PasswordField& field);
+
+    // A text field's code-page bytes; empty optional (after the message) when
+    // it is too long or holds a character the code page lacks.
+    std::optional<std::string> takeText(QLineEdit* edit, StringId label, std::size_t limit);
+    bool checkBasicPage(KojinRecord& record);
+    bool checkDetailPage(KojinRecord& record);
+    // Seals a typed password into the record field; false (after the
+    // message) when sealing fails.
+    bool takePassword(PasswordField& field, std::size_t limit, char* target, std::size_t targetSize);
+    void refuse(QWidget* focus, StringId message);
+
+    EntrySheetSetup setup_;
+    TextLookup texts_;
+    core::Prompt& prompt_;
+    const interchange::RunKeyMaterial& keyMaterial_;
+    KojinRecord record_{};
+    int currentKind_ = 0;
+    bool detailShown_ = false;
+
+    QTabWidget* tabs_;
+    QLabel* date_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QLineEdit* reading_ = nullptr;
+    QComboBox* addressKind_ = nullptr;
+    QLineEdit* fax_ = nullptr;
+    QComboBox* lineType_ = nullptr;
+    QLineEdit* speedDial_ = nullptr;
+    QLineEdit* company1_ = nullptr;
+    QLineEdit* company2_ = nullptr;
+    QLineEdit* tel_ = nullptr;
+    QLineEdit* email_ = nullptr;
+    QLineEdit* memo_ = nullptr;
+    QComboBox* favourites_ = nullptr;
+    QComboBox* commMode_ = nullptr;
+    QRadioButton* none_ = nullptr;
+    QRadioButton* secure_ = nullptr;
+    QRadioButton* relay_ = nullptr;
+    QLineEdit* boxId_ = nullptr;
+    QLineEdit* boxPassword_ = nullptr;
+    QLineEdit* relayId_ = nullptr;
+    QComboBox* relayOutput_ = nullptr;
+    QLineEdit* relayNumbers_ = nullptr;
+    QLineEdit* fCode_ = nullptr;
+    QLineEdit* pCode_ = nullptr;
+    std::vector<QWidget*> mailboxWidgets_;
+    std::vector<QWidget*> relayWidgets_;
+    PasswordField boxPasswordField_;
+    PasswordField pCodeField_;
+};
+
+}  // namespace zentorix::entry

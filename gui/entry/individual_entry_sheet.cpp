@@ -1,0 +1,561 @@
+#include "zentorix/entry/individual_entry_sheet.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "zentorix/core/entry/entry_rules.h"
+#include "zentorix/list/record_text.h"
+
+namespace zentorix::entry {
+
+using namespace core::entry;
+
+namespace {
+
+constexpr int kItemDataRole = Qt::UserRole;
+
+QString fromBytes(std::string_view bytes) {
+    return list::decodeText(bytes);
+}
+
+template <std::size_t N>
+QString fromRecord(const char (&buffer)[N]) {
+    return fromBytes(recordBytes(buffer));
+}
+
+// A label text without its trailing colon, to name the field in a message.
+QString fieldName(const QString& label) {
+    QString name = label;
+    name.remove('&');
+    while (name.endsWith(':') || name.endsWith(QChar(0xFF1A)) || name.endsWith(' ')) name.chop(1);
+    return name;
+}
+
+QLineEdit* lineEdit(int maxLength, const QString& objectName) {
+    auto* edit = new QLineEdit;
+    edit->setMaxLength(maxLength);
+    edit->setObjectName(objectName);
+    return edit;
+}
+
+}  // namespace
+
+IndividualEntrySheet::IndividualEntrySheet(EntrySheetSetup setup, const TextLookup& texts, core::Prompt& prompt,
+                                           const interchange::RunKeyMaterial& keyMaterial, QWidget* parent)
+    : QDialog(parent), setup_(std::move(setup)), texts_(texts), prompt_(prompt), keyMaterial_(keyMaterial) {
+    record_ = setup_.entry;
+    tabs_ = new QTabWidget(this);
+    tabs_->addTab(buildBasicPage(), texts_(StringId::IndividualSheetGeneralTab));
+    tabs_->addTab(buildDetailPage(), texts_(StringId::IndividualSheetDetailTab));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(texts_(StringId::OkButton));
+    buttons->button(QDialogButtonBox::Cancel)->setText(texts_(StringId::CancelButton));
+    connect(buttons, &QDialogButtonBox::accepted, this, &IndividualEntrySheet::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &IndividualEntrySheet::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_);
+    layout->addWidget(buttons);
+
+    fillBasicPage();
+    fillDetailPage();
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index != 1) return;
+        detailShown_ = true;
+        fillCommModes();  // follows the address kind chosen on the basic page
+    });
+    connect(name_, &QLineEdit::textChanged, this, [this] { updateTitle(); });
+    updateTitle();
+    name_->setFocus();
+}
+
+QWidget* IndividualEntrySheet::buildBasicPage() {
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+
+    date_ = new QLabel;
+    date_->setObjectName("dateValue");
+    name_ = lineEdit(int(kNameLimit), "name");
+    reading_ = lineEdit(int(kReadingLimit), "reading");
+    addressKind_ = new QComboBox;
+    addressKind_->setObjectName("addressKind");
+    fax_ = lineEdit(int(kFaxNumberLimit), "faxNumber");
+    lineType_ = new QComboBox;
+    lineType_->setObjectName("lineType");
+    speedDial_ = lineEdit(5, "speedDial");
+    speedDial_->setReadOnly(true);
+    speedDial_->setFrame(false);  // shown, never typed
+    company1_ = lineEdit(int(kCompanyLineLimit), "company1");
+    company2_ = lineEdit(int(kCompanyLineLimit), "company2");
+    tel_ = lineEdit(int(kTelNumberLimit), "telNumber");
+    email_ = lineEdit(int(kEmailLimit), "email");
+    memo_ = lineEdit(int(kMemoLimit), "memo");
+    favourites_ = new QComboBox;
+    favourites_->setObjectName("favourites");
+
+    auto* faxRow = new QHBoxLayout;
+    faxRow->addWidget(fax_, 1);
+    faxRow->addWidget(new QLabel(texts_(StringId::LineTypeLabel)));
+    faxRow->addWidget(lineType_);
+
+    form->addRow(texts_(StringId::DateOfEntryCaption), date_);
+    form->addRow(texts_(StringId::NameLabel), name_);
+    form->addRow(texts_(StringId::NicknameLabel), reading_);
+    form->addRow(texts_(StringId::AddressTypeLabel), addressKind_);
+    form->addRow(texts_(StringId::FaxNumberLabel), faxRow);
+    form->addRow(texts_(StringId::AddressNumberLabel), speedDial_);
+    form->addRow(texts_(StringId::Company1Label), company1_);
+    form->addRow(texts_(StringId::Company2Label), company2_);
+    form->addRow(texts_(StringId::VoiceNumberLabel), tel_);
+    form->addRow(texts_(StringId::EmailLabel), email_);
+    form->addRow(texts_(StringId::MemoLabel), memo_);
+    form->addRow(texts_(StringId::FavouritesLabel), favourites_);
+
+    // Top to bottom, the line type right after its fax number.
+    QWidget::setTabOrder(name_, reading_);
+    QWidget::setTabOrder(reading_, addressKind_);
+    QWidget::setTabOrder(addressKind_, fax_);
+    QWidget::setTabOrder(fax_, lineType_);
+    QWidget::setTabOrder(lineType_, company1_);
+    QWidget::setTabOrder(company1_, company2_);
+    QWidget::setTabOrder(company2_, tel_);
+    QWidget::setTabOrder(tel_, email_);
+    QWidget::setTabOrder(email_, memo_);
+    QWidget::setTabOrder(memo_, favourites_);
+    speedDial_->setFocusPolicy(Qt::NoFocus);
+
+    connect(addressKind_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { addressKindChanged(); });
+    connect(fax_, &QLineEdit::editingFinished, this, [this] {
+        if (currentKind_ != 0 || !fax_->text().contains('\t')) return;
+        fax_->setText(fax_->text().replace('\t', ' '));
+    });
+    return page;
+}
+
+QWidget* IndividualEntrySheet::buildDetailPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+
+    auto* top = new QFormLayout;
+    commMode_ = new QComboBox;
+    commMode_->setObjectName("commMode");
+    top->addRow(texts_(StringId::CommModeLabel), commMode_);
+    layout->addLayout(top);
+
+    auto* kindBox = new QGroupBox(texts_(StringId::SendModeGroupCaption));
+    auto* kindLayout = new QVBoxLayout(kindBox);
+    none_ = new QRadioButton(texts_(StringId::SendModeNoneButton));
+    secure_ = new QRadioButton(texts_(StringId::SendModeConfidentialButton));
+    relay_ = new QRadioButton(texts_(StringId::SendModeRelayButton));
+    auto* group = new QButtonGroup(page);
+    group->addButton(none_, 0);
+    group->addButton(secure_, 1);
+    group->addButton(relay_, 2);
+
+    boxId_ = lineEdit(int(kMailboxNumberLimit), "boxId");
+    boxPassword_ = lineEdit(int(kMailboxPasswordLimit), "boxPassword");
+    boxPassword_->setEchoMode(QLineEdit::Password);
+    relayId_ = lineEdit(int(kRelayIdLimit), "relayId");
+    relayOutput_ = new QComboBox;
+    relayOutput_->setObjectName("relayOutput");
+    relayOutput_->addItem(texts_(StringId::RelayOutputDoNotPrint));
+    relayOutput_->addItem(texts_(StringId::RelayOutputPrint));
+    relayNumbers_ = lineEdit(int(kRelayNumbersLimit), "relayNumbers");
+
+    auto* mailboxForm = new QFormLayout;
+    auto* boxIdLabel = new QLabel(texts_(StringId::MailboxNumberLabel));
+    auto* boxPasswordLabel = new QLabel(texts_(StringId::MailboxPasswordLabel));
+    mailboxForm->addRow(boxIdLabel, boxId_);
+    mailboxForm->addRow(boxPasswordLabel, boxPassword_);
+    auto* relayForm = new QFormLayout;
+    auto* relayIdLabel = new QLabel(texts_(StringId::RelayStationIdLabel));
+    auto* relayOutputLabel = new QLabel(texts_(StringId::RelayOutputLabel));
+    auto* relayNumbersLabel = new QLabel(texts_(StringId::RelayNumbersLabel));
+    relayForm->addRow(relayIdLabel, relayId_);
+    relayForm->addRow(relayOutputLabel, relayOutput_);
+    relayForm->addRow(relayNumbersLabel, relayNumbers_);
+
+    kindLayout->addWidget(none_);
+    kindLayout->addWidget(secure_);
+    auto* mailboxIndent = new QHBoxLayout;
+    mailboxIndent->addSpacing(20);
+    mailboxIndent->addLayout(mailboxForm);
+    kindLayout->addLayout(mailboxIndent);
+    kindLayout->addWidget(relay_);
+    auto* relayIndent = new QHBoxLayout;
+    relayIndent->addSpacing(20);
+    relayIndent->addLayout(relayForm);
+    kindLayout->addLayout(relayIndent);
+    layout->addWidget(kindBox);
+
+    auto* codeBox = new QGroupBox(texts_(StringId::FCodeGroupCaption));
+    auto* codeForm = new QFormLayout(codeBox);
+    fCode_ = lineEdit(int(kCodeLimit), "fCode");
+    pCode_ = lineEdit(int(kCodeLimit), "pCode");
+    pCode_->setEchoMode(QLineEdit::Password);
+    codeForm->addRow(texts_(StringId::FCodeLabel), fCode_);
+    codeForm->addRow(texts_(StringId::PCodeLabel), pCode_);
+    layout->addWidget(codeBox);
+    layout->addStretch(1);
+
+    mailboxWidgets_ = {boxIdLabel, boxId_, boxPasswordLabel, boxPassword_};
+    relayWidgets_ = {relayIdLabel, relayId_, relayOutputLabel, relayOutput_, relayNumbersLabel, relayNumbers_};
+
+    QWidget::setTabOrder(commMode_, none_);
+    QWidget::setTabOrder(none_, secure_);
+    QWidget::setTabOrder(secure_, boxId_);
+    QWidget::setTabOrder(boxId_, boxPassword_);
+    QWidget::setTabOrder(boxPassword_, relay_);
+    QWidget::setTabOrder(relay_, relayId_);
+    QWidget::setTabOrder(relayId_, relayOutput_);
+    QWidget::setTabOrder(relayOutput_, relayNumbers_);
+    QWidget::setTabOrder(relayNumbers_, fCode_);
+    QWidget::setTabOrder(fCode_, pCode_);
+
+    connect(group, &QButtonGroup::idClicked, this, [this] { detailKindChanged(true); });
+    boxPasswordField_ = {boxPassword_, false, false, StringId::ReplaceMailboxPasswordQuestion};
+    pCodeField_ = {pCode_, false, false, StringId::ReplacePCodeQuestion};
+    boxPassword_->installEventFilter(this);
+    pCode_->installEventFilter(this);
+    return page;
+}
+
+void IndividualEntrySheet::fillBasicPage() {
+    const bool isNew = setup_.mode == EntrySheetMode::New;
+    if (isNew) {
+        QDate today = QDateTime::currentDateTimeUtc().date();
+        date_->setText(QString::asprintf("%04d/%02d/%02d", today.year(), today.month(), today.day()));
+    } else {
+        date_->setText(
+            QString::asprintf("%04d/%02d/%02d", record_.regYear, record_.regMonthDay >> 8, record_.regMonthDay & 0xFF));
+        name_->setText(fromRecord(record_.name));
+        reading_->setText(fromRecord(record_.reading));
+        fax_->setText(fromRecord(record_.faxNumber));
+        speedDial_->setText(fromRecord(record_.speedDial));
+        tel_->setText(fromRecord(record_.telNumber));
+        email_->setText(fromRecord(record_.email));
+        memo_->setText(fromRecord(record_.memo));
+    }
+    auto [company1, company2] = splitCompany(recordBytes(record_.affiliation));
+    company1_->setText(fromBytes(company1));
+    company2_->setText(fromBytes(company2));
+
+    favourites_->addItem(texts_(StringId::NoFavouritesList), 0);
+    for (std::size_t list = 0; list < setup_.favouriteNames.size(); ++list) {
+        if (!setup_.favouriteNames[list].empty())
+            favourites_->addItem(fromBytes(setup_.favouriteNames[list]), int(list + 1));
+    }
+    favourites_->setEnabled(favourites_->count() > 1);
+    int favourite = isNew ? 0 : favourites_->findData(int(record_.favourite));
+    favourites_->setCurrentIndex(std::max(favourite, 0));
+
+    {
+        QSignalBlocker block(addressKind_);
+        addressKind_->addItem(texts_(StringId::AddressTypeFax), 0);
+        addressKind_->addItem(texts_(StringId::AddressTypeIpFax), 1);
+        currentKind_ = record_.addressType == 1 ? 1 : 0;
+        addressKind_->setCurrentIndex(currentKind_);
+    }
+    fax_->setMaxLength(int(currentKind_ == 1 ? kIpFaxAddressLimit : kFaxNumberLimit));
+
+    lineType_->addItem(texts_(StringId::LineTypeOutsideLine), 0);
+    lineType_->addItem(texts_(StringId::LineTypeExtension), 1);
+    if (!isNew && record_.lineType == 2) lineType_->addItem(texts_(StringId::NoneValue), 2);
+    lineType_->setCurrentIndex(std::min<int>(record_.lineType, lineType_->count() - 1));
+    if (currentKind_ == 1) {
+        lineType_->setCurrentIndex(0);
+        lineType_->setEnabled(false);
+    }
+
+    if (setup_.oldFormat) {
+        for (QLineEdit* edit : {name_, reading_, fax_, company1_, company2_, tel_, email_, memo_})
+            edit->setReadOnly(true);
+        addressKind_->setEnabled(false);
+        lineType_->setEnabled(false);
+        favourites_->setEnabled(false);
+    }
+}
+
+void IndividualEntrySheet::fillDetailPage() {
+    relayOutput_->setCurrentIndex(0);
+    if (setup_.mode != EntrySheetMode::New) {
+        fCode_->setText(fromRecord(record_.fCode));
+        if (record_.pCode[0] != '\0') pCode_->setText(QString::fromLatin1(kPCodeMask));
+        relayOutput_->setCurrentIndex(record_.relayPrint == 1 ? 1 : 0);
+        relayId_->setText(fromRecord(record_.relayId));
+        relayNumbers_->setText(fromRecord(record_.broadcastNumbers));
+        boxId_->setText(fromRecord(record_.boxId));
+        if (record_.boxPassword[0] != '\0') boxPassword_->setText(QString::fromLatin1(kMailboxPasswordMask));
+    }
+    QRadioButton* kind = record_.detailKind == 2 ? relay_ : record_.detailKind == 1 ? secure_ : none_;
+    kind->setChecked(true);
+    detailKindChanged(setup_.mode != EntrySheetMode::New);
+    fillCommModes();
+    if (setup_.oldFormat) {
+        for (QLineEdit* edit : {boxId_, boxPassword_, relayId_, relayNumbers_, fCode_, pCode_}) edit->setReadOnly(true);
+        for (QWidget* widget : std::initializer_list<QWidget*>{commMode_, none_, secure_, relay_})
+            widget->setEnabled(false);
+    }
+}
+
+void IndividualEntrySheet::updateTitle() {
+    StringId suffix = setup_.mode == EntrySheetMode::Open ? StringId::IndividualSheetPropertiesSuffix
+                                                          : StringId::IndividualSheetNewSuffix;
+    setWindowTitle(name_->text() + texts_(suffix));
+}
+
+void IndividualEntrySheet::addressKindChanged() {
+    int kind = addressKind_->currentData().toInt();
+    if (kind == currentKind_) return;
+    if (kind == 0) {
+        lineType_->setEnabled(!setup_.oldFormat);
+        fax_->setMaxLength(int(kFaxNumberLimit));
+    } else {
+        lineType_->setCurrentIndex(0);
+        lineType_->setEnabled(false);
+        fax_->setMaxLength(int(kIpFaxAddressLimit));
+    }
+    fax_->clear();
+    currentKind_ = kind;
+}
+
+void IndividualEntrySheet::fillCommModes() {
+    // The current value survives a rebuild: the entry's at first, then the
+    // one chosen.
+    int value = commMode_->count() > 0 ? commMode_->currentData().toInt() : record_.commMode;
+    QSignalBlocker block(commMode_);
+    commMode_->clear();
+    commMode_->addItem(texts_(StringId::CommModeAuto), 0);
+    if (currentKind_ == 0) commMode_->addItem(texts_(StringId::CommModeOverseas), 1);
+    commMode_->addItem(texts_(StringId::CommModeG3), 2);
+    int index = commMode_->findData(value);
+    if (index < 0) index = currentKind_ == 0 ? std::min(value, 2) : 0;
+    commMode_->setCurrentIndex(std::max(index, 0));
+}
+
+void IndividualEntrySheet::detailKindChanged(bool emptyOthers) {
+    bool mailbox = secure_->isChecked();
+    bool relay = relay_->isChecked();
+    for (QWidget* widget : mailboxWidgets_) widget->setEnabled(mailbox);
+    for (QWidget* widget : relayWidgets_) widget->setEnabled(relay);
+    if (!emptyOthers) return;
+    if (!mailbox) {
+        boxId_->clear();
+        boxPassword_->clear();
+    }
+    if (!relay) {
+        relayId_->clear();
+        relayNumbers_->clear();
+    }
+}
+
+bool IndividualEntrySheet::eventFilter(QObject* watched, QEvent* event) {
+    PasswordField* field = watched == boxPassword_ ? &boxPasswordField_ : watched == pCode_ ? &pCodeField_ : nullptr;
+    if (field && event->type() == QEvent::FocusIn && !field->replace && !field->asked && !setup_.oldFormat) {
+        // Asked once the focus has settled, as a posted message would.
+        QTimer::singleShot(0, this, [this, field] { askToReplace(*field); });
+    } else if (field && event->type() == QEvent::FocusOut) {
+        field->asked = false;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void IndividualEntrySheet::askToReplace(PasswordField& field) {
+    if (field.replace || field.asked || !field.edit->hasFocus()) return;
+    field.asked = true;
+    if (field.edit->text().isEmpty()) {
+        field.replace = true;
+        return;
+    }
+    if (prompt_.message(texts_(field.question), core::PromptButtons::YesNo, core::PromptIcon::Exclamation) ==
+        core::PromptAnswer::Yes) {
+        field.replace = true;
+        field.edit->clear();
+    } else {
+        field.edit->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+    }
+}
+
+void IndividualEntrySheet::refuse(QWidget* focus, StringId message) {
+    prompt_.message(texts_(message), core::PromptButtons::Ok, core::PromptIcon::Warning);
+    tabs_->setCurrentIndex(tabs_->widget(1)->isAncestorOf(focus) ? 1 : 0);
+    focus->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<std::string> IndividualEntrySheet::takeText(QLineEdit* edit, StringId label, std::size_t limit) {
+    FieldText taken = fieldText(edit->text().toStdString(), limit);
+    if (taken.problem == FieldProblem::None) return std::move(taken.bytes);
+    QString text = taken.problem == FieldProblem::TooLong
+                       ? texts_(StringId::EntryFieldTooLong).arg(fieldName(texts_(label))).arg(limit)
+                       : texts_(StringId::EntryFieldUnconvertible).arg(fieldName(texts_(label)));
+    prompt_.message(text, core::PromptButtons::Ok, core::PromptIcon::Warning);
+    tabs_->setCurrentIndex(tabs_->widget(1)->isAncestorOf(edit) ? 1 : 0);
+    edit->setFocus(Qt::OtherFocusReason);
+    return std::nullopt;
+}
+
+bool IndividualEntrySheet::checkBasicPage(KojinRecord& record) {
+    int kind = addressKind_->currentData().toInt();
+    auto name = takeText(name_, StringId::NameLabel, kNameLimit);
+    if (!name) return false;
+    auto reading = takeText(reading_, StringId::NicknameLabel, kReadingLimit);
+    if (!reading) return false;
+    auto fax = takeText(fax_, StringId::FaxNumberLabel, kind == 1 ? kIpFaxAddressLimit : kFaxNumberLimit);
+    if (!fax) return false;
+    auto company1 = takeText(company1_, StringId::Company1Label, kCompanyLineLimit);
+    if (!company1) return false;
+    auto company2 = takeText(company2_, StringId::Company2Label, kCompanyLineLimit);
+    if (!company2) return false;
+    auto tel = takeText(tel_, StringId::VoiceNumberLabel, kTelNumberLimit);
+    if (!tel) return false;
+    auto email = takeText(email_, StringId::EmailLabel, kEmailLimit);
+    if (!email) return false;
+    auto memo = takeText(memo_, StringId::MemoLabel, kMemoLimit);
+    if (!memo) return false;
+
+    setRecordText(record.name, *name);
+    setRecordText(record.reading, *reading);
+    setRecordText(record.faxNumber, *fax);
+    setRecordText(record.affiliation, joinCompany(*company1, *company2));
+    setRecordText(record.telNumber, *tel);
+    setRecordText(record.email, *email);
+    setRecordText(record.memo, *memo);
+    record.lineType = static_cast<uint8_t>(lineType_->currentData().toInt());
+    record.addressType = static_cast<uint8_t>(kind);
+    record.favourite = static_cast<uint8_t>(favourites_->currentData().toInt());
+
+    if (!isFaxNumberAcceptable(*fax, record.addressType)) {
+        refuse(fax_, StringId::FaxNumberInvalidCharacters);
+        return false;
+    }
+    if (isBlank(*name)) {
+        refuse(name_, isBlank(*fax) ? StringId::NameAndFaxNumberMissing : StringId::NameMissing);
+        return false;
+    }
+    if (isBlank(*fax)) {
+        refuse(fax_, StringId::FaxNumberMissing);
+        return false;
+    }
+    if (setup_.findDuplicate) {
+        DuplicateScan scan = setup_.findDuplicate(record);
+        if (scan.failed) {
+            prompt_.message(texts_(StringId::PhonebookReadError).replace("%d-%d", "20-37"), core::PromptButtons::Ok,
+                            core::PromptIcon::Warning);
+            return false;
+        }
+        if (scan.duplicateId != 0) {
+            refuse(name_, StringId::DuplicateIndividualEntry);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IndividualEntrySheet::checkDetailPage(KojinRecord& record) {
+    const std::string boxId = boxId_->text().toStdString();
+    const std::string boxPassword = boxPassword_->text().toStdString();
+    const std::string relayId = relayId_->text().toStdString();
+    const std::string relayNumbers = relayNumbers_->text().toStdString();
+    const std::string fCode = fCode_->text().toStdString();
+    const std::string pCode = pCode_->text().toStdString();
+    if (secure_->isChecked()) {
+        if (!isMailboxNumberValid(boxId)) {
+            refuse(boxId_, StringId::MailboxNumberInvalid);
+            return false;
+        }
+        if (!isMailboxPasswordValid(boxPassword)) {
+            refuse(boxPassword_, StringId::MailboxPasswordInvalid);
+            return false;
+        }
+    }
+    if (relay_->isChecked()) {
+        if (relayId.empty() && relayNumbers.empty()) {
+            prompt_.message(texts_(StringId::RelayStationIdInvalid), core::PromptButtons::Ok,
+                            core::PromptIcon::Warning);
+            refuse(relayId_, StringId::RelayNumbersInvalid);
+            relayId_->setFocus();
+            return false;
+        }
+        if (!isRelayIdValid(relayId)) {
+            refuse(relayId_, StringId::RelayStationIdInvalid);
+            return false;
+        }
+        if (!isRelayListValid(relayNumbers)) {
+            refuse(relayNumbers_, StringId::RelayNumbersInvalid);
+            return false;
+        }
+    }
+    if (fCode.size() > kCodeLimit || !isCodeTextValid(fCode)) {
+        refuse(fCode_, StringId::FCodeInvalid);
+        return false;
+    }
+    if (pCode.size() > kCodeLimit || !isCodeTextValid(pCode)) {
+        refuse(pCode_, StringId::PCodeInvalid);
+        return false;
+    }
+    // Only ASCII passed the checks above, so the texts are code-page bytes.
+    setRecordText(record.boxId, boxId);
+    setRecordText(record.relayId, relayId);
+    setRecordText(record.broadcastNumbers, relayNumbers);
+    setRecordText(record.fCode, fCode);
+    if (!takePassword(boxPasswordField_, kMailboxPasswordLimit, record.boxPassword, sizeof record.boxPassword))
+        return false;
+    if (!takePassword(pCodeField_, kCodeLimit, record.pCode, sizeof record.pCode)) return false;
+    record.commMode = static_cast<uint8_t>(commMode_->currentData().toInt());
+    record.relayPrint = static_cast<uint8_t>(relayOutput_->currentIndex());
+    record.detailKind = secure_->isChecked() ? 1 : relay_->isChecked() ? 2 : 0;
+    return true;
+}
+
+bool IndividualEntrySheet::takePassword(PasswordField& field, std::size_t limit, char* target, std::size_t targetSize) {
+    std::string plain = field.edit->text().left(int(limit)).toStdString();
+    if (plain.empty()) {
+        std::memset(target, 0, targetSize);
+        return true;
+    }
+    if (!field.replace) return true;  // the mask stands for the stored value
+    interchange::SealedValue sealed = interchange::SealValue(plain, keyMaterial_);
+    if (sealed.status != interchange::SealStatus::Success || sealed.text.empty() || sealed.text.size() >= targetSize) {
+        refuse(field.edit, StringId::PasswordSealFailed);
+        return false;
+    }
+    std::memset(target, 0, targetSize);
+    std::memcpy(target, sealed.text.data(), sealed.text.size());
+    return true;
+}
+
+void IndividualEntrySheet::accept() {
+    KojinRecord edited = record_;
+    if (!checkBasicPage(edited)) return;
+    // A detail page never shown takes no part: the entry keeps its detail
+    // fields as read.
+    if (detailShown_ && !checkDetailPage(edited)) return;
+    record_ = edited;
+    // Nothing typed stays in a widget once the passwords are sealed.
+    for (PasswordField* field : {&boxPasswordField_, &pCodeField_}) {
+        if (!field->replace) continue;
+        field->replace = false;
+        field->edit->setText(field->edit->text().isEmpty()
+                                 ? QString()
+                                 : QString::fromLatin1(field == &pCodeField_ ? kPCodeMask : kMailboxPasswordMask));
+    }
+    QDialog::accept();
+}
+
+}  // namespace zentorix::entry

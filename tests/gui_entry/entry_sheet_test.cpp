@@ -1,0 +1,222 @@
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstring>
+#include <functional>
+
+#include "application.h"
+#include "main_window.h"
+#include "zentorix/core/store_binding.h"
+#include "zentorix/entry/individual_entry_sheet.h"
+#include "zentorix/ids/command_id.h"
+#include "zentorix/interchange/seal.h"
+#include "zentorix/list/sortable_list_view.h"
+#include "zentorix/test_support/scripted_prompt.h"
+
+using namespace zentorix;
+using namespace zentorix::core;
+using namespace zentorix::gui;
+
+namespace {
+
+// A stored sealed value as the store keeps it: opaque text.
+const std::string kStoredSeal(660, 'Q');
+
+// Runs a command that opens the sheet and drives the sheet once it is shown.
+void withSheet(MainWindow* window, CommandId command,
+               std::function<void(zentorix::entry::IndividualEntrySheet*)> drive) {
+    bool driven = false;
+    QTimer::singleShot(0, window, [&] {
+        auto* sheet = qobject_cast<zentorix::entry::IndividualEntrySheet*>(QApplication::activeModalWidget());
+        if (!sheet) return;
+        driven = true;
+        drive(sheet);
+        if (sheet->isVisible()) sheet->reject();  // a refused OK leaves it open
+    });
+    window->runCommand(toInt(command));
+    QVERIFY(driven);
+}
+
+}  // namespace
+
+class EntrySheetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        QVERIFY(home_.isValid());
+        qputenv("TMPDIR", QFile::encodeName(home_.path()));
+        qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(home_.filePath("registry")));
+        QDir().mkpath(home_.filePath("registry"));
+    }
+
+    void aNewEntryReachesTheListAndTheFile() {
+        QString book = makeBook();
+        QVERIFY(!book.isEmpty());
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QVERIFY(application.showMainWindow({{}, {}, {}, book}));
+        MainWindow* window = application.mainWindow();
+        QCOMPARE(window->list()->model()->rowCount(), 2);
+        QVERIFY(window->commandEnabled(toInt(CommandId::CreateIndividualEntry)));
+
+        withSheet(window, CommandId::CreateIndividualEntry, [](zentorix::entry::IndividualEntrySheet* sheet) {
+            sheet->nameEdit()->setText(QString::fromUtf8("新規 太郎"));
+            sheet->faxEdit()->setText("06-0000-1111");
+            sheet->company1Edit()->setText("Sales");
+            sheet->accept();
+        });
+        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.join("|")));
+        QCOMPARE(window->list()->model()->rowCount(), 3);
+        QVERIFY(window->document().isModified());
+        uint16_t id = window->singleSelectedEntry();
+        QVERIFY(id != 0);
+        KojinRecord stored{};
+        QCOMPARE(application.store().TL_readKojin(&stored, id), 0);
+        QCOMPARE(QByteArray(stored.name), QByteArray("\x90\x56\x8b\x4b\x20\x91\xbe\x98\x59"));
+        QCOMPARE(QByteArray(stored.affiliation), QByteArray("Sales"));
+
+        // The same entry once more is a duplicate: refused, the sheet stays.
+        withSheet(window, CommandId::CreateIndividualEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+            sheet->nameEdit()->setText(QString::fromUtf8("新規 太郎"));
+            sheet->faxEdit()->setText("06-0000-1111");
+            sheet->company1Edit()->setText("Sales");
+            sheet->accept();
+            QVERIFY(sheet->isVisible());
+        });
+        QCOMPARE(prompt.shown.value(0), application.texts().text(StringId::DuplicateIndividualEntry));
+
+        QVERIFY(window->document().save());
+        window->document().closeMainWindow();
+        uint16_t individuals = 0, groups = 0;
+        QCOMPARE(application.store().TL_seqOpen(QFile::encodeName(book).constData(), &individuals, &groups), 0);
+        application.store().TL_seqClose(0);
+        QCOMPARE(int(individuals), 3);
+        window->document().setModified(false);
+        QVERIFY(window->close());
+        application.finish();
+    }
+
+    void aDetailOnlyEditIsSavedAndTheMaskKeepsThePassword() {
+        QString book = makeBook();
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QVERIFY(application.showMainWindow({{}, {}, {}, book}));
+        MainWindow* window = application.mainWindow();
+        window->selectEntry(secureId_);
+        QVERIFY(window->commandEnabled(toInt(CommandId::CreateOpenEntry)));
+
+        withSheet(window, CommandId::CreateOpenEntry, [](zentorix::entry::IndividualEntrySheet* sheet) {
+            sheet->tabs()->setCurrentIndex(1);
+            QCOMPARE(sheet->boxPasswordEdit()->text(), QString("4343"));
+            QVERIFY(sheet->secureRadio()->isChecked());
+            sheet->fCodeEdit()->setText("1234");
+            sheet->accept();
+            QVERIFY(!sheet->isVisible());
+        });
+        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.join("|")));
+        KojinRecord stored{};
+        QCOMPARE(application.store().TL_readKojin(&stored, secureId_), 0);
+        QCOMPARE(QByteArray(stored.fCode), QByteArray("1234"));
+        QCOMPARE(std::string(stored.boxPassword), kStoredSeal);  // the mask stood for it
+        QVERIFY(window->document().isModified());
+        window->document().setModified(false);
+        QVERIFY(window->close());
+        application.finish();
+    }
+
+    void aReplacedPasswordIsSealedAndNeverShown() {
+        QString book = makeBook();
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QVERIFY(application.showMainWindow({{}, {}, {}, book}));
+        MainWindow* window = application.mainWindow();
+        QVERIFY(application.runKeyMaterial().ready);
+        window->selectEntry(secureId_);
+        prompt.answers << PromptAnswer::Yes;  // replace the stored password
+        withSheet(window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+            sheet->tabs()->setCurrentIndex(1);
+            sheet->activateWindow();
+            sheet->boxPasswordEdit()->setFocus();
+            QTRY_VERIFY(sheet->boxPasswordEdit()->text().isEmpty());
+            QTest::keyClicks(sheet->boxPasswordEdit(), "5678");
+            sheet->accept();
+            QVERIFY(!sheet->isVisible());
+            QCOMPARE(sheet->boxPasswordEdit()->text(), QString("4343"));
+        });
+        QCOMPARE(prompt.shown.value(0), application.texts().text(StringId::ReplaceMailboxPasswordQuestion));
+        KojinRecord stored{};
+        QCOMPARE(application.store().TL_readKojin(&stored, secureId_), 0);
+        QCOMPARE(interchange::SealedPlainLength(stored.boxPassword), 4);
+        QCOMPARE(std::strlen(stored.boxPassword), std::size_t(664));
+        window->document().setModified(false);
+        QVERIFY(window->close());
+        application.finish();
+    }
+
+    void bothPagesInBothLanguages() {
+        QString book = makeBook();
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QVERIFY(application.showMainWindow({{}, {}, {}, book}));
+        MainWindow* window = application.mainWindow();
+        for (const char* language : {"Japanese", "English"}) {
+            QVERIFY(application.switchLanguage(language));
+            QString suffix = QString(language) == "English" ? "en" : "ja";
+            window->selectEntry(secureId_);
+            withSheet(window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+                saveScreenshot(sheet, "entry_sheet_basic_" + suffix);
+                sheet->tabs()->setCurrentIndex(1);
+                saveScreenshot(sheet, "entry_sheet_detail_" + suffix);
+                sheet->reject();
+            });
+        }
+        QVERIFY(window->close());
+        application.finish();
+    }
+
+private:
+    QString makeBook() {
+        StoreLibrary library;
+        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
+        QString path = home_.filePath("book.kdt2");
+        QFile::remove(path);
+        const auto& api = library.api();
+        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
+        KojinRecord plain{};
+        std::strcpy(plain.name, "Acme Trading");
+        std::strcpy(plain.reading, "acme");
+        std::strcpy(plain.faxNumber, "03-1234-5678");
+        uint16_t id = 0;
+        api.TL_writeKojin(&plain, &id, 0xFFFF, 0);
+        KojinRecord secure{};
+        std::strcpy(secure.name, "\x8e\x52\x93\x63\x20\x91\xbe\x98\x59");
+        std::strcpy(secure.reading, "\xd4\xcf\xc0\xde");
+        std::strcpy(secure.affiliation, "Yamada Shoji\r\nSales");
+        std::strcpy(secure.faxNumber, "03-9999-0000");
+        std::strcpy(secure.boxId, "12");
+        std::strcpy(secure.boxPassword, kStoredSeal.c_str());
+        secure.detailKind = 1;
+        secureId_ = 0;
+        api.TL_writeKojin(&secure, &secureId_, 0xFFFF, 0);
+        api.TL_closeDataBase(0, 0x5100);
+        return path;
+    }
+    void saveScreenshot(QWidget* widget, const QString& name) {
+        QTest::qWait(20);
+        QDir().mkpath(ZENTORIX_SCREENSHOT_DIR);
+        QVERIFY(widget->grab().save(QString(ZENTORIX_SCREENSHOT_DIR) + "/" + name + ".png"));
+    }
+
+    QTemporaryDir home_;
+    uint16_t secureId_ = 0;
+};
+
+QTEST_MAIN(EntrySheetTest)
+#include "entry_sheet_test.moc"
