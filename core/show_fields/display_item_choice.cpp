@@ -1,6 +1,8 @@
 #include "zentorix/show_fields/display_item_choice.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace zentorix::show_fields {
 
@@ -86,6 +88,22 @@ ListSort sortAfterNewItems(const std::vector<int>& oldItems, ListSort old, const
     auto found = std::find(newItems.begin(), newItems.end(), oldItems[oldIndex]);
     if (found == newItems.end()) return {};
     return {static_cast<int>(found - newItems.begin()) + 1, old.ascending};
+}
+
+}  // namespace zentorix::show_fields
+
+namespace zentorix::show_fields {
+
+std::array<unsigned char, kDisplayInfoSize> displayInfoBytes(const std::vector<int>& items) {
+    std::array<unsigned char, kDisplayInfoSize> bytes{};
+    std::size_t count = std::min<std::size_t>(items.size(), 10);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto code = static_cast<std::uint32_t>(items[i]);
+        std::memcpy(bytes.data() + i * 4, &code, sizeof code);
+    }
+    auto stored = static_cast<std::uint16_t>(count);
+    std::memcpy(bytes.data() + 40, &stored, sizeof stored);
+    return bytes;
 }
 
 }  // namespace zentorix::show_fields

@@ -145,6 +145,9 @@ private:
     void exportCsv();
     void referToCsvLog();
     void editCsvImportFields();
+    // Edit > Find and View > Show Fields (main_window_find.cpp).
+    void runFind();
+    void runShowFields();
 
     EditorApplication& application_;
     std::unique_ptr<core::PhonebookDocument> document_;

@@ -108,6 +108,12 @@ void MainWindow::runCommand(int id) {
             case CommandId::FileCsvImportFields:
                 editCsvImportFields();
                 break;
+            case CommandId::EditFind:
+                runFind();
+                break;
+            case CommandId::ViewShowFields:
+                runShowFields();
+                break;
             case CommandId::HelpContents:
                 showHelp(kHelpContentsContext);
                 break;

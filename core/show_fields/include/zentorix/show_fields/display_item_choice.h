@@ -60,3 +60,12 @@ struct ListSort {
 ListSort sortAfterNewItems(const std::vector<int>& oldItems, ListSort old, const std::vector<int>& newItems);
 
 }  // namespace zentorix::show_fields
+
+namespace zentorix::show_fields {
+
+// What the store keeps of the columns: ten 32-bit item codes (0 past the
+// last) and the count as a 16-bit value, in the machine's byte order.
+inline constexpr std::size_t kDisplayInfoSize = 42;
+std::array<unsigned char, kDisplayInfoSize> displayInfoBytes(const std::vector<int>& items);
+
+}  // namespace zentorix::show_fields
