@@ -137,8 +137,8 @@ private slots:
         window->runCommand(toInt(CommandId::EditFind));
         QVERIFY(stillOpen);
         const auto& texts = application_->texts();
-        QCOMPARE(prompt_.shown, (QStringList{texts.text(StringId::SearchTextMissing),
-                                             texts.text(StringId::NoSearchFieldSelected)}));
+        QCOMPARE(prompt_.shown,
+                 (QStringList{texts.text(StringId::SearchTextMissing), texts.text(StringId::NoSearchFieldSelected)}));
         QCOMPARE(window->listController().filter().kind, list::FilterKind::AllEntries);
         QCOMPARE(application_->settings().searchHistoryCount, uint16_t(0));
     }
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(window->listController().effectiveSortColumn(), nickname);
         whenOpen<ShowFieldsDialog>([](ShowFieldsDialog* dialog) {
             QVERIFY(!dialog->button(ShowFieldsControl::Remove)->isEnabled());  // name is selected
-            dialog->shownList()->setCurrentRow(1);                               // nickname
+            dialog->shownList()->setCurrentRow(1);                             // nickname
             QVERIFY(dialog->button(ShowFieldsControl::Remove)->isEnabled());
             dialog->button(ShowFieldsControl::Remove)->click();
             dialog->availableList()->setCurrentRow(dialog->availableList()->count() - 1);  // company 2
