@@ -50,6 +50,8 @@ CommandState commandState(int commandId, const CommandContext& context) {
             return {context.rowCount > 0, false};
         case CommandId::FileReferToCsvLog:
         case CommandId::FileCsvImportFields:
+        case CommandId::EditFind:
+        case CommandId::ViewShowFields:
             return {true, false};
         case CommandId::EditUndo:
             return {context.canUndo, false};

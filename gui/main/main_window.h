@@ -145,6 +145,9 @@ private:
     void exportCsv();
     void referToCsvLog();
     void editCsvImportFields();
+    // Edit > Find and View > Show Fields (main_window_find.cpp).
+    void runFind();
+    void runShowFields();
 
     // The other exchange commands: the fax data file, another phonebook,
     // address books (main_window_exchange.cpp).

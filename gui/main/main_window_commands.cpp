@@ -122,6 +122,12 @@ void MainWindow::runCommand(int id) {
             case CommandId::CreateOpenEntry:
                 if (uint16_t entry = singleSelectedEntry(); core::isIndividualId(entry)) openIndividualEntry(entry);
                 break;
+            case CommandId::EditFind:
+                runFind();
+                break;
+            case CommandId::ViewShowFields:
+                runShowFields();
+                break;
             case CommandId::HelpContents:
                 showHelp(kHelpContentsContext);
                 break;

@@ -52,68 +52,68 @@ auto nothingSelected = [](CommandContext& c) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandStateTable,
-    testing::Values(StateCase{"SortColumnChecked", nullptr, CommandId::ViewSortByFaxNumber, true, true},
-                    StateCase{"ShownColumnSortable", nullptr, CommandId::ViewSortByName, true, false},
-                    StateCase{"HiddenColumnNotSortable", nullptr, CommandId::ViewSortByEmail, false, false},
-                    StateCase{"DescendingChecked", nullptr, CommandId::ViewSortDescending, true, true},
-                    StateCase{"AscendingUnchecked", nullptr, CommandId::ViewSortAscending, true, false},
-                    StateCase{"CopyWithSelection", nullptr, CommandId::EditCopy, true, false},
-                    StateCase{"DeleteWithSelection", nullptr, CommandId::EditDelete, true, false},
-                    StateCase{"OldFormatNoCopy", oldFormat, CommandId::EditCopy, false, false},
-                    StateCase{"OldFormatNoDelete", oldFormat, CommandId::EditDelete, false, false},
-                    StateCase{"OldFormatNoSave", oldFormat, CommandId::FileSave, false, false},
-                    StateCase{"OldFormatCutStays", oldFormat, CommandId::EditCut, true, false},
-                    StateCase{"NoSelectionNoCut", nothingSelected, CommandId::EditCut, false, false},
-                    StateCase{"NoSortColumnNothingChecked", nothingSelected, CommandId::ViewSortDescending, true,
-                              false},
-                    // Old-format mode greys the whole Import from submenu; export still works.
-                    StateCase{"OldFormatNoCsvImport", oldFormat, CommandId::FileImportCsv, false, false},
-                    StateCase{"OldFormatNoDeviceImport", oldFormat, CommandId::FileImportDeviceCsv, false, false},
-                    StateCase{"OldFormatExportStays", oldFormat, CommandId::FileExportCsv, true, false},
-                    StateCase{"NoSavedModeNoModeCommand", nullptr, CommandId::FileImportMode1, false, false},
-                    StateCase{"OldFormatNoModeCommand",
-                              [](CommandContext& c) {
-                                  c.oldFormat = true;
-                                  c.importModeCount = 1;
-                              },
-                              CommandId::FileImportMode1, false, false},
-                    StateCase{"SavedModeCommand", [](CommandContext& c) { c.importModeCount = 1; },
-                              CommandId::FileImportMode1, true, false},
-                    StateCase{"OnlySavedModesEnabled", [](CommandContext& c) { c.importModeCount = 1; },
-                              CommandId::FileImportMode2, false, false},
-                    StateCase{"CsvImport", nullptr, CommandId::FileImportCsv, true, false},
-                    StateCase{"NewIndividual", nullptr, CommandId::CreateIndividualEntry, true, false},
-                    StateCase{"OldFormatNoNewIndividual", oldFormat, CommandId::CreateIndividualEntry, false, false},
-                    StateCase{"OpenEntryWithOneRow", nullptr, CommandId::CreateOpenEntry, true, false},
-                    StateCase{"NoOpenEntryWithoutRow", nothingSelected, CommandId::CreateOpenEntry, false, false},
-                    StateCase{"NoOpenEntryWithTwoRows", [](CommandContext& c) { c.selectedCount = 2; },
-                              CommandId::CreateOpenEntry, false, false},
-                    StateCase{"EmptyListNoExport", [](CommandContext& c) { c.rowCount = 0; }, CommandId::FileExportCsv,
-                              false, false},
-                    // The other imports follow the CSV ones, the other exports need rows.
-                    StateCase{"PhonebookImport", nullptr, CommandId::FileImportPhonebook, true, false},
-                    StateCase{"OldFormatNoPhonebookImport", oldFormat, CommandId::FileImportPhonebook, false, false},
-                    StateCase{"BfdImport", nullptr, CommandId::FileImportBriskFaxData, true, false},
-                    StateCase{"OldFormatNoBfdImport", oldFormat, CommandId::FileImportBriskFaxData, false, false},
-                    StateCase{"DesktopImport", nullptr, CommandId::FileImportDesktopAddressBook, true, false},
-                    StateCase{"OldFormatNoDesktopImport", oldFormat, CommandId::FileImportDesktopAddressBook, false,
-                              false},
-                    StateCase{"VcardImport", nullptr, CommandId::FileImportAddressBookFile, true, false},
-                    StateCase{"OldFormatNoVcardImport", oldFormat, CommandId::FileImportAddressBookFile, false, false},
-                    StateCase{"BfdExport", nullptr, CommandId::FileExportBriskFaxData, true, false},
-                    StateCase{"OldFormatBfdExportStays", oldFormat, CommandId::FileExportBriskFaxData, true, false},
-                    StateCase{"EmptyListNoBfdExport", [](CommandContext& c) { c.rowCount = 0; },
-                              CommandId::FileExportBriskFaxData, false, false},
-                    StateCase{"VcardExport", nullptr, CommandId::FileExportAddressBookFile, true, false},
-                    StateCase{"EmptyListNoVcardExport", [](CommandContext& c) { c.rowCount = 0; },
-                              CommandId::FileExportAddressBookFile, false, false}),
+    testing::Values(
+        StateCase{"SortColumnChecked", nullptr, CommandId::ViewSortByFaxNumber, true, true},
+        StateCase{"ShownColumnSortable", nullptr, CommandId::ViewSortByName, true, false},
+        StateCase{"HiddenColumnNotSortable", nullptr, CommandId::ViewSortByEmail, false, false},
+        StateCase{"DescendingChecked", nullptr, CommandId::ViewSortDescending, true, true},
+        StateCase{"AscendingUnchecked", nullptr, CommandId::ViewSortAscending, true, false},
+        StateCase{"CopyWithSelection", nullptr, CommandId::EditCopy, true, false},
+        StateCase{"DeleteWithSelection", nullptr, CommandId::EditDelete, true, false},
+        StateCase{"OldFormatNoCopy", oldFormat, CommandId::EditCopy, false, false},
+        StateCase{"OldFormatNoDelete", oldFormat, CommandId::EditDelete, false, false},
+        StateCase{"OldFormatNoSave", oldFormat, CommandId::FileSave, false, false},
+        StateCase{"OldFormatCutStays", oldFormat, CommandId::EditCut, true, false},
+        StateCase{"NoSelectionNoCut", nothingSelected, CommandId::EditCut, false, false},
+        StateCase{"NoSortColumnNothingChecked", nothingSelected, CommandId::ViewSortDescending, true, false},
+        // Old-format mode greys the whole Import from submenu; export still works.
+        StateCase{"OldFormatNoCsvImport", oldFormat, CommandId::FileImportCsv, false, false},
+        StateCase{"OldFormatNoDeviceImport", oldFormat, CommandId::FileImportDeviceCsv, false, false},
+        StateCase{"OldFormatExportStays", oldFormat, CommandId::FileExportCsv, true, false},
+        StateCase{"NoSavedModeNoModeCommand", nullptr, CommandId::FileImportMode1, false, false},
+        StateCase{"OldFormatNoModeCommand",
+                  [](CommandContext& c) {
+                      c.oldFormat = true;
+                      c.importModeCount = 1;
+                  },
+                  CommandId::FileImportMode1, false, false},
+        StateCase{"SavedModeCommand", [](CommandContext& c) { c.importModeCount = 1; }, CommandId::FileImportMode1,
+                  true, false},
+        StateCase{"OnlySavedModesEnabled", [](CommandContext& c) { c.importModeCount = 1; }, CommandId::FileImportMode2,
+                  false, false},
+        StateCase{"CsvImport", nullptr, CommandId::FileImportCsv, true, false},
+        StateCase{"NewIndividual", nullptr, CommandId::CreateIndividualEntry, true, false},
+        StateCase{"OldFormatNoNewIndividual", oldFormat, CommandId::CreateIndividualEntry, false, false},
+        StateCase{"OpenEntryWithOneRow", nullptr, CommandId::CreateOpenEntry, true, false},
+        StateCase{"NoOpenEntryWithoutRow", nothingSelected, CommandId::CreateOpenEntry, false, false},
+        StateCase{"NoOpenEntryWithTwoRows", [](CommandContext& c) { c.selectedCount = 2; }, CommandId::CreateOpenEntry,
+                  false, false},
+        StateCase{"FindOnAnEmptyList", [](CommandContext& c) { c.rowCount = 0; }, CommandId::EditFind, true, false},
+        StateCase{"ShowFields", nullptr, CommandId::ViewShowFields, true, false},
+        StateCase{"EmptyListNoExport", [](CommandContext& c) { c.rowCount = 0; }, CommandId::FileExportCsv, false,
+                  false},
+        // The other imports follow the CSV ones, the other exports need rows.
+        StateCase{"PhonebookImport", nullptr, CommandId::FileImportPhonebook, true, false},
+        StateCase{"OldFormatNoPhonebookImport", oldFormat, CommandId::FileImportPhonebook, false, false},
+        StateCase{"BfdImport", nullptr, CommandId::FileImportBriskFaxData, true, false},
+        StateCase{"OldFormatNoBfdImport", oldFormat, CommandId::FileImportBriskFaxData, false, false},
+        StateCase{"DesktopImport", nullptr, CommandId::FileImportDesktopAddressBook, true, false},
+        StateCase{"OldFormatNoDesktopImport", oldFormat, CommandId::FileImportDesktopAddressBook, false, false},
+        StateCase{"VcardImport", nullptr, CommandId::FileImportAddressBookFile, true, false},
+        StateCase{"OldFormatNoVcardImport", oldFormat, CommandId::FileImportAddressBookFile, false, false},
+        StateCase{"BfdExport", nullptr, CommandId::FileExportBriskFaxData, true, false},
+        StateCase{"OldFormatBfdExportStays", oldFormat, CommandId::FileExportBriskFaxData, true, false},
+        StateCase{"EmptyListNoBfdExport", [](CommandContext& c) { c.rowCount = 0; }, CommandId::FileExportBriskFaxData,
+                  false, false},
+        StateCase{"VcardExport", nullptr, CommandId::FileExportAddressBookFile, true, false},
+        StateCase{"EmptyListNoVcardExport", [](CommandContext& c) { c.rowCount = 0; },
+                  CommandId::FileExportAddressBookFile, false, false}),
     [](const testing::TestParamInfo<StateCase>& test) { return test.param.what; });
 
 // Commands whose feature is not built yet stay disabled whatever the list holds.
 TEST(CommandStateTable, CommandsWithoutTheirFeatureStayDisabled) {
     CommandContext context = listWithSelection();
-    for (CommandId later :
-         {CommandId::FilePrintPreview, CommandId::EditFind, CommandId::ViewShowFields, CommandId::CreateCategory}) {
+    for (CommandId later : {CommandId::FilePrintPreview, CommandId::CreateCategory}) {
         EXPECT_FALSE(core::commandState(toInt(later), context).enabled) << toInt(later);
     }
 }

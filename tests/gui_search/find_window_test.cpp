@@ -1,0 +1,244 @@
+// Edit > Find and View > Show Fields in the window: the dialogs driven as a
+// user would, their results in the list.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cstring>
+#include <functional>
+
+#include "application.h"
+#include "main_window.h"
+#include "zentorix/gui/find_dialog.h"
+#include "zentorix/gui/show_fields_dialog.h"
+#include "zentorix/language/language_module.h"
+#include "zentorix/list/sortable_list_view.h"
+#include "zentorix/platform/text_code_page.h"
+#include "zentorix/test_support/scripted_prompt.h"
+
+using namespace zentorix;
+using namespace zentorix::core;
+using namespace zentorix::gui;
+
+namespace {
+
+constexpr uint16_t kVersion = 0x5100;
+
+std::string sjis(const char* utf8) {
+    return platform::encodeUtf8ToCodePage(utf8).bytes;
+}
+
+struct Person {
+    const char* name;  // UTF-8
+    const char* reading;
+    const char* company;
+    const char* memo;
+};
+
+// Ids 1 … 4, then the group 16385 "サトウ班".
+const Person kPeople[] = {
+    {"山田 太郎", "やまだ たろう", "山田商事", ""},
+    {"サトウ ハナコ", "さとう はなこ", "", "satou"},
+    {"Acme Trading", "acme", "ACME Ltd", ""},
+    {"佐藤 一郎", "ｻﾄｳ ｲﾁﾛｳ", "", ""},
+};
+
+// Runs body on the modal dialog once it is open.
+template <typename Dialog>
+void whenOpen(std::function<void(Dialog*)> body) {
+    QTimer::singleShot(0, [body] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            QWARN("no dialog open");
+            return;
+        }
+        body(dialog);
+    });
+}
+
+}  // namespace
+
+class FindWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        QVERIFY(home_.isValid());
+        qputenv("TMPDIR", QFile::encodeName(home_.path()));
+        QString registry = home_.filePath(QStringLiteral("registry%1").arg(++run_));
+        qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(registry));
+        QDir().mkpath(registry);
+        prompt_.shown.clear();
+    }
+    void cleanup() {
+        if (application_) {
+            if (MainWindow* window = application_->mainWindow()) {
+                window->document().setModified(false);
+                window->close();
+            }
+            application_->finish();
+        }
+        application_.reset();
+    }
+
+    void findShowsItsResultsAsTheSearchResultFilter() {
+        MainWindow* window = start(makeBook());
+        QVERIFY(window);
+        QVERIFY(window->commandEnabled(toInt(CommandId::EditFind)));
+        whenOpen<FindDialog>([](FindDialog* dialog) {
+            dialog->textCombo()->setEditText(QStringLiteral("ｻﾄｳ"));  // half width finds サトウ, さとう and ｻﾄｳ
+            dialog->fieldBox(FindControl::Memo)->setChecked(false);
+            dialog->startButton()->click();
+        });
+        window->runCommand(toInt(CommandId::EditFind));
+        QCOMPARE(window->listController().filter().kind, list::FilterKind::SearchResults);
+        QCOMPARE(window->filterCombo()->currentIndex(), 1);
+        std::vector<uint16_t> expected{2, 4, 16385};
+        QCOMPARE(window->listController().searchResults(), expected);
+        QCOMPARE(window->listModel().rowCount(), 3);
+        for (uint16_t id : expected) QVERIFY(window->listModel().rowOfId(id) >= 0);
+        QVERIFY(prompt_.shown.isEmpty());
+        QCOMPARE(application_->settings().searchHistoryCount, uint16_t(1));
+        QCOMPARE(QString::fromStdString(application_->settings().searchHistory[0]), QStringLiteral("ｻﾄｳ"));
+    }
+
+    void aSearchWithoutHitsSaysSoAndEmptiesTheResults() {
+        MainWindow* window = start(makeBook());
+        QVERIFY(window);
+        window->listController().setSearchResults({1});
+        whenOpen<FindDialog>([](FindDialog* dialog) {
+            dialog->textCombo()->setEditText(QStringLiteral("nobody"));
+            dialog->startButton()->click();
+        });
+        window->runCommand(toInt(CommandId::EditFind));
+        QCOMPARE(prompt_.shown, QStringList{application_->texts().text(StringId::NothingFound)});
+        QCOMPARE(window->listController().filter().kind, list::FilterKind::SearchResults);
+        QCOMPARE(window->listModel().rowCount(), 0);
+    }
+
+    void emptyTextAndNoFieldKeepTheDialogOpen() {
+        MainWindow* window = start(makeBook());
+        QVERIFY(window);
+        bool stillOpen = false;
+        whenOpen<FindDialog>([&stillOpen](FindDialog* dialog) {
+            dialog->startButton()->click();  // no text
+            for (FindControl box : {FindControl::Name, FindControl::Reading, FindControl::Company, FindControl::Memo}) {
+                dialog->fieldBox(box)->setChecked(false);
+            }
+            dialog->textCombo()->setEditText(QStringLiteral("acme"));
+            dialog->startButton()->click();  // no field
+            stillOpen = dialog->isVisible();
+            dialog->reject();
+        });
+        window->runCommand(toInt(CommandId::EditFind));
+        QVERIFY(stillOpen);
+        const auto& texts = application_->texts();
+        QCOMPARE(prompt_.shown,
+                 (QStringList{texts.text(StringId::SearchTextMissing), texts.text(StringId::NoSearchFieldSelected)}));
+        QCOMPARE(window->listController().filter().kind, list::FilterKind::AllEntries);
+        QCOMPARE(application_->settings().searchHistoryCount, uint16_t(0));
+    }
+
+    void showFieldsRebuildsTheColumnsAndDropsARemovedSort() {
+        MainWindow* window = start(makeBook());
+        QVERIFY(window);
+        auto& model = window->listModel();
+        window->runCommand(toInt(CommandId::ViewSortByNickname));
+        int nickname = model.columnOfItem(3);
+        QCOMPARE(window->listController().effectiveSortColumn(), nickname);
+        whenOpen<ShowFieldsDialog>([](ShowFieldsDialog* dialog) {
+            QVERIFY(!dialog->button(ShowFieldsControl::Remove)->isEnabled());  // name is selected
+            dialog->shownList()->setCurrentRow(1);                             // nickname
+            QVERIFY(dialog->button(ShowFieldsControl::Remove)->isEnabled());
+            dialog->button(ShowFieldsControl::Remove)->click();
+            dialog->availableList()->setCurrentRow(dialog->availableList()->count() - 1);  // company 2
+            dialog->button(ShowFieldsControl::Add)->click();
+            dialog->accept();
+        });
+        window->runCommand(toInt(CommandId::ViewShowFields));
+        QCOMPARE(model.columnItems(), (std::vector<int>{2, 5, 4, 19}));
+        QCOMPARE(model.columnOfItem(3), -1);
+        QCOMPARE(application_->settings().displayItemCount, uint16_t(4));
+        QCOMPARE(application_->settings().displayItems[3], uint16_t(19));
+        QCOMPARE(application_->settings().sortColumn, -1);  // the nickname sort is gone
+        QVERIFY(!window->action(CommandId::ViewSortByNickname)->isEnabled());
+        QCOMPARE(model.rowCount(), 5);
+    }
+
+    void screenshotsOfTheDialogs() {
+        settings::EditorSettings settings;
+        settings.searchHistoryCount = 2;
+        settings.searchHistory[0] = "ｻﾄｳ";
+        settings.searchHistory[1] = "acme";
+        StoreApi noStore;
+        for (const char* language : {"LexpakEG", "LexpakJP"}) {
+            auto module = language::LanguageModule::load(language, ZENTORIX_PROGRAM_DIR);
+            QVERIFY(module.has_value());
+            TextLookup texts = [&module](int id) { return module->text(id); };
+            FindDialog find(texts, settings, noStore, prompt_);
+            find.textCombo()->setEditText(QStringLiteral("ｻﾄｳ"));
+            find.show();
+            saveScreenshot(&find, QStringLiteral("find_%1.png").arg(language));
+            ShowFieldsDialog fields(texts, {2, 3, 5, 4}, {});
+            fields.show();
+            saveScreenshot(&fields, QStringLiteral("show_fields_%1.png").arg(language));
+        }
+    }
+
+private:
+    MainWindow* start(const QString& book) {
+        application_ = std::make_unique<EditorApplication>(ZENTORIX_PROGRAM_DIR, prompt_);
+        if (!application_->prepare()) return nullptr;
+        CommandLine line;
+        line.fileToOpen = book;
+        if (!application_->showMainWindow(line)) return nullptr;
+        MainWindow* window = application_->mainWindow();
+        return window->document().currentPath() == book ? window : nullptr;
+    }
+
+    QString makeBook() {
+        QString path = home_.filePath("people.kdt2");
+        StoreLibrary library;
+        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
+        const auto& api = library.api();
+        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
+        for (const Person& person : kPeople) {
+            KojinRecord record{};
+            std::strncpy(record.name, sjis(person.name).c_str(), sizeof record.name - 1);
+            std::strncpy(record.reading, sjis(person.reading).c_str(), sizeof record.reading - 1);
+            std::strncpy(record.affiliation, sjis(person.company).c_str(), sizeof record.affiliation - 1);
+            std::strncpy(record.faxNumber, "03-1111-0000", sizeof record.faxNumber - 1);
+            std::strncpy(record.memo, person.memo, sizeof record.memo - 1);
+            record.regYear = 2024;
+            record.regMonthDay = 5 * 256 + 1;
+            uint16_t id = 0;
+            if (api.TL_writeKojin(&record, &id, 0xFFFF, 0) != 0) return {};
+        }
+        GroupRecord group{};
+        std::strncpy(group.name, sjis("サトウ班").c_str(), sizeof group.name - 1);
+        std::strcpy(group.reading, "team");
+        uint16_t members[] = {2, 4};
+        uint16_t groupId = 0;
+        if (api.TL_writeGroup(&group, &groupId, 2, members, kVersion, 0, 0) != 0) return {};
+        if (api.TL_closeDataBase(0, kVersion) != 0) return {};
+        return path;
+    }
+
+    void saveScreenshot(QWidget* widget, const QString& name) {
+        QTest::qWait(20);
+        QDir().mkpath(ZENTORIX_SCREENSHOT_DIR);
+        QVERIFY(widget->grab().save(QString(ZENTORIX_SCREENSHOT_DIR) + "/" + name));
+    }
+
+    QTemporaryDir home_;
+    testing::ScriptedPrompt prompt_;
+    std::unique_ptr<EditorApplication> application_;
+    int run_ = 0;
+};
+
+QTEST_MAIN(FindWindowTest)
+#include "find_window_test.moc"
