@@ -62,7 +62,7 @@ std::string utf8(const char* codePageText) {
     return platform::decodeCodePageToUtf8(codePageText, 932).text;
 }
 
-struct Run {
+struct Outcome {
     int status = -1;
     QByteArray out;
     QString err;
@@ -74,7 +74,7 @@ protected:
 
     QString path(const char* name) const { return QString::fromStdString(scratch.file(name)); }
 
-    Run cli(const QStringList& arguments, const QString& locale = QStringLiteral("C")) {
+    Outcome cli(const QStringList& arguments, const QString& locale = QStringLiteral("C")) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TMPDIR", QString::fromStdString(scratch.path()));
@@ -125,12 +125,12 @@ protected:
 };
 
 TEST_F(Cli, HelpOfEveryCommandAndUsageErrors) {
-    Run help = cli({"--help"});
+    Outcome help = cli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith("Usage: zentorix-cli")) << help.out.toStdString();
     for (const char* command : {"info", "ls", "show", "export", "import", "convert", "check", "create", "import-bfd",
                                 "export-bfd", "merge", "import-vcard", "export-vcard"}) {
-        Run run = cli({command, "--help"});
+        Outcome run = cli({command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_TRUE(run.out.contains(QByteArray("zentorix-cli ") + command)) << command;
         EXPECT_TRUE(run.err.isEmpty()) << command;
@@ -152,7 +152,7 @@ TEST_F(Cli, HelpOfEveryCommandAndUsageErrors) {
          english(StringId::CliOptionsExclusive).arg("--groups", "--individuals")},
     };
     for (const Case& usage : cases) {
-        Run run = cli(usage.arguments);
+        Outcome run = cli(usage.arguments);
         EXPECT_EQ(run.status, 2) << usage.arguments.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(usage.message)) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
@@ -180,7 +180,7 @@ TEST_F(Cli, BadPhonebooksAreRefusedWithTheirMessages) {
         for (const QStringList& arguments : {QStringList{"info", bad.book}, QStringList{"ls", bad.book},
                                              QStringList{"export", bad.book, path("out.csv")},
                                              QStringList{"check", bad.book}}) {
-            Run run = cli(arguments);
+            Outcome run = cli(arguments);
             EXPECT_EQ(run.status, 1) << arguments.join(' ').toStdString();
             EXPECT_EQ(run.err, QStringLiteral("zentorix-cli: %1: %2\n").arg(bad.book, english(bad.message)))
                 << run.err.toStdString();
@@ -193,17 +193,17 @@ TEST_F(Cli, BadPhonebooksAreRefusedWithTheirMessages) {
 
 TEST_F(Cli, MessagesFollowTheLanguageOfTheEnvironment) {
     QString missing = path("missing.kdt2");
-    Run japanese = cli({"info", missing}, QStringLiteral("ja_JP.UTF-8"));
+    Outcome japanese = cli({"info", missing}, QStringLiteral("ja_JP.UTF-8"));
     EXPECT_EQ(japanese.status, 1);
     EXPECT_TRUE(japanese.err.contains(module("JP").text(StringId::FileNotFound))) << japanese.err.toStdString();
-    Run other = cli({"info", missing}, QStringLiteral("de_DE.UTF-8"));
+    Outcome other = cli({"info", missing}, QStringLiteral("de_DE.UTF-8"));
     EXPECT_TRUE(other.err.contains(english(StringId::FileNotFound))) << other.err.toStdString();
     EXPECT_NE(module("JP").text(StringId::FileNotFound), english(StringId::FileNotFound));
 }
 
 TEST_F(Cli, InfoGivesFormatCountsAndSize) {
     QString book = smallBook();
-    Run run = cli({"info", book});
+    Outcome run = cli({"info", book});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     QString out = QString::fromUtf8(run.out);
     EXPECT_TRUE(out.contains("magic\tTVPL\n"));
@@ -216,7 +216,7 @@ TEST_F(Cli, InfoGivesFormatCountsAndSize) {
 
 TEST_F(Cli, ListsEveryEntryInUtf8AndFilters) {
     QString book = smallBook();
-    Run all = cli({"ls", book});
+    Outcome all = cli({"ls", book});
     ASSERT_EQ(all.status, 0) << all.err.toStdString();
     EXPECT_EQ(lines(all.out), 34);
     QList<QByteArray> first = all.out.split('\n').first().split('\t');
@@ -230,10 +230,11 @@ TEST_F(Cli, ListsEveryEntryInUtf8AndFilters) {
     EXPECT_EQ(lines(cli({"ls", book, "--groups"}).out), 4);
     EXPECT_EQ(lines(cli({"ls", book, "--individuals"}).out), 30);
 
-    // Favourites list 1: the entries whose record says so.
+    // Favourites list 1: the entries and groups whose record says so.
     int inList1 = 0;
     for (int i = 0; i < 30; ++i) inList1 += ts::makeIndividual(i).favourite == 1 ? 1 : 0;
-    Run favourites = cli({"ls", book, "--favourites", "1", "--format", "json"});
+    for (int i = 0; i < 4; ++i) inList1 += ts::makeGroup(i).favourite == 1 ? 1 : 0;
+    Outcome favourites = cli({"ls", book, "--favourites", "1", "--format", "json"});
     ASSERT_EQ(favourites.status, 0);
     QJsonDocument json = QJsonDocument::fromJson(favourites.out);
     ASSERT_TRUE(json.isArray()) << favourites.out.toStdString();
@@ -243,7 +244,7 @@ TEST_F(Cli, ListsEveryEntryInUtf8AndFilters) {
     EXPECT_EQ(everything.array()[0].toObject()["name"].toString().toStdString(), utf8(generated.name));
     EXPECT_EQ(everything.array()[33].toObject()["kind"].toString(), "group");
 
-    Run csv = cli({"ls", book, "--format", "csv"});
+    Outcome csv = cli({"ls", book, "--format", "csv"});
     EXPECT_EQ(csv.out.count("\r\n"), 34);
 }
 
@@ -265,7 +266,7 @@ TEST_F(Cli, ShowNeverPrintsASealedPassword) {
     ASSERT_EQ(api.TL_closeDataBase(0, ts::kWriterVersion), 0);
 
     for (const QStringList& format : {QStringList{}, QStringList{"--format", "json"}}) {
-        Run run = cli(QStringList{"show", book, QString::number(id)} + format);
+        Outcome run = cli(QStringList{"show", book, QString::number(id)} + format);
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
         EXPECT_FALSE(run.out.contains(QByteArray::fromStdString(pCode.text)));
         EXPECT_FALSE(run.out.contains(QByteArray::fromStdString(pCode.text.substr(0, 16))));
@@ -280,20 +281,20 @@ TEST_F(Cli, ShowNeverPrintsASealedPassword) {
             EXPECT_EQ(object["box_password"].toString(), "empty");
         }
     }
-    Run shownGroup = cli({"show", book, QString::number(groupId), "--format", "json"});
+    Outcome shownGroup = cli({"show", book, QString::number(groupId), "--format", "json"});
     ASSERT_EQ(shownGroup.status, 0);
     QJsonObject groupObject = QJsonDocument::fromJson(shownGroup.out).object();
     ASSERT_EQ(groupObject["member_list"].toArray().size(), 1);
     EXPECT_EQ(groupObject["member_list"].toArray()[0].toObject()["id"].toString(), QString::number(id));
 
-    Run missing = cli({"show", book, "77"});
+    Outcome missing = cli({"show", book, "77"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.err.contains(english(StringId::CliEntryNotFound).arg(77)));
 }
 
 TEST_F(Cli, ExportIsTheEditorsCsvByteForByte) {
     QString book = smallBook();
-    Run run = cli({"export", book, path("cli.csv")});
+    Outcome run = cli({"export", book, path("cli.csv")});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
 
     TextLookup texts = [](int id) { return module("EG").text(id); };
@@ -307,7 +308,7 @@ TEST_F(Cli, ExportIsTheEditorsCsvByteForByte) {
     ASSERT_GT(editor.size(), 1000);
     EXPECT_EQ(bytesOf(path("cli.csv")), editor);
 
-    Run unwritable = cli({"export", book, path("no-such-folder/out.csv")});
+    Outcome unwritable = cli({"export", book, path("no-such-folder/out.csv")});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_TRUE(unwritable.err.contains(english(StringId::CsvWriteFailed).replace("%d-%d", "26-30")))
         << unwritable.err.toStdString();
@@ -319,18 +320,18 @@ TEST_F(Cli, ImportDryRunChangesNothingAndTellsWhatTheImportDoes) {
     ASSERT_EQ(cli({"create", path("target.kdt2")}).status, 0);
     QByteArray empty = bytesOf(path("target.kdt2"));
 
-    Run trial = cli({"import", path("target.kdt2"), path("rows.csv"), "--dry-run"});
+    Outcome trial = cli({"import", path("target.kdt2"), path("rows.csv"), "--dry-run"});
     ASSERT_EQ(trial.status, 0) << trial.err.toStdString();
     EXPECT_TRUE(trial.out.contains("would_add\t30\n")) << trial.out.toStdString();
     EXPECT_TRUE(trial.out.contains("would_add_groups\t4\n"));
     EXPECT_EQ(bytesOf(path("target.kdt2")), empty);
 
-    Run real = cli({"import", path("target.kdt2"), path("rows.csv")});
+    Outcome real = cli({"import", path("target.kdt2"), path("rows.csv")});
     ASSERT_EQ(real.status, 0) << real.err.toStdString();
     EXPECT_TRUE(real.out.contains("added\t30\n"));
     EXPECT_EQ(counts(path("target.kdt2")), std::make_pair(30, 4));
 
-    Run again = cli({"import", path("target.kdt2"), path("rows.csv"), "--dry-run"});
+    Outcome again = cli({"import", path("target.kdt2"), path("rows.csv"), "--dry-run"});
     EXPECT_TRUE(again.out.contains("would_add\t0\n"));
     EXPECT_TRUE(again.out.contains("duplicates\t30\n")) << again.out.toStdString();
 }
@@ -341,17 +342,17 @@ TEST_F(Cli, JunkCsvIsRefusedAndThePhonebookKept) {
     QString junk = path("junk.csv");
     ASSERT_TRUE(ts::writeFileBytes(junk.toStdString(), {'a', ',', 'b', '\n', '\x81', '\xff', '"', '\n'}));
 
-    Run imported = cli({"import", book, junk});
+    Outcome imported = cli({"import", book, junk});
     EXPECT_EQ(imported.status, 1);
     EXPECT_TRUE(imported.err.contains(english(StringId::NotPhonebookCsv))) << imported.err.toStdString();
     EXPECT_EQ(bytesOf(book), before);
 
-    Run converted = cli({"convert", junk, path("new.kdt2")});
+    Outcome converted = cli({"convert", junk, path("new.kdt2")});
     EXPECT_EQ(converted.status, 1);
     EXPECT_TRUE(converted.err.contains(english(StringId::NotPhonebookCsv)));
     EXPECT_FALSE(QFile::exists(path("new.kdt2")));
 
-    Run missing = cli({"import", book, path("none.csv")});
+    Outcome missing = cli({"import", book, path("none.csv")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.err.contains(english(StringId::FileNotFound)));
 }
@@ -359,7 +360,7 @@ TEST_F(Cli, JunkCsvIsRefusedAndThePhonebookKept) {
 TEST_F(Cli, ConvertMakesThePhonebookOfACsv) {
     QString source = smallBook("source.kdt2");
     ASSERT_EQ(cli({"export", source, path("rows.csv")}).status, 0);
-    Run run = cli({"convert", path("rows.csv"), path("converted.kdt2")});
+    Outcome run = cli({"convert", path("rows.csv"), path("converted.kdt2")});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(counts(path("converted.kdt2")), std::make_pair(30, 4));
 }
@@ -370,14 +371,17 @@ TEST_F(Cli, CheckReportsAndRepairsAGroupNamingADeletedEntry) {
     KojinRecord record = ts::makeIndividual(0);
     std::uint16_t id = 0;
     ASSERT_EQ(api.TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
-    GroupRecord group = ts::makeGroup(0);
+    // An undated group: the save keeps its member list as written.
+    GroupRecord group{};
+    std::strcpy(group.name, "team");
+    std::strcpy(group.reading, "\xb1");
     std::uint16_t members[] = {id, 7};  // slot 7 was never used
     std::uint16_t groupId = 0;
     ASSERT_EQ(api.TL_writeGroup(&group, &groupId, 2, members, ts::kWriterVersion, 0, 0), 0);
     ASSERT_EQ(api.TL_closeDataBase(0, ts::kWriterVersion), 0);
     QByteArray before = bytesOf(book);
 
-    Run check = cli({"check", book});
+    Outcome check = cli({"check", book});
     EXPECT_EQ(check.status, 1);
     EXPECT_TRUE(check.out.contains(QByteArray("missing_member\t") + QByteArray::number(groupId) + "\t7\n"))
         << check.out.toStdString();
@@ -385,12 +389,12 @@ TEST_F(Cli, CheckReportsAndRepairsAGroupNamingADeletedEntry) {
     EXPECT_EQ(bytesOf(book), before);
     EXPECT_FALSE(QFile::exists(book + ".bak"));
 
-    Run repair = cli({"check", book, "--repair"});
+    Outcome repair = cli({"check", book, "--repair"});
     EXPECT_EQ(repair.status, 0) << repair.err.toStdString();
     EXPECT_TRUE(repair.out.contains("members_removed\t1\n"));
     EXPECT_EQ(bytesOf(book + ".bak"), before);
     EXPECT_NE(bytesOf(book), before);
-    Run after = cli({"check", book});
+    Outcome after = cli({"check", book});
     EXPECT_EQ(after.status, 0) << after.out.toStdString();
     EXPECT_TRUE(after.out.contains("missing_members\t0\n"));
 }
@@ -400,10 +404,10 @@ TEST_F(Cli, CreateMakesAnEmptyNewestFormatPhonebookOnce) {
     ASSERT_EQ(cli({"create", book}).status, 0);
     EXPECT_EQ(bytesOf(book).left(8), "TVPL0400");
     EXPECT_EQ(counts(book), std::make_pair(0, 0));
-    Run again = cli({"create", book});
+    Outcome again = cli({"create", book});
     EXPECT_EQ(again.status, 1);
     EXPECT_TRUE(again.err.contains(english(StringId::CliFileExists)));
-    Run nowhere = cli({"create", path("no-such-folder/x.kdt2")});
+    Outcome nowhere = cli({"create", path("no-such-folder/x.kdt2")});
     EXPECT_EQ(nowhere.status, 1);
     EXPECT_TRUE(nowhere.err.contains(english(StringId::CliFileWriteFailed)));
 }
@@ -425,20 +429,20 @@ TEST_F(Cli, FaxDataFileVcardAndPhonebookRoundTrips) {
     for (const Case& round : cases) {
         QString exchanged = path(round.file);
         if (round.exportCommand != nullptr) {
-            Run exported = cli({round.exportCommand, source, exchanged});
+            Outcome exported = cli({round.exportCommand, source, exchanged});
             ASSERT_EQ(exported.status, 0) << round.exportCommand << exported.err.toStdString();
         }
         QString target = path("target.kdt2");
         QFile::remove(target);
         ASSERT_EQ(cli({"create", target}).status, 0);
-        Run imported = cli({round.importCommand, target, exchanged});
+        Outcome imported = cli({round.importCommand, target, exchanged});
         ASSERT_EQ(imported.status, 0) << round.importCommand << imported.err.toStdString();
         EXPECT_TRUE(imported.out.contains("added\t30\n")) << round.importCommand << imported.out.toStdString();
         EXPECT_EQ(counts(target), round.expected) << round.importCommand;
-        Run twice = cli({round.importCommand, target, exchanged});
+        Outcome twice = cli({round.importCommand, target, exchanged});
         EXPECT_TRUE(twice.out.contains("added\t0\n")) << round.importCommand << twice.out.toStdString();
     }
-    Run notBfd = cli({"import-bfd", path("target.kdt2"), source});
+    Outcome notBfd = cli({"import-bfd", path("target.kdt2"), source});
     EXPECT_EQ(notBfd.status, 1);
     EXPECT_TRUE(notBfd.err.contains(english(StringId::CliNotBfdFile))) << notBfd.err.toStdString();
 }
