@@ -70,10 +70,9 @@ bool prepare(const std::string& dir) {
     for (std::uint16_t i = 0; i < total && TL_readSrchData(&summary) == 0; ++i) {
         if (summary.entryId == 0) continue;
         sql << "INSERT INTO t VALUES(" << summary.entryId << ","
-            << (summary.entryId >= TL_GROUP_ID_BASE ? "'group'" : "'individual'") << "," << sqlText(summary.name)
-            << "," << sqlText(summary.reading) << "," << sqlText(summary.affiliation) << ","
-            << sqlText(summary.faxNumber) << "," << sqlText(summary.telNumber) << "," << sqlText(summary.email)
-            << ");\n";
+            << (summary.entryId >= TL_GROUP_ID_BASE ? "'group'" : "'individual'") << "," << sqlText(summary.name) << ","
+            << sqlText(summary.reading) << "," << sqlText(summary.affiliation) << "," << sqlText(summary.faxNumber)
+            << "," << sqlText(summary.telNumber) << "," << sqlText(summary.email) << ");\n";
     }
     TL_endSRCH();
     TL_closeDataBase(1, ts::kWriterVersion);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "zentorix/core/document.h"
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/interchange/csv/csv_commands.h"
 #include "zentorix/platform/code_page.h"
@@ -70,6 +71,14 @@ bool OpenBook::open() {
     }
     open_ = true;
     return true;
+}
+
+bool OpenBook::openForChange() {
+    if (QFileInfo::exists(path_) && core::PhonebookDocument::chosenFileOldFormat(path_)) {
+        tool_.fail(path_, StringId::OldFormatSaveRefused);
+        return false;
+    }
+    return open();
 }
 
 bool OpenBook::save() {

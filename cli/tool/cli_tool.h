@@ -89,6 +89,9 @@ public:
     // False when the file is missing or the store refuses it (the reason
     // has been written).
     bool open();
+    // The same for a phonebook that is to be saved: as in the editor, a file
+    // in the old format (no "kdt2" in its extension) is never saved in place.
+    bool openForChange();
     // Closes the store keeping the changes: the phonebook file is rewritten.
     // False (the reason written) when that fails.
     bool save();

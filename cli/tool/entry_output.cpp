@@ -16,11 +16,20 @@ std::string escapeTsv(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -42,11 +51,21 @@ std::string jsonString(std::string_view text) {
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (byte < 0x20) {
                     char escaped[8];
@@ -149,8 +168,7 @@ std::optional<std::string> showIndividual(const core::StoreApi& store, std::uint
     return out;
 }
 
-std::optional<std::string> showGroup(const core::StoreApi& store, std::uint16_t id, OutputFormat format,
-                                     int codePage) {
+std::optional<std::string> showGroup(const core::StoreApi& store, std::uint16_t id, OutputFormat format, int codePage) {
     core::GroupReader reader(store, id);
     if (!reader.opened()) return std::nullopt;
     GroupRecord record{};
@@ -213,14 +231,10 @@ EntryTable::EntryTable(OutputFormat format, int codePage) : format_(format), cod
 
 void EntryTable::add(const EntrySummary& summary) {
     std::array<std::string, 8> values = {
-        std::to_string(summary.entryId),
-        kindOf(summary.entryId),
-        utf8Field(summary.name, codePage_),
-        utf8Field(summary.reading, codePage_),
-        utf8Field(summary.affiliation, codePage_),
-        utf8Field(summary.faxNumber, codePage_),
-        utf8Field(summary.telNumber, codePage_),
-        utf8Field(summary.email, codePage_),
+        std::to_string(summary.entryId),           kindOf(summary.entryId),
+        utf8Field(summary.name, codePage_),        utf8Field(summary.reading, codePage_),
+        utf8Field(summary.affiliation, codePage_), utf8Field(summary.faxNumber, codePage_),
+        utf8Field(summary.telNumber, codePage_),   utf8Field(summary.email, codePage_),
     };
     switch (format_) {
         case OutputFormat::Tsv:

@@ -64,7 +64,8 @@ QString environmentLanguage() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
         if (value == nullptr || *value == '\0') continue;
-        return QString::fromLatin1(std::string_view(value).starts_with("ja") ? language::kJapanese : language::kEnglish);
+        return QString::fromLatin1(std::string_view(value).starts_with("ja") ? language::kJapanese
+                                                                             : language::kEnglish);
     }
     return QString::fromLatin1(language::kEnglish);
 }
@@ -182,7 +183,9 @@ int run(int argc, char** argv) {
         return kExitOk;
     }
     if (first == QStringLiteral("--version")) {
-        writeOut(QStringLiteral("%1 %2\n").arg(QString::fromLatin1(kProgramName), QStringLiteral(ZENTORIX_VERSION)).toStdString());
+        writeOut(QStringLiteral("%1 %2\n")
+                     .arg(QString::fromLatin1(kProgramName), QStringLiteral(ZENTORIX_VERSION))
+                     .toStdString());
         return kExitOk;
     }
     const Command* command = findCommand(first.toStdString());

@@ -1,8 +1,8 @@
 // The subcommands that read a phonebook: info, ls, show, check, and create.
 #include <unistd.h>
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <array>
 #include <cstdio>
@@ -120,7 +120,8 @@ int runInfo(Tool& tool, const Arguments& arguments) {
 
 int runList(Tool& tool, const Arguments& arguments) {
     if (arguments.has("groups") && arguments.has("individuals")) {
-        tool.fail(tool.text(StringId::CliOptionsExclusive).arg(QStringLiteral("--groups"), QStringLiteral("--individuals")));
+        tool.fail(
+            tool.text(StringId::CliOptionsExclusive).arg(QStringLiteral("--groups"), QStringLiteral("--individuals")));
         return kExitUsage;
     }
     std::optional<OutputFormat> format = formatOption(tool, arguments, true);
@@ -167,7 +168,8 @@ int runShow(Tool& tool, const Arguments& arguments) {
     }
     OpenBook book(tool, arguments.positional[0]);
     if (!book.open()) return kExitFailure;
-    std::optional<std::string> shown = showEntry(tool.store(), static_cast<std::uint16_t>(*id), *format, tool.codePage());
+    std::optional<std::string> shown =
+        showEntry(tool.store(), static_cast<std::uint16_t>(*id), *format, tool.codePage());
     if (!shown) {
         tool.fail(book.path(), tool.text(StringId::CliEntryNotFound).arg(*id));
         return kExitFailure;
@@ -252,7 +254,8 @@ int runCreate(Tool& tool, const Arguments& arguments) {
     }
     const core::StoreApi& store = tool.store();
     int16_t result = store.TL_createDataBase(temporary.c_str());
-    if (result == TL_OK) result = store.TL_closeAndFileName(nativePath(target.absoluteFilePath()).c_str(), 0, tool.versionWord());
+    if (result == TL_OK)
+        result = store.TL_closeAndFileName(nativePath(target.absoluteFilePath()).c_str(), 0, tool.versionWord());
     if (result != TL_OK) {
         store.TL_closeDataBase(1, tool.versionWord());
         ::unlink(temporary.c_str());

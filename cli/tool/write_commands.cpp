@@ -105,7 +105,7 @@ int runImportCsv(Tool& tool, const Arguments& arguments) {
         // The phonebook itself must open, so a trial says what the import would meet.
         {
             OpenBook original(tool, target);
-            if (!original.open()) return kExitFailure;
+            if (!original.openForChange()) return kExitFailure;
         }
         trial.emplace(target);
         if (!trial->made()) {
@@ -115,7 +115,7 @@ int runImportCsv(Tool& tool, const Arguments& arguments) {
         target = trial->path();
     }
     OpenBook book(tool, target);
-    if (!book.open()) return kExitFailure;
+    if (!(dryRun ? book.open() : book.openForChange())) return kExitFailure;
 
     options.sealWith = &tool.runKeyMaterial();
     options.writerVersion = tool.versionWord();
@@ -153,7 +153,7 @@ int runImportBfd(Tool& tool, const Arguments& arguments) {
         return kExitFailure;
     }
     OpenBook book(tool, arguments.positional[0]);
-    if (!book.open()) return kExitFailure;
+    if (!book.openForChange()) return kExitFailure;
     bfd::BfdImportOptions options;
     options.sealWith = &tool.runKeyMaterial();
     options.writerVersion = tool.versionWord();
@@ -163,7 +163,8 @@ int runImportBfd(Tool& tool, const Arguments& arguments) {
         tool.fail(bfdPath, StringId::CliNotBfdFile);
         return kExitFailure;
     }
-    for (const auto& message : result.messages) tool.failWithContext(bfdPath, message.id, message.operation, message.step);
+    for (const auto& message : result.messages)
+        tool.failWithContext(bfdPath, message.id, message.operation, message.step);
 
     std::string out;
     out += line("added", result.entriesAdded);
@@ -204,7 +205,7 @@ int runMerge(Tool& tool, const Arguments& arguments) {
     const QString& other = arguments.positional[1];
     if (!inputExists(tool, other)) return kExitFailure;
     OpenBook book(tool, arguments.positional[0]);
-    if (!book.open()) return kExitFailure;
+    if (!book.openForChange()) return kExitFailure;
     pi::PhonebookImportOptions options;
     options.sealWith = &tool.runKeyMaterial();
     options.writerVersion = tool.versionWord();
@@ -236,7 +237,7 @@ int runImportVcard(Tool& tool, const Arguments& arguments) {
         return kExitFailure;
     }
     OpenBook book(tool, arguments.positional[0]);
-    if (!book.open()) return kExitFailure;
+    if (!book.openForChange()) return kExitFailure;
     vcard::ContactImportOptions options;
     options.codePage = tool.codePage();
     options.operation = vcard::kOperationFile;

@@ -177,9 +177,9 @@ TEST_F(Cli, BadPhonebooksAreRefusedWithTheirMessages) {
         {locked, StringId::FileInUse},
     };
     for (const Case& bad : cases) {
-        for (const QStringList& arguments : {QStringList{"info", bad.book}, QStringList{"ls", bad.book},
-                                             QStringList{"export", bad.book, path("out.csv")},
-                                             QStringList{"check", bad.book}}) {
+        for (const QStringList& arguments :
+             {QStringList{"info", bad.book}, QStringList{"ls", bad.book},
+              QStringList{"export", bad.book, path("out.csv")}, QStringList{"check", bad.book}}) {
             Outcome run = cli(arguments);
             EXPECT_EQ(run.status, 1) << arguments.join(' ').toStdString();
             EXPECT_EQ(run.err, QStringLiteral("zentorix-cli: %1: %2\n").arg(bad.book, english(bad.message)))
@@ -351,6 +351,19 @@ TEST_F(Cli, JunkCsvIsRefusedAndThePhonebookKept) {
     EXPECT_EQ(converted.status, 1);
     EXPECT_TRUE(converted.err.contains(english(StringId::NotPhonebookCsv)));
     EXPECT_FALSE(QFile::exists(path("new.kdt2")));
+
+    // An old-format phonebook is never saved in place.
+    QString old = path("old.kdt");
+    ASSERT_TRUE(QFile::copy(book, old));
+    ASSERT_EQ(cli({"export", book, path("rows.csv")}).status, 0);
+    for (const QStringList& arguments :
+         {QStringList{"import", old, path("rows.csv")}, QStringList{"import", old, path("rows.csv"), "--dry-run"},
+          QStringList{"merge", old, book}}) {
+        Outcome refused = cli(arguments);
+        EXPECT_EQ(refused.status, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(refused.err.contains(english(StringId::OldFormatSaveRefused))) << refused.err.toStdString();
+    }
+    EXPECT_EQ(bytesOf(old), before);
 
     Outcome missing = cli({"import", book, path("none.csv")});
     EXPECT_EQ(missing.status, 1);
