@@ -20,9 +20,7 @@ Tool::Tool(QString programDirectory, ConsolePrompt& prompt)
 
 bool Tool::prepare(const QString& language) {
     // No screen: the stored window placement is checked against a common size.
-    if (!session_.prepare(settings::ScreenSize{1280, 800})) return false;
-    // The session starts in Japanese; the environment may ask for another.
-    if (language != session_.currentLanguage() && !session_.loadLanguage(language)) return false;
+    if (!session_.prepare(settings::ScreenSize{1280, 800}, language)) return false;
     codePage_ = platform::ansiCodePage();
     return true;
 }

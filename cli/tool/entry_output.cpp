@@ -12,6 +12,7 @@
 namespace zentorix::cli::tool {
 
 std::string escapeTsv(std::string_view text) {
+    if (text.find_first_of("\\\t\n\r") == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -225,7 +226,7 @@ std::optional<std::string> showGroup(const core::StoreApi& store, std::uint16_t 
 }  // namespace
 
 EntryTable::EntryTable(OutputFormat format, int codePage) : format_(format), codePage_(codePage) {
-    out_.reserve(1 << 20);
+    out_.reserve(4u << 20);  // the full phonebook lists in about 2.2 MB
     if (format_ == OutputFormat::Json) out_ += "[";
 }
 
