@@ -87,7 +87,7 @@ for size in 48 256; do
 done
 
 # Man pages render without a warning.
-for page in zentorix zentorix-setup; do
+for page in zentorix zentorix-setup zentorix-cli; do
   gz="$root/usr/share/man/man1/$page.1.gz"
   if [ ! -f "$gz" ]; then
     fail "man page $page.1.gz is missing"

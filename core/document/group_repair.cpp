@@ -6,16 +6,17 @@
 
 #include "document_paths.h"
 #include "zentorix/core/document.h"
+#include "zentorix/core/group_check.h"
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/ids/string_id.h"
 
 namespace zentorix::core {
 
-bool PhonebookDocument::checkGroupMembers(uint16_t groupId, bool& repaired) {
+bool checkGroupMembers(const StoreApi& store, uint16_t groupId, bool repair, GroupCheckFindings& findings) {
     std::vector<uint16_t> deleted;
     bool ok = true;
     {
-        GroupReader reader(store_, groupId);
+        GroupReader reader(store, groupId);
         if (!reader.opened()) return false;
         // A group holds at most 9,999 member slots; the bound keeps a damaged
         // group from walking forever.
@@ -25,7 +26,7 @@ bool PhonebookDocument::checkGroupMembers(uint16_t groupId, bool& repaired) {
             if (result == TL_ERR_GENERAL) break;  // no member left
             if (result == TL_OK) continue;
             if (result == TL_ERR_MISSING_MEMBER && isIndividualId(member.entryId) &&
-                member.entryId <= TL_MAX_INDIVIDUALS && store_.TL_IsDeletedIndex(member.entryId) == 1) {
+                member.entryId <= TL_MAX_INDIVIDUALS && store.TL_IsDeletedIndex(member.entryId) == 1) {
                 deleted.push_back(member.entryId);
                 continue;
             }
@@ -33,10 +34,12 @@ bool PhonebookDocument::checkGroupMembers(uint16_t groupId, bool& repaired) {
             break;
         }
     }
+    for (uint16_t memberId : deleted) findings.deletedMembers.emplace_back(groupId, memberId);
+    if (!repair) return ok;
     // Members are taken out once the group is closed again.
     for (uint16_t memberId : deleted) {
-        if (store_.TL_DelMemberInGroup(memberId, groupId) == TL_OK) {
-            repaired = true;
+        if (store.TL_DelMemberInGroup(memberId, groupId) == TL_OK) {
+            ++findings.membersRemoved;
         } else {
             ok = false;
         }
@@ -44,46 +47,75 @@ bool PhonebookDocument::checkGroupMembers(uint16_t groupId, bool& repaired) {
     return ok;
 }
 
-bool PhonebookDocument::consistencyCheck(const QString& path) {
-    if (store_.TL_openDataBase(native(path).constData()) != 0) {
-        store_.TL_closeDataBase(1, versionWord_);
-        return true;  // the load that follows reports the error
-    }
-    bool repaired = false;
-    std::vector<uint16_t> failedGroups;
-    std::vector<uint16_t> groups;
+GroupCheckFindings checkOpenStoreGroups(const StoreApi& store, bool repair) {
+    GroupCheckFindings findings;
     {
-        SearchCursor cursor(store_);
-        if (!cursor.opened()) {
-            store_.TL_closeDataBase(1, versionWord_);
-            return true;
-        }
+        SearchCursor cursor(store);
+        if (!cursor.opened()) return findings;
+        findings.walked = true;
         EntrySummary summary{};
         while (cursor.next(summary)) {
-            if (isGroupId(summary.entryId)) groups.push_back(summary.entryId);
+            if (isGroupId(summary.entryId)) findings.groups.push_back(summary.entryId);
         }
-        if (!cursor.finish()) repaired = true;
+        if (!cursor.finish()) findings.walkTrouble = true;
     }
-    for (uint16_t groupId : groups) {
-        if (!checkGroupMembers(groupId, repaired)) failedGroups.push_back(groupId);
+    for (uint16_t groupId : findings.groups) {
+        if (!checkGroupMembers(store, groupId, repair, findings)) findings.failedGroups.push_back(groupId);
     }
-    checkedGroups_ = groups;
-    troubledGroups_ = failedGroups;
-    if (repaired) {
-        QString message = texts_(StringId::GroupsRepairedBackupMade);
-        message.replace(QStringLiteral("XXX"), QFileInfo(path).fileName());
-        prompt_.message(message, PromptButtons::Ok, PromptIcon::Warning);
+    return findings;
+}
+
+ConsistencyCheck checkPhonebookConsistency(const StoreApi& store, const QString& path, uint16_t versionWord,
+                                           bool repair) {
+    ConsistencyCheck check;
+    check.openResult = store.TL_openDataBase(native(path).constData());
+    if (check.openResult != 0) {
+        store.TL_closeDataBase(1, versionWord);
+        return check;
+    }
+    check.findings = checkOpenStoreGroups(store, repair);
+    if (!check.findings.walked || !repair) {
+        store.TL_closeDataBase(1, versionWord);
+        return check;
+    }
+    if (check.findings.repaired()) {
+        // The original stays beside the repaired file.
         QString backup = path + QStringLiteral(".bak");
         QFile::remove(backup);
         if (!QFile::copy(path, backup)) {
+            check.backupFailed = true;
+            store.TL_closeDataBase(1, versionWord);
+            return check;
+        }
+        store.TL_setWriteFlag();
+    }
+    store.TL_closeDataBase(0, versionWord);
+    return check;
+}
+
+bool PhonebookDocument::checkGroupMembers(uint16_t groupId, bool& repaired) {
+    GroupCheckFindings findings;
+    bool ok = core::checkGroupMembers(store_, groupId, true, findings);
+    if (findings.membersRemoved > 0) repaired = true;
+    return ok;
+}
+
+bool PhonebookDocument::consistencyCheck(const QString& path) {
+    ConsistencyCheck check = checkPhonebookConsistency(store_, path, versionWord_, true);
+    // A file that cannot be opened or walked: the load that follows reports the error.
+    if (check.openResult != 0 || !check.findings.walked) return true;
+    checkedGroups_ = check.findings.groups;
+    troubledGroups_ = check.findings.failedGroups;
+    if (check.findings.repaired()) {
+        QString message = texts_(StringId::GroupsRepairedBackupMade);
+        message.replace(QStringLiteral("XXX"), QFileInfo(path).fileName());
+        prompt_.message(message, PromptButtons::Ok, PromptIcon::Warning);
+        if (check.backupFailed) {
             showMessage(StringId::BackupFailed);
-            store_.TL_closeDataBase(1, versionWord_);
             return false;
         }
-        store_.TL_setWriteFlag();
     }
-    store_.TL_closeDataBase(0, versionWord_);
-    if (!failedGroups.empty()) {
+    if (!check.findings.failedGroups.empty()) {
         showMessage(StringId::MemberCheckFailedNotice);
         showMessage(StringId::MemberCheckMarkerNotice);
         host_.resetSortAfterGroupTrouble();

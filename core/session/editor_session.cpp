@@ -28,7 +28,7 @@ QString EditorSession::applicationTitle() const {
     return text(StringId::AppTitle);
 }
 
-bool EditorSession::prepare(settings::ScreenSize screen) {
+bool EditorSession::prepare(settings::ScreenSize screen, const QString& language) {
     versionWord_ = programVersionWord();
 
     if (!storeLibrary_.load(storeLibraryCandidates(programDirectory_))) {
@@ -50,7 +50,7 @@ bool EditorSession::prepare(settings::ScreenSize screen) {
     temporaryPath_ = QFile::decodeName(temporary);
     store().TL_deleteTempFile(temporary);
 
-    if (!loadLanguage(QString::fromLatin1(language::kJapanese))) {
+    if (!loadLanguage(language.isEmpty() ? QString::fromLatin1(language::kJapanese) : language)) {
         prompt_.message(QString::fromLatin1(language::kLoadFailureMessage), PromptButtons::Ok, PromptIcon::Warning);
         return false;
     }

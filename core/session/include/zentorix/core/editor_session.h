@@ -30,9 +30,9 @@ public:
     EditorSession& operator=(const EditorSession&) = delete;
 
     // Binds the store, reads the settings, makes the temporary working file
-    // name, loads the language module. False ends the process; the reason
-    // has been shown.
-    bool prepare(settings::ScreenSize screen);
+    // name, loads the language module (Japanese, or the language given).
+    // False ends the process; the reason has been shown.
+    bool prepare(settings::ScreenSize screen, const QString& language = {});
     // Loads the module of the language; false (and nothing changed) when it
     // cannot be loaded.
     bool loadLanguage(const QString& language);

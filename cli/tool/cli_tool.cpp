@@ -1,0 +1,131 @@
+#include "cli_tool.h"
+
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+
+#include "zentorix/core/document.h"
+#include "zentorix/core/store_cursors.h"
+#include "zentorix/interchange/csv/csv_commands.h"
+#include "zentorix/platform/code_page.h"
+#include "zentorix/platform/text_code_page.h"
+
+namespace zentorix::cli::tool {
+
+Tool::Tool(QString programDirectory, ConsolePrompt& prompt)
+    : prompt_(prompt), session_(std::move(programDirectory), prompt) {}
+
+bool Tool::prepare(const QString& language) {
+    // No screen: the stored window placement is checked against a common size.
+    if (!session_.prepare(settings::ScreenSize{1280, 800}, language)) return false;
+    codePage_ = platform::ansiCodePage();
+    return true;
+}
+
+void Tool::fail(const QString& message) const {
+    std::fprintf(stderr, "%s: %s\n", kProgramName, message.toUtf8().constData());
+}
+
+void Tool::fail(const QString& path, const QString& message) const {
+    std::fprintf(stderr, "%s: %s: %s\n", kProgramName, path.toUtf8().constData(), message.toUtf8().constData());
+}
+
+void Tool::failWithContext(const QString& path, int id, int operation, int step) const {
+    fail(path, interchange::csv::withContext(text(id), operation, step));
+}
+
+const interchange::RunKeyMaterial& Tool::runKeyMaterial() {
+    if (!material_) {
+        material_.emplace();
+        // Without material nothing is sealed: the imports then leave passwords out.
+        interchange::MakeRunKeyMaterial(*material_);
+    }
+    return *material_;
+}
+
+OpenBook::OpenBook(Tool& tool, QString path) : tool_(tool), path_(std::move(path)) {}
+
+OpenBook::~OpenBook() {
+    if (open_) tool_.store().TL_closeDataBase(1, tool_.versionWord());
+}
+
+bool OpenBook::open() {
+    QFileInfo info(path_);
+    if (!info.exists()) {
+        tool_.fail(path_, StringId::FileNotFound);
+        return false;
+    }
+    int16_t result = tool_.store().TL_openDataBase(nativePath(path_).c_str());
+    if (result != TL_OK) {
+        tool_.store().TL_closeDataBase(1, tool_.versionWord());
+        tool_.fail(path_, result == TL_ERR_NOT_PHONEBOOK ? StringId::CliNotPhonebook
+                          : result == TL_ERR_VERSION     ? StringId::UnsupportedFileVersion
+                          : result == TL_ERR_IN_USE      ? StringId::FileInUse
+                                                         : StringId::FileOpenFailed);
+        return false;
+    }
+    open_ = true;
+    return true;
+}
+
+bool OpenBook::openForChange() {
+    if (QFileInfo::exists(path_) && core::PhonebookDocument::chosenFileOldFormat(path_)) {
+        tool_.fail(path_, StringId::OldFormatSaveRefused);
+        return false;
+    }
+    return open();
+}
+
+bool OpenBook::save() {
+    if (!open_) return false;
+    open_ = false;
+    if (tool_.store().TL_closeDataBase(0, tool_.versionWord()) != TL_OK) {
+        tool_.store().TL_closeDataBase(1, tool_.versionWord());
+        tool_.fail(path_, StringId::SaveFailed);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::uint16_t> allEntryIds(const core::StoreApi& store) {
+    std::vector<std::uint16_t> ids;
+    core::SearchCursor cursor(store);
+    EntrySummary summary{};
+    while (cursor.next(summary)) {
+        if (summary.entryId != 0) ids.push_back(summary.entryId);
+    }
+    return ids;
+}
+
+std::string utf8Of(std::string_view bytes, int codePage) {
+    bool ascii = true;
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) return std::string(bytes);
+    return platform::decodeCodePageToUtf8(bytes, codePage).text;
+}
+
+std::string nativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+bool writeOut(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace zentorix::cli::tool

@@ -1,0 +1,136 @@
+#pragma once
+
+// The companion program zentorix-cli: shared pieces of its subcommands.
+
+#include <QString>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zentorix/cli/console_prompt.h"
+#include "zentorix/core/editor_session.h"
+#include "zentorix/ids/string_id.h"
+#include "zentorix/interchange/seal.h"
+#include "zentorix/language/text_lookup.h"
+
+namespace zentorix::cli::tool {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+inline constexpr char kProgramName[] = "zentorix-cli";
+
+// The words of the command line after the subcommand: positional values and
+// options by name (without the dashes); a flag maps to an empty value.
+struct Arguments {
+    std::vector<QString> positional;
+    std::map<std::string, QString> options;
+
+    bool has(const std::string& name) const { return options.contains(name); }
+    QString option(const std::string& name) const {
+        auto found = options.find(name);
+        return found == options.end() ? QString() : found->second;
+    }
+};
+
+// What every subcommand runs with: the session (bound store, settings,
+// language module), the prompt writing to standard error, the code page of
+// record texts.
+class Tool {
+public:
+    Tool(QString programDirectory, ConsolePrompt& prompt);
+
+    // Binds the store and loads the language of the environment; false when
+    // the program cannot run (the reason has been written).
+    bool prepare(const QString& language);
+
+    const core::StoreApi& store() const { return session_.store(); }
+    core::EditorSession& session() { return session_; }
+    ConsolePrompt& prompt() { return prompt_; }
+    int codePage() const { return codePage_; }
+    std::uint16_t versionWord() const { return session_.versionWord(); }
+    QString text(StringId id) const { return session_.text(id); }
+    QString text(int id) const { return session_.texts().text(id); }
+    TextLookup texts() const {
+        return [this](int id) { return session_.texts().text(id); };
+    }
+
+    // "zentorix-cli: message" on standard error; with a path, "zentorix-cli: path: message".
+    void fail(const QString& message) const;
+    void fail(const QString& path, const QString& message) const;
+    void fail(const QString& path, StringId id) const { fail(path, text(id)); }
+    // A message number with its context pair (0, 0 for none) filled in.
+    void failWithContext(const QString& path, int id, int operation, int step) const;
+
+    // Run key material for sealing, made on first use.
+    const interchange::RunKeyMaterial& runKeyMaterial();
+
+private:
+    ConsolePrompt& prompt_;
+    core::EditorSession session_;
+    int codePage_ = 932;
+    std::optional<interchange::RunKeyMaterial> material_;
+};
+
+// The phonebook opened in the store for the life of the object; closed
+// without keeping changes unless save() was called.
+class OpenBook {
+public:
+    OpenBook(Tool& tool, QString path);
+    ~OpenBook();
+    OpenBook(const OpenBook&) = delete;
+    OpenBook& operator=(const OpenBook&) = delete;
+
+    // False when the file is missing or the store refuses it (the reason
+    // has been written).
+    bool open();
+    // The same for a phonebook that is to be saved: as in the editor, a file
+    // in the old format (no "kdt2" in its extension) is never saved in place.
+    bool openForChange();
+    // Closes the store keeping the changes: the phonebook file is rewritten.
+    // False (the reason written) when that fails.
+    bool save();
+    const QString& path() const { return path_; }
+
+private:
+    Tool& tool_;
+    QString path_;
+    bool open_ = false;
+};
+
+// Every entry and group of the open store in the store's order.
+std::vector<std::uint16_t> allEntryIds(const core::StoreApi& store);
+
+// Record text (code-page bytes) as UTF-8.
+std::string utf8Of(std::string_view bytes, int codePage);
+template <std::size_t N>
+std::string utf8Field(const char (&buffer)[N], int codePage) {
+    return utf8Of(std::string_view(buffer, ::strnlen(buffer, N)), codePage);
+}
+
+std::string nativePath(const QString& path);
+
+// Writes bytes to standard output; false when that fails.
+bool writeOut(std::string_view bytes);
+
+// Subcommands.
+int runInfo(Tool& tool, const Arguments& arguments);
+int runList(Tool& tool, const Arguments& arguments);
+int runShow(Tool& tool, const Arguments& arguments);
+int runCheck(Tool& tool, const Arguments& arguments);
+int runCreate(Tool& tool, const Arguments& arguments);
+int runExportCsv(Tool& tool, const Arguments& arguments);
+int runImportCsv(Tool& tool, const Arguments& arguments);
+int runConvert(Tool& tool, const Arguments& arguments);
+int runImportBfd(Tool& tool, const Arguments& arguments);
+int runExportBfd(Tool& tool, const Arguments& arguments);
+int runMerge(Tool& tool, const Arguments& arguments);
+int runImportVcard(Tool& tool, const Arguments& arguments);
+int runExportVcard(Tool& tool, const Arguments& arguments);
+
+}  // namespace zentorix::cli::tool

@@ -1,0 +1,287 @@
+#include "entry_output.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "cli_tool.h"
+#include "zentorix/core/entry_id.h"
+#include "zentorix/core/store_cursors.h"
+
+namespace zentorix::cli::tool {
+
+std::string escapeTsv(std::string_view text) {
+    if (text.find_first_of("\\\t\n\r") == std::string_view::npos) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string quoteCsv(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (byte < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+namespace {
+
+using Field = std::pair<std::string_view, std::string>;
+
+// Fields as one JSON object, or as "key<TAB>value" lines.
+std::string render(const std::vector<Field>& fields, OutputFormat format, bool numbersAsIs = false) {
+    std::string out;
+    if (format == OutputFormat::Json) {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, value] : fields) {
+            if (!first) out += ", ";
+            first = false;
+            out += jsonString(key);
+            out += ": ";
+            out += numbersAsIs ? value : jsonString(value);
+        }
+        out += '}';
+        return out;
+    }
+    for (const auto& [key, value] : fields) {
+        out += key;
+        out += '\t';
+        out += escapeTsv(value);
+        out += '\n';
+    }
+    return out;
+}
+
+const char* kindOf(std::uint16_t id) {
+    return core::isGroupId(id) ? "group" : "individual";
+}
+
+std::string dateOf(std::uint16_t year, std::uint16_t monthDay) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", year, static_cast<unsigned>(monthDay >> 8),
+                  static_cast<unsigned>(monthDay & 0xFF));
+    return text;
+}
+
+std::string secretState(const char* field, std::size_t size) {
+    return ::strnlen(field, size) == 0 ? "empty" : "sealed";
+}
+
+std::string favouritesName(const core::StoreApi& store, int list, int codePage) {
+    if (list < 1 || list > TL_FAVOURITE_COUNT) return {};
+    char name[TL_FAVOURITE_NAME_SIZE + 1] = {};
+    store.TL_readOkonomi(static_cast<std::uint16_t>(list), name);
+    return utf8Field(name, codePage);
+}
+
+std::optional<std::string> showIndividual(const core::StoreApi& store, std::uint16_t id, OutputFormat format,
+                                          int codePage) {
+    if (id > TL_MAX_INDIVIDUALS || store.TL_IsDeletedIndex(id) == 1) return std::nullopt;
+    KojinRecord record{};
+    if (store.TL_readKojin(&record, id) != TL_OK) return std::nullopt;
+    auto text = [codePage](const auto& buffer) { return utf8Field(buffer, codePage); };
+    std::vector<Field> fields = {
+        {"id", std::to_string(id)},
+        {"kind", kindOf(id)},
+        {"registered", dateOf(record.regYear, record.regMonthDay)},
+        {"name", text(record.name)},
+        {"reading", text(record.reading)},
+        {"company", text(record.affiliation)},
+        {"address_type", record.addressType == 1 ? "ip" : "fax"},
+        {record.addressType == 1 ? "ip_address" : "fax_number", text(record.faxNumber)},
+        {"speed_dial", text(record.speedDial)},
+        {"voice_number", text(record.telNumber)},
+        {"email", text(record.email)},
+        {"memo", text(record.memo)},
+        {"f_code", text(record.fCode)},
+        {"p_code", secretState(record.pCode, sizeof record.pCode)},
+        {"box_id", text(record.boxId)},
+        {"box_password", secretState(record.boxPassword, sizeof record.boxPassword)},
+        {"relay_id", text(record.relayId)},
+        {"broadcast_numbers", text(record.broadcastNumbers)},
+        {"line_type", std::to_string(record.lineType)},
+        {"favourites", std::to_string(record.favourite)},
+        {"favourites_name", favouritesName(store, record.favourite, codePage)},
+        {"comm_mode", std::to_string(record.commMode)},
+        {"detail_kind", std::to_string(record.detailKind)},
+        {"relay_print", std::to_string(record.relayPrint)},
+    };
+    std::string out = render(fields, format);
+    if (format == OutputFormat::Json) out += '\n';
+    return out;
+}
+
+std::optional<std::string> showGroup(const core::StoreApi& store, std::uint16_t id, OutputFormat format, int codePage) {
+    core::GroupReader reader(store, id);
+    if (!reader.opened()) return std::nullopt;
+    GroupRecord record{};
+    GroupStamp stamp{};
+    if (reader.readRecord(record, &stamp) != TL_OK) return std::nullopt;
+    const bool stamped = stamp.magic == 0x7F1F;
+    std::vector<Field> fields = {
+        {"id", std::to_string(id)},
+        {"kind", kindOf(id)},
+        {"registered", dateOf(record.regYear, record.regMonthDay)},
+        {"name", utf8Field(record.name, codePage)},
+        {"reading", utf8Field(record.reading, codePage)},
+        {"favourites", std::to_string(record.favourite)},
+        {"favourites_name", favouritesName(store, record.favourite, codePage)},
+        {"member_slots", std::to_string(record.memberCount)},
+        {"unlimited", stamped && stamp.unlimited != 0 ? "yes" : "no"},
+    };
+    // Members: id, name, fax number; a member naming a missing entry is "missing".
+    std::vector<std::vector<Field>> members;
+    for (int step = 0; step <= TL_MAX_INDIVIDUALS; ++step) {
+        EntrySummary member{};
+        int16_t result = reader.readMember(member);
+        if (result == TL_ERR_GENERAL) break;
+        if (result != TL_OK && result != TL_ERR_MISSING_MEMBER) break;
+        members.push_back({{"id", std::to_string(member.entryId)},
+                           {"state", result == TL_OK ? "present" : "missing"},
+                           {"name", result == TL_OK ? utf8Field(member.name, codePage) : std::string()},
+                           {"fax_number", result == TL_OK ? utf8Field(member.faxNumber, codePage) : std::string()}});
+    }
+    fields.emplace_back("members", std::to_string(members.size()));
+    if (format == OutputFormat::Json) {
+        std::string out = render(fields, format);
+        out.pop_back();  // the closing brace: the member list goes inside
+        out += ", \"member_list\": [";
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (i > 0) out += ", ";
+            out += render(members[i], format);
+        }
+        out += "]}\n";
+        return out;
+    }
+    std::string out = render(fields, format);
+    for (const auto& member : members) {
+        out += "member";
+        for (const auto& [key, value] : member) {
+            out += '\t';
+            out += escapeTsv(value);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace
+
+EntryTable::EntryTable(OutputFormat format, int codePage) : format_(format), codePage_(codePage) {
+    out_.reserve(4u << 20);  // the full phonebook lists in about 2.2 MB
+    if (format_ == OutputFormat::Json) out_ += "[";
+}
+
+void EntryTable::add(const EntrySummary& summary) {
+    std::array<std::string, 8> values = {
+        std::to_string(summary.entryId),           kindOf(summary.entryId),
+        utf8Field(summary.name, codePage_),        utf8Field(summary.reading, codePage_),
+        utf8Field(summary.affiliation, codePage_), utf8Field(summary.faxNumber, codePage_),
+        utf8Field(summary.telNumber, codePage_),   utf8Field(summary.email, codePage_),
+    };
+    switch (format_) {
+        case OutputFormat::Tsv:
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (i > 0) out_ += '\t';
+                out_ += escapeTsv(values[i]);
+            }
+            out_ += '\n';
+            break;
+        case OutputFormat::Csv:
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (i > 0) out_ += ',';
+                out_ += quoteCsv(values[i]);
+            }
+            out_ += "\r\n";
+            break;
+        case OutputFormat::Json: {
+            static constexpr std::array<std::string_view, 8> keys = {"id",      "kind",    "name",         "reading",
+                                                                     "company", "address", "voice_number", "email"};
+            out_ += first_ ? "\n" : ",\n";
+            out_ += "{\"id\": " + values[0];
+            for (std::size_t i = 1; i < values.size(); ++i) {
+                out_ += ", ";
+                out_ += jsonString(keys[i]);
+                out_ += ": ";
+                out_ += jsonString(values[i]);
+            }
+            if (!core::isGroupId(summary.entryId)) {
+                out_ += ", \"address_type\": ";
+                out_ += summary.addressType == 1 ? "\"ip\"" : "\"fax\"";
+            }
+            out_ += '}';
+            break;
+        }
+    }
+    first_ = false;
+}
+
+std::string EntryTable::finish() {
+    if (format_ == OutputFormat::Json) out_ += first_ ? "]\n" : "\n]\n";
+    return std::move(out_);
+}
+
+std::optional<std::string> showEntry(const core::StoreApi& store, std::uint16_t id, OutputFormat format, int codePage) {
+    if (core::isGroupId(id)) return showGroup(store, id, format, codePage);
+    return showIndividual(store, id, format, codePage);
+}
+
+}  // namespace zentorix::cli::tool

@@ -1,0 +1,45 @@
+#pragma once
+
+// Entries on standard output: one line per entry (TSV, CSV) or JSON, and
+// every field of one entry or group. Texts are UTF-8.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zentorix/core/store_binding.h"
+
+namespace zentorix::cli::tool {
+
+enum class OutputFormat { Tsv, Csv, Json };
+
+// A TSV value: backslash, tab, line feed and carriage return as \\ \t \n \r.
+std::string escapeTsv(std::string_view text);
+// A CSV value, quoted when it holds a comma, quote or line break.
+std::string quoteCsv(std::string_view text);
+// A JSON string with its quotes.
+std::string jsonString(std::string_view text);
+
+// The lines of ls: id, kind, name, reading, company, fax number or IP fax
+// address, voice number, e-mail.
+class EntryTable {
+public:
+    EntryTable(OutputFormat format, int codePage);
+    void add(const EntrySummary& summary);
+    // The whole output.
+    std::string finish();
+
+private:
+    OutputFormat format_;
+    int codePage_;
+    std::string out_;
+    bool first_ = true;
+};
+
+// Every field of one individual entry or group (its members listed);
+// passwords only as "sealed" or "empty". Nothing when the store holds no
+// such entry.
+std::optional<std::string> showEntry(const core::StoreApi& store, std::uint16_t id, OutputFormat format, int codePage);
+
+}  // namespace zentorix::cli::tool

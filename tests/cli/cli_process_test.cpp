@@ -1,0 +1,463 @@
+// zentorix-cli as a whole process: its output, messages and exit status on
+// phonebooks built here through the store, good ones and bad ones.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zentorix/core/store_binding.h"
+#include "zentorix/interchange/csv/csv_export.h"
+#include "zentorix/interchange/seal.h"
+#include "zentorix/language/language_module.h"
+#include "zentorix/platform/file_lock.h"
+#include "zentorix/platform/text_code_page.h"
+#include "zentorix/test_support/phonebook_fixture.h"
+#include "zentorix/test_support/scratch_dir.h"
+
+using namespace zentorix;
+namespace ts = zentorix::test_support;
+
+namespace {
+
+core::StoreApi directApi() {
+    core::StoreApi api;
+#define ZENTORIX_STORE_FUNCTION(name) api.name = &::name;
+#include "zentorix/store_functions.inc"
+#undef ZENTORIX_STORE_FUNCTION
+    return api;
+}
+
+const language::LanguageModule& module(const char* name) {
+    static std::optional<language::LanguageModule> english =
+        language::LanguageModule::load("LexpakEG", ZENTORIX_PROGRAM_DIR);
+    static std::optional<language::LanguageModule> japanese =
+        language::LanguageModule::load("LexpakJP", ZENTORIX_PROGRAM_DIR);
+    const auto& chosen = std::strcmp(name, "EG") == 0 ? english : japanese;
+    EXPECT_TRUE(chosen.has_value());
+    return *chosen;
+}
+
+QString english(StringId id) {
+    return module("EG").text(id);
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string utf8(const char* codePageText) {
+    return platform::decodeCodePageToUtf8(codePageText, 932).text;
+}
+
+struct Outcome {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(scratch.path().empty()); }
+
+    QString path(const char* name) const { return QString::fromStdString(scratch.file(name)); }
+
+    Outcome cli(const QStringList& arguments, const QString& locale = QStringLiteral("C")) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", QString::fromStdString(scratch.path()));
+        environment.insert("ZENTORIX_REGISTRY_DIR", path("registry"));
+        environment.remove("LC_ALL");
+        environment.remove("LC_MESSAGES");
+        environment.insert("LANG", locale);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(ZENTORIX_CLI_PROGRAM), arguments);
+        EXPECT_TRUE(process.waitForFinished(120'000));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2, process.readAllStandardOutput(),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // 30 entries and 4 groups of 5 members, as the generator makes them.
+    QString smallBook(const char* name = "book.kdt2") {
+        QString book = path(name);
+        EXPECT_TRUE(ts::buildFullPhonebook(book.toStdString(), 30, 4, 5));
+        return book;
+    }
+
+    std::vector<std::uint16_t> idsInStoreOrder(const QString& book) {
+        std::vector<std::uint16_t> ids;
+        EXPECT_EQ(api.TL_openDataBase(QFile::encodeName(book).constData()), 0);
+        std::uint16_t total = 0;
+        api.TL_beginSRCH(&total);
+        EntrySummary summary{};
+        for (std::uint16_t i = 0; i < total && api.TL_readSrchData(&summary) == 0; ++i) {
+            if (summary.entryId != 0) ids.push_back(summary.entryId);
+        }
+        api.TL_endSRCH();
+        api.TL_closeDataBase(1, ts::kWriterVersion);
+        return ids;
+    }
+
+    std::pair<int, int> counts(const QString& book) {
+        EXPECT_EQ(api.TL_openDataBase(QFile::encodeName(book).constData()), 0);
+        std::uint16_t individuals = 0, groups = 0, ip = 0;
+        api.TL_readDataCount(&individuals, &groups, &ip);
+        api.TL_closeDataBase(1, ts::kWriterVersion);
+        return {individuals, groups};
+    }
+
+    static int lines(const QByteArray& text) { return static_cast<int>(text.count('\n')); }
+
+    ts::ScratchDir scratch;
+    core::StoreApi api = directApi();
+};
+
+TEST_F(Cli, HelpOfEveryCommandAndUsageErrors) {
+    Outcome help = cli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: zentorix-cli")) << help.out.toStdString();
+    for (const char* command : {"info", "ls", "show", "export", "import", "convert", "check", "create", "import-bfd",
+                                "export-bfd", "merge", "import-vcard", "export-vcard"}) {
+        Outcome run = cli({command, "--help"});
+        EXPECT_EQ(run.status, 0) << command;
+        EXPECT_TRUE(run.out.contains(QByteArray("zentorix-cli ") + command)) << command;
+        EXPECT_TRUE(run.err.isEmpty()) << command;
+    }
+
+    struct Case {
+        QStringList arguments;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {{"frobnicate"}, english(StringId::CliUnknownCommand).arg("frobnicate")},
+        {{"ls", "a.kdt2", "--colour"}, english(StringId::CliUnknownOption).arg("--colour")},
+        {{"ls", "a.kdt2", "--format"}, english(StringId::CliMissingOptionValue).arg("--format")},
+        {{"info"}, english(StringId::CliWrongArgumentCount)},
+        {{"show", "a.kdt2", "1", "2"}, english(StringId::CliWrongArgumentCount)},
+        {{"ls", smallBook(), "--format", "xml"}, english(StringId::CliBadOptionValue).arg("--format", "xml")},
+        {{"ls", path("book.kdt2"), "--favourites", "6"}, english(StringId::CliBadOptionValue).arg("--favourites", "6")},
+        {{"ls", path("book.kdt2"), "--groups", "--individuals"},
+         english(StringId::CliOptionsExclusive).arg("--groups", "--individuals")},
+    };
+    for (const Case& usage : cases) {
+        Outcome run = cli(usage.arguments);
+        EXPECT_EQ(run.status, 2) << usage.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(usage.message)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+TEST_F(Cli, BadPhonebooksAreRefusedWithTheirMessages) {
+    QString junk = path("junk.kdt2");
+    ASSERT_TRUE(ts::writeFileBytes(junk.toStdString(), std::vector<char>(200'000, 'x')));
+    QString locked = smallBook("locked.kdt2");
+    int fd = ::open(QFile::encodeName(locked).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(platform::lockExclusive(fd), platform::LockResult::Locked);
+
+    struct Case {
+        QString book;
+        StringId message;
+    };
+    const std::vector<Case> cases = {
+        {path("missing.kdt2"), StringId::FileNotFound},
+        {junk, StringId::CliNotPhonebook},
+        {locked, StringId::FileInUse},
+    };
+    for (const Case& bad : cases) {
+        for (const QStringList& arguments :
+             {QStringList{"info", bad.book}, QStringList{"ls", bad.book},
+              QStringList{"export", bad.book, path("out.csv")}, QStringList{"check", bad.book}}) {
+            Outcome run = cli(arguments);
+            EXPECT_EQ(run.status, 1) << arguments.join(' ').toStdString();
+            EXPECT_EQ(run.err, QStringLiteral("zentorix-cli: %1: %2\n").arg(bad.book, english(bad.message)))
+                << run.err.toStdString();
+            EXPECT_TRUE(run.out.isEmpty());
+        }
+    }
+    ::close(fd);
+    EXPECT_EQ(cli({"info", locked}).status, 0);  // free again
+}
+
+TEST_F(Cli, MessagesFollowTheLanguageOfTheEnvironment) {
+    QString missing = path("missing.kdt2");
+    Outcome japanese = cli({"info", missing}, QStringLiteral("ja_JP.UTF-8"));
+    EXPECT_EQ(japanese.status, 1);
+    EXPECT_TRUE(japanese.err.contains(module("JP").text(StringId::FileNotFound))) << japanese.err.toStdString();
+    Outcome other = cli({"info", missing}, QStringLiteral("de_DE.UTF-8"));
+    EXPECT_TRUE(other.err.contains(english(StringId::FileNotFound))) << other.err.toStdString();
+    EXPECT_NE(module("JP").text(StringId::FileNotFound), english(StringId::FileNotFound));
+}
+
+TEST_F(Cli, InfoGivesFormatCountsAndSize) {
+    QString book = smallBook();
+    Outcome run = cli({"info", book});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    QString out = QString::fromUtf8(run.out);
+    EXPECT_TRUE(out.contains("magic\tTVPL\n"));
+    EXPECT_TRUE(out.contains("version\t0400\n"));
+    EXPECT_TRUE(out.contains("file_version\t4\n"));
+    EXPECT_TRUE(out.contains(QStringLiteral("size\t%1\n").arg(QFileInfo(book).size())));
+    EXPECT_TRUE(out.contains("entries\t30\n"));
+    EXPECT_TRUE(out.contains("groups\t4\n"));
+}
+
+TEST_F(Cli, ListsEveryEntryInUtf8AndFilters) {
+    QString book = smallBook();
+    Outcome all = cli({"ls", book});
+    ASSERT_EQ(all.status, 0) << all.err.toStdString();
+    EXPECT_EQ(lines(all.out), 34);
+    QList<QByteArray> first = all.out.split('\n').first().split('\t');
+    ASSERT_EQ(first.size(), 8);
+    KojinRecord generated = ts::makeIndividual(0);
+    EXPECT_EQ(first[0], "1");
+    EXPECT_EQ(first[1], "individual");
+    EXPECT_EQ(first[2].toStdString(), utf8(generated.name));
+    EXPECT_EQ(first[3].toStdString(), utf8(generated.reading));
+
+    EXPECT_EQ(lines(cli({"ls", book, "--groups"}).out), 4);
+    EXPECT_EQ(lines(cli({"ls", book, "--individuals"}).out), 30);
+
+    // Favourites list 1: the entries and groups whose record says so.
+    int inList1 = 0;
+    for (int i = 0; i < 30; ++i) inList1 += ts::makeIndividual(i).favourite == 1 ? 1 : 0;
+    for (int i = 0; i < 4; ++i) inList1 += ts::makeGroup(i).favourite == 1 ? 1 : 0;
+    Outcome favourites = cli({"ls", book, "--favourites", "1", "--format", "json"});
+    ASSERT_EQ(favourites.status, 0);
+    QJsonDocument json = QJsonDocument::fromJson(favourites.out);
+    ASSERT_TRUE(json.isArray()) << favourites.out.toStdString();
+    EXPECT_EQ(json.array().size(), inList1);
+    QJsonDocument everything = QJsonDocument::fromJson(cli({"ls", book, "--format", "json"}).out);
+    ASSERT_EQ(everything.array().size(), 34);
+    EXPECT_EQ(everything.array()[0].toObject()["name"].toString().toStdString(), utf8(generated.name));
+    EXPECT_EQ(everything.array()[33].toObject()["kind"].toString(), "group");
+
+    Outcome csv = cli({"ls", book, "--format", "csv"});
+    EXPECT_EQ(csv.out.count("\r\n"), 34);
+}
+
+TEST_F(Cli, ShowNeverPrintsASealedPassword) {
+    interchange::RunKeyMaterial material;
+    ASSERT_TRUE(interchange::MakeRunKeyMaterial(material));
+    interchange::SealedValue pCode = interchange::SealValue("1234", material);
+    ASSERT_FALSE(pCode.text.empty());
+    QString book = path("secret.kdt2");
+    ASSERT_EQ(api.TL_createDataBase(QFile::encodeName(book).constData()), 0);
+    KojinRecord record = ts::makeIndividual(3);
+    std::strncpy(record.pCode, pCode.text.c_str(), sizeof record.pCode - 1);
+    record.boxPassword[0] = '\0';
+    std::uint16_t id = 0;
+    ASSERT_EQ(api.TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+    GroupRecord group = ts::makeGroup(0);
+    std::uint16_t groupId = 0;
+    ASSERT_EQ(api.TL_writeGroup(&group, &groupId, 1, &id, ts::kWriterVersion, 0, 0), 0);
+    ASSERT_EQ(api.TL_closeDataBase(0, ts::kWriterVersion), 0);
+
+    for (const QStringList& format : {QStringList{}, QStringList{"--format", "json"}}) {
+        Outcome run = cli(QStringList{"show", book, QString::number(id)} + format);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains(QByteArray::fromStdString(pCode.text)));
+        EXPECT_FALSE(run.out.contains(QByteArray::fromStdString(pCode.text.substr(0, 16))));
+        QString out = QString::fromUtf8(run.out);
+        if (format.isEmpty()) {
+            EXPECT_TRUE(out.contains("p_code\tsealed\n")) << out.toStdString();
+            EXPECT_TRUE(out.contains("box_password\tempty\n"));
+            EXPECT_TRUE(out.contains(QString::fromStdString("name\t" + utf8(record.name) + "\n")));
+        } else {
+            QJsonObject object = QJsonDocument::fromJson(run.out).object();
+            EXPECT_EQ(object["p_code"].toString(), "sealed");
+            EXPECT_EQ(object["box_password"].toString(), "empty");
+        }
+    }
+    Outcome shownGroup = cli({"show", book, QString::number(groupId), "--format", "json"});
+    ASSERT_EQ(shownGroup.status, 0);
+    QJsonObject groupObject = QJsonDocument::fromJson(shownGroup.out).object();
+    ASSERT_EQ(groupObject["member_list"].toArray().size(), 1);
+    EXPECT_EQ(groupObject["member_list"].toArray()[0].toObject()["id"].toString(), QString::number(id));
+
+    Outcome missing = cli({"show", book, "77"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains(english(StringId::CliEntryNotFound).arg(77)));
+}
+
+TEST_F(Cli, ExportIsTheEditorsCsvByteForByte) {
+    QString book = smallBook();
+    Outcome run = cli({"export", book, path("cli.csv")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+    TextLookup texts = [](int id) { return module("EG").text(id); };
+    std::string header = interchange::csv::phonebookCsvHeaderText(texts, 932);
+    std::vector<std::uint16_t> ids = idsInStoreOrder(book);
+    ASSERT_EQ(api.TL_openDataBase(QFile::encodeName(book).constData()), 0);
+    int written = interchange::csv::writePhonebookCsv(api, path("editor.csv").toStdString(), ids, header);
+    api.TL_closeDataBase(1, ts::kWriterVersion);
+    ASSERT_EQ(written, 0);
+    QByteArray editor = bytesOf(path("editor.csv"));
+    ASSERT_GT(editor.size(), 1000);
+    EXPECT_EQ(bytesOf(path("cli.csv")), editor);
+
+    Outcome unwritable = cli({"export", book, path("no-such-folder/out.csv")});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_TRUE(unwritable.err.contains(english(StringId::CsvWriteFailed).replace("%d-%d", "26-30")))
+        << unwritable.err.toStdString();
+}
+
+TEST_F(Cli, ImportDryRunChangesNothingAndTellsWhatTheImportDoes) {
+    QString source = smallBook("source.kdt2");
+    ASSERT_EQ(cli({"export", source, path("rows.csv")}).status, 0);
+    ASSERT_EQ(cli({"create", path("target.kdt2")}).status, 0);
+    QByteArray empty = bytesOf(path("target.kdt2"));
+
+    Outcome trial = cli({"import", path("target.kdt2"), path("rows.csv"), "--dry-run"});
+    ASSERT_EQ(trial.status, 0) << trial.err.toStdString();
+    EXPECT_TRUE(trial.out.contains("would_add\t30\n")) << trial.out.toStdString();
+    EXPECT_TRUE(trial.out.contains("would_add_groups\t4\n"));
+    EXPECT_EQ(bytesOf(path("target.kdt2")), empty);
+
+    Outcome real = cli({"import", path("target.kdt2"), path("rows.csv")});
+    ASSERT_EQ(real.status, 0) << real.err.toStdString();
+    EXPECT_TRUE(real.out.contains("added\t30\n"));
+    EXPECT_EQ(counts(path("target.kdt2")), std::make_pair(30, 4));
+
+    Outcome again = cli({"import", path("target.kdt2"), path("rows.csv"), "--dry-run"});
+    EXPECT_TRUE(again.out.contains("would_add\t0\n"));
+    EXPECT_TRUE(again.out.contains("duplicates\t30\n")) << again.out.toStdString();
+}
+
+TEST_F(Cli, JunkCsvIsRefusedAndThePhonebookKept) {
+    QString book = smallBook();
+    QByteArray before = bytesOf(book);
+    QString junk = path("junk.csv");
+    ASSERT_TRUE(ts::writeFileBytes(junk.toStdString(), {'a', ',', 'b', '\n', '\x81', '\xff', '"', '\n'}));
+
+    Outcome imported = cli({"import", book, junk});
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_TRUE(imported.err.contains(english(StringId::NotPhonebookCsv))) << imported.err.toStdString();
+    EXPECT_EQ(bytesOf(book), before);
+
+    Outcome converted = cli({"convert", junk, path("new.kdt2")});
+    EXPECT_EQ(converted.status, 1);
+    EXPECT_TRUE(converted.err.contains(english(StringId::NotPhonebookCsv)));
+    EXPECT_FALSE(QFile::exists(path("new.kdt2")));
+
+    // An old-format phonebook is never saved in place.
+    QString old = path("old.kdt");
+    ASSERT_TRUE(QFile::copy(book, old));
+    ASSERT_EQ(cli({"export", book, path("rows.csv")}).status, 0);
+    for (const QStringList& arguments :
+         {QStringList{"import", old, path("rows.csv")}, QStringList{"import", old, path("rows.csv"), "--dry-run"},
+          QStringList{"merge", old, book}}) {
+        Outcome refused = cli(arguments);
+        EXPECT_EQ(refused.status, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(refused.err.contains(english(StringId::OldFormatSaveRefused))) << refused.err.toStdString();
+    }
+    EXPECT_EQ(bytesOf(old), before);
+
+    Outcome missing = cli({"import", book, path("none.csv")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains(english(StringId::FileNotFound)));
+}
+
+TEST_F(Cli, ConvertMakesThePhonebookOfACsv) {
+    QString source = smallBook("source.kdt2");
+    ASSERT_EQ(cli({"export", source, path("rows.csv")}).status, 0);
+    Outcome run = cli({"convert", path("rows.csv"), path("converted.kdt2")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(counts(path("converted.kdt2")), std::make_pair(30, 4));
+}
+
+TEST_F(Cli, CheckReportsAndRepairsAGroupNamingADeletedEntry) {
+    QString book = path("groups.kdt2");
+    ASSERT_EQ(api.TL_createDataBase(QFile::encodeName(book).constData()), 0);
+    KojinRecord record = ts::makeIndividual(0);
+    std::uint16_t id = 0;
+    ASSERT_EQ(api.TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+    // An undated group: the save keeps its member list as written.
+    GroupRecord group{};
+    std::strcpy(group.name, "team");
+    std::strcpy(group.reading, "\xb1");
+    std::uint16_t members[] = {id, 7};  // slot 7 was never used
+    std::uint16_t groupId = 0;
+    ASSERT_EQ(api.TL_writeGroup(&group, &groupId, 2, members, ts::kWriterVersion, 0, 0), 0);
+    ASSERT_EQ(api.TL_closeDataBase(0, ts::kWriterVersion), 0);
+    QByteArray before = bytesOf(book);
+
+    Outcome check = cli({"check", book});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_TRUE(check.out.contains(QByteArray("missing_member\t") + QByteArray::number(groupId) + "\t7\n"))
+        << check.out.toStdString();
+    EXPECT_TRUE(check.err.contains(english(StringId::CliCheckProblemsFound)));
+    EXPECT_EQ(bytesOf(book), before);
+    EXPECT_FALSE(QFile::exists(book + ".bak"));
+
+    Outcome repair = cli({"check", book, "--repair"});
+    EXPECT_EQ(repair.status, 0) << repair.err.toStdString();
+    EXPECT_TRUE(repair.out.contains("members_removed\t1\n"));
+    EXPECT_EQ(bytesOf(book + ".bak"), before);
+    EXPECT_NE(bytesOf(book), before);
+    Outcome after = cli({"check", book});
+    EXPECT_EQ(after.status, 0) << after.out.toStdString();
+    EXPECT_TRUE(after.out.contains("missing_members\t0\n"));
+}
+
+TEST_F(Cli, CreateMakesAnEmptyNewestFormatPhonebookOnce) {
+    QString book = path("new.kdt2");
+    ASSERT_EQ(cli({"create", book}).status, 0);
+    EXPECT_EQ(bytesOf(book).left(8), "TVPL0400");
+    EXPECT_EQ(counts(book), std::make_pair(0, 0));
+    Outcome again = cli({"create", book});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_TRUE(again.err.contains(english(StringId::CliFileExists)));
+    Outcome nowhere = cli({"create", path("no-such-folder/x.kdt2")});
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_TRUE(nowhere.err.contains(english(StringId::CliFileWriteFailed)));
+}
+
+TEST_F(Cli, FaxDataFileVcardAndPhonebookRoundTrips) {
+    QString source = smallBook("source.kdt2");
+    struct Case {
+        const char* exportCommand;
+        const char* importCommand;
+        const char* file;
+        std::pair<int, int> expected;
+    };
+    // vCards bring individual entries only.
+    const std::vector<Case> cases = {
+        {"export-bfd", "import-bfd", "book.bfd", {30, 4}},
+        {"export-vcard", "import-vcard", "book.vcf", {30, 0}},
+        {nullptr, "merge", "source.kdt2", {30, 4}},
+    };
+    for (const Case& round : cases) {
+        QString exchanged = path(round.file);
+        if (round.exportCommand != nullptr) {
+            Outcome exported = cli({round.exportCommand, source, exchanged});
+            ASSERT_EQ(exported.status, 0) << round.exportCommand << exported.err.toStdString();
+        }
+        QString target = path("target.kdt2");
+        QFile::remove(target);
+        ASSERT_EQ(cli({"create", target}).status, 0);
+        Outcome imported = cli({round.importCommand, target, exchanged});
+        ASSERT_EQ(imported.status, 0) << round.importCommand << imported.err.toStdString();
+        EXPECT_TRUE(imported.out.contains("added\t30\n")) << round.importCommand << imported.out.toStdString();
+        EXPECT_EQ(counts(target), round.expected) << round.importCommand;
+        Outcome twice = cli({round.importCommand, target, exchanged});
+        EXPECT_TRUE(twice.out.contains("added\t0\n")) << round.importCommand << twice.out.toStdString();
+    }
+    Outcome notBfd = cli({"import-bfd", path("target.kdt2"), source});
+    EXPECT_EQ(notBfd.status, 1);
+    EXPECT_TRUE(notBfd.err.contains(english(StringId::CliNotBfdFile))) << notBfd.err.toStdString();
+}
+
+}  // namespace
