@@ -37,7 +37,12 @@ CommandState commandState(int commandId, const CommandContext& context) {
         case CommandId::FileImportDeviceCsv:
             return {!context.oldFormat, false};
         case CommandId::FileExportCsv:
+        case CommandId::FilePrint:
+        case CommandId::FilePrintDirect:
+        case CommandId::FilePrintPreview:
             return {context.rowCount > 0, false};
+        case CommandId::FilePrintSetup:
+            return {true, false};
         case CommandId::FileReferToCsvLog:
         case CommandId::FileCsvImportFields:
             return {true, false};
@@ -59,7 +64,7 @@ CommandState commandState(int commandId, const CommandContext& context) {
         case CommandId::ViewSortDescending:
             return {true, context.sortItem >= 0 && !context.ascending};
         default:
-            // Import, export, printing, the settings dialogs, the entry sheets,
+            // Import, export, the settings dialogs, the entry sheets,
             // Find, Show Fields, Open Entry and the favourites editor come with
             // their own features.
             return {false, false};

@@ -45,6 +45,10 @@ TEST_P(CommandStateTable, GivesTheStateOfTheCommand) {
 }
 
 auto oldFormat = [](CommandContext& c) { c.oldFormat = true; };
+auto emptyList = [](CommandContext& c) {
+    c.rowCount = 0;
+    c.selectedCount = 0;
+};
 auto nothingSelected = [](CommandContext& c) {
     c.selectedCount = 0;
     c.sortItem = -1;
@@ -83,14 +87,21 @@ INSTANTIATE_TEST_SUITE_P(
                               CommandId::FileImportMode2, false, false},
                     StateCase{"CsvImport", nullptr, CommandId::FileImportCsv, true, false},
                     StateCase{"EmptyListNoExport", [](CommandContext& c) { c.rowCount = 0; }, CommandId::FileExportCsv,
-                              false, false}),
+                              false, false},
+                    // Printing needs listed rows; the printer setup does not.
+                    StateCase{"PrintListedRows", nothingSelected, CommandId::FilePrint, true, false},
+                    StateCase{"OldFormatPrintStays", oldFormat, CommandId::FilePrintPreview, true, false},
+                    StateCase{"EmptyListNoPrint", emptyList, CommandId::FilePrint, false, false},
+                    StateCase{"EmptyListNoDirectPrint", emptyList, CommandId::FilePrintDirect, false, false},
+                    StateCase{"EmptyListNoPreview", emptyList, CommandId::FilePrintPreview, false, false},
+                    StateCase{"EmptyListPrintSetup", emptyList, CommandId::FilePrintSetup, true, false}),
     [](const testing::TestParamInfo<StateCase>& test) { return test.param.what; });
 
 // Commands whose feature is not built yet stay disabled whatever the list holds.
 TEST(CommandStateTable, CommandsWithoutTheirFeatureStayDisabled) {
     CommandContext context = listWithSelection();
-    for (CommandId later : {CommandId::FilePrintPreview, CommandId::EditFind, CommandId::ViewShowFields,
-                            CommandId::CreateIndividualEntry, CommandId::CreateOpenEntry, CommandId::CreateCategory}) {
+    for (CommandId later : {CommandId::EditFind, CommandId::ViewShowFields, CommandId::CreateIndividualEntry,
+                            CommandId::CreateOpenEntry, CommandId::CreateCategory}) {
         EXPECT_FALSE(core::commandState(toInt(later), context).enabled) << toInt(later);
     }
 }
