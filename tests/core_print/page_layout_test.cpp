@@ -31,11 +31,14 @@ void expectSound(const Blocks& blocks, int body, const PageLayout& layout) {
             ASSERT_LT(piece.firstSection, piece.endSection);
             for (int s = piece.firstSection; s < piece.endSection; ++s) {
                 placed.emplace_back(piece.row, s);
-                y += blocks[static_cast<std::size_t>(piece.row)][static_cast<std::size_t>(s)];
+                const std::vector<int>& heights = blocks[static_cast<std::size_t>(piece.row)];
+                y += heights.empty() ? 0 : heights[static_cast<std::size_t>(s)];  // an empty block is one empty section
                 ++sections;
             }
         }
-        if (sections > 1) EXPECT_LE(y, body);
+        if (sections > 1) {
+            EXPECT_LE(y, body);
+        }
     }
     std::vector<std::pair<int, int>> expected;
     for (std::size_t row = 0; row < blocks.size(); ++row) {

@@ -54,7 +54,7 @@ struct PaperCase {
     int questions;
 };
 
-class PaperCheckTable : public testing::TestWithParam<PaperCase> {};
+class PaperCheckTable : public ::testing::TestWithParam<PaperCase> {};
 
 // Laid out again (a second pass, the preview redrawing), the job asks no
 // second time and keeps the first answer's paper.
@@ -69,14 +69,16 @@ TEST_P(PaperCheckTable, AsksAtMostOncePerJob) {
     EXPECT_FALSE(check.switchToA4(paperNow));
     EXPECT_FALSE(check.switchToA4(paperNow));
     EXPECT_EQ(prompt.shown.size(), test.questions);
-    if (test.questions > 0) EXPECT_EQ(prompt.shown.front(), QStringLiteral("Not A4 portrait. Switch?"));
+    if (test.questions > 0) {
+        EXPECT_EQ(prompt.shown.front(), QStringLiteral("Not A4 portrait. Switch?"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaperCheckTable,
-    testing::Values(PaperCase{"A4PortraitNoQuestion", true, {}, false, 0},
-                    PaperCase{"LetterYesSwitches", false, {PromptAnswer::Yes}, true, 1},
-                    PaperCase{"LetterNoKeepsLetter", false, {PromptAnswer::No, PromptAnswer::Yes}, false, 1}),
-    [](const testing::TestParamInfo<PaperCase>& test) { return std::string(test.param.what); });
+    ::testing::Values(PaperCase{"A4PortraitNoQuestion", true, {}, false, 0},
+                      PaperCase{"LetterYesSwitches", false, {PromptAnswer::Yes}, true, 1},
+                      PaperCase{"LetterNoKeepsLetter", false, {PromptAnswer::No, PromptAnswer::Yes}, false, 1}),
+    [](const ::testing::TestParamInfo<PaperCase>& test) { return std::string(test.param.what); });
 
 }  // namespace
