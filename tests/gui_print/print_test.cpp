@@ -35,7 +35,9 @@ constexpr int kGroups = 20;
 constexpr int kMembersPerGroup = 150;  // longer than a page
 
 QString withoutSpaces(QString text) {
-    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+    // pdftotext turns the ideographic space into a plain one.
+    static const QRegularExpression spaces(QStringLiteral("\\s"), QRegularExpression::UseUnicodePropertiesOption);
+    return text.remove(spaces);
 }
 
 QString run(const QString& program, const QStringList& arguments) {
@@ -154,7 +156,7 @@ private slots:
         QCOMPARE(api().TL_createDataBase(QFile::encodeName(book_).constData()), int16_t{0});
         QVERIFY(test_support::fillOpenStore(kIndividuals, kGroups, kMembersPerGroup));
 
-        // The list's order: groups first, then the individuals by id downwards.
+        // The list's order: the individuals by id downwards, then the groups.
         std::vector<uint16_t> ids;
         {
             core::SearchCursor cursor(api());
@@ -165,7 +167,7 @@ private slots:
             }
         }
         std::sort(ids.begin(), ids.end(), [](uint16_t a, uint16_t b) {
-            return core::isGroupId(a) != core::isGroupId(b) ? core::isGroupId(a) : a > b;
+            return core::isGroupId(a) != core::isGroupId(b) ? core::isGroupId(b) : a > b;
         });
         QCOMPARE(ids.size(), std::size_t{kIndividuals + kGroups});
         for (uint16_t id : ids) {
@@ -267,7 +269,7 @@ private slots:
         QVERIFY(job.print(printer));
         QCOMPARE(prompt.shown.size(), qsizetype{1});
         QVERIFY(isA4Portrait(printer));
-        QVERIFY(pdfPageSize(pdf).startsWith(QStringLiteral("595.")));
+        QCOMPARE(pdfPageSize(pdf), QStringLiteral("595 x 842"));
     }
 
     // The first page drawn again after the third (the preview paging back,
