@@ -66,6 +66,13 @@ QStringList pdfPageTexts(const QString& pdf) {
     return pages;
 }
 
+// Pages of the PDF as PNG files beside the screenshots, to look at.
+void renderPng(const QString& pdf, const QString& name, QStringList options) {
+    if (!options.contains(QStringLiteral("-r"))) options << QStringLiteral("-r") << QStringLiteral("110");
+    options << QStringLiteral("-png") << pdf << QStringLiteral(ZENTORIX_SCREENSHOT_DIR "/") + name;
+    run(QStringLiteral("pdftoppm"), options);
+}
+
 struct Listed {
     uint16_t id = 0;
     QString name;
@@ -218,10 +225,7 @@ private slots:
         QStringList pages = pdfPageTexts(pdf);
         QVERIFY(pages.join(QString()).contains(QStringLiteral("Comm. Mode")));
         QVERIFY(pages.join(QString()).contains(QStringLiteral("**********")));
-        run(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("2"), QStringLiteral("-r"),
-             QStringLiteral("110"), QStringLiteral("-png"), pdf,
-             QStringLiteral(ZENTORIX_SCREENSHOT_DIR "/print_english")});
+        renderPng(pdf, QStringLiteral("print_english"), {QStringLiteral("-l"), QStringLiteral("2")});
     }
 
     void printsJapaneseWithJapaneseLabels() {
@@ -236,10 +240,12 @@ private slots:
         QString text = pdfPageTexts(pdf).join(QString());
         QVERIFY(text.contains(japanese_->text(62065)));  // 通信モード
         QVERIFY(text.contains(japanese_->text(62158)));  // メンバー
-        run(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("2"), QStringLiteral("-r"),
-             QStringLiteral("110"), QStringLiteral("-png"), pdf,
-             QStringLiteral(ZENTORIX_SCREENSHOT_DIR "/print_japanese")});
+        renderPng(pdf, QStringLiteral("print_japanese"), {QStringLiteral("-l"), QStringLiteral("2")});
+        // The top of page 1 enlarged, to look at the glyphs.
+        renderPng(
+            pdf, QStringLiteral("print_japanese_top"),
+            QStringList{QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-r"), QStringLiteral("300"),
+                        QStringLiteral("-W"), QStringLiteral("1500"), QStringLiteral("-H"), QStringLiteral("700")});
     }
 
     void letterPaperAsksOnceAndNoKeepsLetter() {
