@@ -2,15 +2,19 @@
 // count, every listed row's name (and every group member) in list order,
 // the header on every page, masked secrets, and the paper question through
 // a scripted prompt. pdftotext and pdfinfo (poppler-utils) read the PDF.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <cstring>
@@ -20,6 +24,7 @@
 #include "zentorix/language/language_module.h"
 #include "zentorix/list/record_text.h"
 #include "zentorix/print/entry_print_job.h"
+#include "zentorix/print/print_commands.h"
 #include "zentorix/test_support/phonebook_fixture.h"
 #include "zentorix/test_support/scripted_prompt.h"
 
@@ -302,6 +307,43 @@ private slots:
         QImage firstAgain = render(0);
         QVERIFY(first != third);
         QVERIFY(first == firstAgain);
+    }
+
+    // The preview lays the pages out again whenever it redraws; the paper
+    // question comes once and the pages stay the same.
+    void previewAsksOncePerJob() {
+        QWidget window;
+        QPrinter& printer = windowPrinter(window);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        ScriptedPrompt prompt;
+        prompt.answers.enqueue(PromptAnswer::No);
+        int pages = -1;
+        int pagesAgain = -1;
+        // The pagination's progress dialog comes and goes first: wait for
+        // the preview itself to be the modal window.
+        QTimer poll;
+        int tries = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            auto* widget = preview ? preview->findChild<QPrintPreviewWidget*>() : nullptr;
+            if (!widget || widget->pageCount() == 0) {
+                if (++tries > 500 && QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
+                return;
+            }
+            poll.stop();
+            pages = widget->pageCount();
+            widget->updatePreview();
+            widget->setCurrentPage(3);
+            widget->setCurrentPage(1);
+            pagesAgain = widget->pageCount();
+            preview->reject();
+        });
+        poll.start(20);
+        runPrintCommand(window, source(*english_, QStringLiteral("English")), prompt, PrintCommand::Preview);
+        QCOMPARE(prompt.shown, QStringList{english_->text(63135)});
+        QVERIFY(pages > 1);
+        QCOMPARE(pagesAgain, pages);
+        QCOMPARE(printer.docName(), QStringLiteral("Dialvane Tool - Office book.kdt2"));
     }
 
     void emptyListPrintsNothing() {
