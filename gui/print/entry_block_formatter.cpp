@@ -52,8 +52,8 @@ QFont printFont() {
 
 EntryBlockFormatter::EntryBlockFormatter(const PrintSource& source, const QFont& font, int contentLeft,
                                          int contentWidth)
-    : source_(source), font_(font), contentLeft_(contentLeft), contentWidth_(contentWidth) {
-    QFontMetricsF metrics(font_);
+    : source_(source), font_(font), metrics_(font_), contentLeft_(contentLeft), contentWidth_(contentWidth) {
+    const QFontMetricsF& metrics = metrics_;
     // The label column is as wide as the longest label the layout planned for.
     QString widest = kOpen + QStringLiteral(" Comm.Mopde ") + kClose;
     valueOffset_ = std::max(9 * kUnit, static_cast<int>(std::ceil(metrics.horizontalAdvance(widest))) + kUnit);
@@ -86,7 +86,7 @@ QString EntryBlockFormatter::favouriteName(uint8_t favourite) const {
 }
 
 QStringList EntryBlockFormatter::wrap(const QString& value, int width) const {
-    QFontMetricsF metrics(font_);
+    const QFontMetricsF& metrics = metrics_;
     QStringList lines;
     QString normalised = value;
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -125,7 +125,7 @@ QStringList EntryBlockFormatter::wrap(const QString& value, int width) const {
 }
 
 PrintCell EntryBlockFormatter::cell(int x, int width, const QString& labelText, const QString& value) const {
-    QFontMetricsF metrics(font_);
+    const QFontMetricsF& metrics = metrics_;
     PrintCell made;
     made.x = x;
     made.label = labelText;
@@ -275,7 +275,7 @@ PrintBlock EntryBlockFormatter::groupBlock(int row, uint16_t id) const {
 
 void EntryBlockFormatter::draw(QPainter& painter, const PrintBlock& block, int first, int end, int top) const {
     painter.setFont(font_);
-    QFontMetricsF metrics(font_);
+    const QFontMetricsF& metrics = metrics_;
     // Text sits in the middle of its line.
     qreal baseline = (kLineHeight - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
     int y = top;

@@ -6,6 +6,7 @@
 // Everything is in units of 1/96 inch.
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -82,6 +83,7 @@ private:
 
     const PrintSource& source_;
     QFont font_;
+    QFontMetricsF metrics_;  // made once: a metrics object per text is costly
     int contentLeft_;
     int contentWidth_;
     int valueOffset_ = 0;
