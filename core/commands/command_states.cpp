@@ -47,7 +47,12 @@ CommandState commandState(int commandId, const CommandContext& context) {
         case CommandId::FileExportCsv:
         case CommandId::FileExportBriskFaxData:
         case CommandId::FileExportAddressBookFile:
+        case CommandId::FilePrint:
+        case CommandId::FilePrintDirect:
+        case CommandId::FilePrintPreview:
             return {context.rowCount > 0, false};
+        case CommandId::FilePrintSetup:
+            return {true, false};
         case CommandId::FileReferToCsvLog:
         case CommandId::FileCsvImportFields:
         case CommandId::EditFind:
@@ -71,8 +76,8 @@ CommandState commandState(int commandId, const CommandContext& context) {
         case CommandId::ViewSortDescending:
             return {true, context.sortItem >= 0 && !context.ascending};
         default:
-            // Import, export, printing, the settings dialogs, the group sheet,
-            // Find, Show Fields and the favourites editor come with
+            // The settings dialogs other than Show Fields, the group sheet and
+            // the favourites editor come with
             // their own features.
             return {false, false};
     }

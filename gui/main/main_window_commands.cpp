@@ -8,6 +8,7 @@
 #include "language_dialog.h"
 #include "list_form.h"
 #include "main_window.h"
+#include "main_window_print.h"
 #include "zentorix/detail/detail_pane.h"
 #include "zentorix/ids/resource_id.h"
 #include "zentorix/list/entry_columns.h"
@@ -127,6 +128,12 @@ void MainWindow::runCommand(int id) {
                 break;
             case CommandId::ViewShowFields:
                 runShowFields();
+                break;
+            case CommandId::FilePrint:
+            case CommandId::FilePrintDirect:
+            case CommandId::FilePrintPreview:
+            case CommandId::FilePrintSetup:
+                runPrintCommand(*this, application_, id);
                 break;
             case CommandId::HelpContents:
                 showHelp(kHelpContentsContext);

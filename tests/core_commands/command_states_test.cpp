@@ -45,6 +45,10 @@ TEST_P(CommandStateTable, GivesTheStateOfTheCommand) {
 }
 
 auto oldFormat = [](CommandContext& c) { c.oldFormat = true; };
+auto emptyList = [](CommandContext& c) {
+    c.rowCount = 0;
+    c.selectedCount = 0;
+};
 auto nothingSelected = [](CommandContext& c) {
     c.selectedCount = 0;
     c.sortItem = -1;
@@ -105,6 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"OldFormatBfdExportStays", oldFormat, CommandId::FileExportBriskFaxData, true, false},
         StateCase{"EmptyListNoBfdExport", [](CommandContext& c) { c.rowCount = 0; }, CommandId::FileExportBriskFaxData,
                   false, false},
+        // Printing needs listed rows; the printer setup does not.
+        StateCase{"PrintListedRows", nothingSelected, CommandId::FilePrint, true, false},
+        StateCase{"OldFormatPrintStays", oldFormat, CommandId::FilePrintPreview, true, false},
+        StateCase{"EmptyListNoPrint", emptyList, CommandId::FilePrint, false, false},
+        StateCase{"EmptyListNoDirectPrint", emptyList, CommandId::FilePrintDirect, false, false},
+        StateCase{"EmptyListNoPreview", emptyList, CommandId::FilePrintPreview, false, false},
+        StateCase{"EmptyListPrintSetup", emptyList, CommandId::FilePrintSetup, true, false},
         StateCase{"VcardExport", nullptr, CommandId::FileExportAddressBookFile, true, false},
         StateCase{"EmptyListNoVcardExport", [](CommandContext& c) { c.rowCount = 0; },
                   CommandId::FileExportAddressBookFile, false, false}),
@@ -113,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Commands whose feature is not built yet stay disabled whatever the list holds.
 TEST(CommandStateTable, CommandsWithoutTheirFeatureStayDisabled) {
     CommandContext context = listWithSelection();
-    for (CommandId later : {CommandId::FilePrintPreview, CommandId::CreateCategory}) {
+    for (CommandId later : {CommandId::CreateCategory}) {
         EXPECT_FALSE(core::commandState(toInt(later), context).enabled) << toInt(later);
     }
 }

@@ -257,7 +257,7 @@ private slots:
             }
         }
         for (CommandId command : kAllCommandIds) QVERIFY(window->action(command) != nullptr);
-        QVERIFY(!window->commandEnabled(toInt(CommandId::FilePrint)));  // printing comes later
+        QCOMPARE(window->commandEnabled(toInt(CommandId::FilePrint)), window->listModel().rowCount() > 0);
         QCOMPARE(window->action(CommandId::EditUndo)->shortcuts().size(), qsizetype(2));
 
         window->list()->setFocus();
