@@ -77,8 +77,7 @@ CommandState commandState(int commandId, const CommandContext& context) {
             return {true, context.sortItem >= 0 && !context.ascending};
         default:
             // The settings dialogs other than Show Fields, the group sheet and
-            // the favourites editor come with
-            // their own features.
+            // the favourites editor come with their own features.
             return {false, false};
     }
 }
