@@ -41,7 +41,10 @@ bool EditorSession::prepare(settings::ScreenSize screen) {
     temporaryPath_ = QFile::decodeName(temporary);
     store().TL_deleteTempFile(temporary);
 
-    if (!loadLanguage(QString::fromLatin1(language::kJapanese))) {
+    // The language chosen last; without one (or when its module is gone),
+    // the one the user's locale asks for.
+    QString stored = QString::fromStdString(settings_.currentLanguage);
+    if ((stored.isEmpty() || !loadLanguage(stored)) && !loadLanguage(language::languageFromEnvironment())) {
         prompt_.message(QString::fromLatin1(language::kLoadFailureMessage), PromptButtons::Ok, PromptIcon::Warning);
         return false;
     }

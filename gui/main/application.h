@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTranslator>
 #include <memory>
 
 #include "zentorix/core/command_line.h"
@@ -47,7 +48,11 @@ public:
     QString programDirectory() const { return session_.programDirectory(); }
 
 private:
+    // Qt's own texts (dialog buttons, file dialogs) in the current language.
+    void loadQtTranslations();
+
     core::EditorSession session_;
+    std::unique_ptr<QTranslator> qtTexts_;
     interchange::RunKeyMaterial runKeyMaterial_;
     std::unique_ptr<MainWindow> window_;
 };

@@ -69,6 +69,10 @@ private slots:
         qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(registry));
         qputenv("ZENTORIX_DOWNLOAD_PAGE", "https://downloads.example.net/zentorix");
         QDir().mkpath(registry);
+        // The tests read the Japanese texts: the locale chooses them.
+        qunsetenv("LC_ALL");
+        qunsetenv("LC_MESSAGES");
+        qputenv("LANG", "ja_JP.UTF-8");
     }
     void cleanup() {
         if (application_) {

@@ -131,8 +131,8 @@ CsvImportOutcome runCsvImport(const CsvCommandContext& context, const CsvImportO
 }
 
 QString chooseCsvLogFile(const CsvCommandContext& context) {
-    csvLogFolder();
     core::FileDialogRequest request;
+    request.directory = QFile::decodeName(csvLogFolder().c_str());
     request.title = text(context, StringId::OpenFileTitle);
     request.filters = {text(context, StringId::LogFilter)};
     request.defaultSuffix = QStringLiteral("log");
