@@ -41,7 +41,9 @@ private slots:
         QVERIFY(application.showMainWindow({}));
         MainWindow* window = application.mainWindow();
         QCOMPARE(application.currentLanguage(), QString("Japanese"));
-        QCOMPARE(window->windowTitle(), application.texts().text(57344) + " - " + application.texts().text(62255));
+        QCOMPARE(window->windowTitle(),
+                 application.texts().text(57344) + " - " + application.texts().text(62255) + "[*]");
+        QVERIFY(!window->isWindowModified());
         QVERIFY(window->menuBar()->actions().size() >= 5);
         QVERIFY(window->action(CommandId::FileNew) != nullptr);
         QVERIFY(prompt.shown.isEmpty());
@@ -69,7 +71,7 @@ private slots:
         QApplication::sendEvent(window, &drop);
         QVERIFY2(window->document().currentPath() == book, qPrintable(prompt.shown.join("|")));
         QCOMPARE(window->list()->model()->rowCount(), 3);
-        QVERIFY(window->windowTitle().endsWith(" - book.kdt2"));
+        QVERIFY(window->windowTitle().endsWith(" - book.kdt2[*]"));
         saveScreenshot(window, "main_window_ja.png");
 
         // Qt's own texts follow the language: buttons and file dialogs.

@@ -140,7 +140,11 @@ TEST_F(Conversion, OldFilePasswordsAreSealedNeverStoredPlain) {
     QByteArray file = bytesOf(out("old.kdt2"));
     EXPECT_FALSE(file.contains("1234")) << "a plain password reached the file";
     EXPECT_FALSE(file.contains("5678"));
-    EXPECT_TRUE(logOf("old_book").contains("[FPBMBOXPS]"));
+    const QString log = logOf("old_book");
+    EXPECT_TRUE(log.contains("[FPBMBOXPS]"));
+    // The refused row's undecodable password is not copied into the log.
+    EXPECT_FALSE(log.contains("abcd")) << log.toStdString();
+    EXPECT_TRUE(log.contains(",0,,,,****,,0")) << log.toStdString();
 }
 
 TEST_F(Conversion, SealedPasswordsOfANewFileAreStoredUnchanged) {
