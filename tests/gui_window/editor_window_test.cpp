@@ -114,9 +114,23 @@ private slots:
         QVERIFY(!window->commandEnabled(toInt(CommandId::FileImportMode1)));  // no saved mode yet
 
         prompt.fileNames << QString(ZENTORIX_FIXTURES_DIR) + "/csv/new_book.csv";
+        prompt.answers << PromptAnswer::Yes;  // show the log
+        QString logShown;
+        QTimer::singleShot(50, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                logShown = dialog->windowTitle();
+                dialog->close();
+            }
+        });
         window->runCommand(toInt(CommandId::FileImportCsv));
         int after = window->list()->model()->rowCount();
         QVERIFY2(after > before, qPrintable(prompt.shown.join("|")));
+        // The import ends with what it did and the way to its log.
+        const language::LanguageModule& texts = application.texts();
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(prompt.shown[0],
+                 texts.text(64001).arg(2).arg(1).arg(1).arg(0) + "\n" + texts.text(64002) + "\n\n" + texts.text(64003));
+        QCOMPARE(logShown, texts.text(62250));
         QVERIFY(!window->document().isModified());  // saved in place at once
 
         // The file itself holds the imported entries: read it beside the open store.

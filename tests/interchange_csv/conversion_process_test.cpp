@@ -124,6 +124,10 @@ TEST_F(Conversion, NewFileBecomesAPhonebookAndTheRefusedRowIsLogged) {
     EXPECT_EQ(book.members[0], (std::vector<std::string>{sjis("山田太郎"), sjis("IP窓口")}));
     QString log = logOf("new_book");
     EXPECT_TRUE(log.contains("[FPBFAX]")) << log.toStdString();
+    // One line of summary on standard error.
+    EXPECT_EQ(run.errors,
+              "zentorix: 2 entries added, 1 groups added, 1 rows refused, 0 duplicates skipped; the phonebook has "
+              "been saved.\n");
     EXPECT_FALSE(QDir(store.dir.path()).entryList({"tel*"}).size() > 0) << "temporary phonebook left behind";
 }
 
