@@ -1,6 +1,7 @@
 // The editor: a phonebook path opens the window, -I <csv> -O <phonebook> runs
-// the unattended conversion without a display. The window lives in a module
-// loaded only when it is wanted, so the command line starts with Qt Core alone.
+// the unattended conversion without a display, --help and --version answer
+// on standard output. The window lives in a module loaded only when it is
+// wanted, so the command line starts with Qt Core alone.
 #include <dlfcn.h>
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 
 #include "zentorix/cli/batch_conversion.h"
 #include "zentorix/core/command_line.h"
+#include "zentorix/core/version_word.h"
 #include "zentorix/gui/window_entry.h"
 
 using namespace zentorix;
@@ -60,7 +62,21 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     core::CommandLine line = core::parseCommandLine(arguments);
+    const QString program = QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "zentorix")).fileName();
 
+    if (line.help) {
+        std::fputs(core::commandLineUsage(program).toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("%s %s\n", program.toLocal8Bit().constData(), core::programVersionText().c_str());
+        return 0;
+    }
+    if (!line.usageError.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n%s", program.toLocal8Bit().constData(), line.usageError.toLocal8Bit().constData(),
+                     core::commandLineUsage(program).toLocal8Bit().constData());
+        return 2;
+    }
     if (line.batch) {
         QCoreApplication application(argc, argv);
         return cli::runBatchConversion(line);

@@ -136,6 +136,7 @@ bool PhonebookDocument::saveAs() {
     request.title = texts_(StringId::SaveAsTitle);
     request.filters = {filter(texts_(StringId::PhonebookFilter), QStringLiteral("*.kdt2"))};
     request.defaultSuffix = QStringLiteral("kdt2");
+    if (!isUnnamed()) request.directory = QFileInfo(currentPath_).absolutePath();
     QString chosen = prompt_.fileName(request);
     if (chosen.isEmpty()) return false;
     QString newPath = QFileInfo(withDefaultSuffix(chosen)).absoluteFilePath();

@@ -19,7 +19,10 @@ inline QString extensionOf(const QString& path) {
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
+// "Name (pattern)" for a file dialog; a name that holds its pattern already
+// is taken as it is.
 inline QString filter(const QString& name, const QString& pattern) {
+    if (name.contains(QStringLiteral("(%1)").arg(pattern))) return name;
     return QStringLiteral("%1 (%2)").arg(name.isEmpty() ? pattern : name, pattern);
 }
 

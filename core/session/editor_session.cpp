@@ -50,7 +50,12 @@ bool EditorSession::prepare(settings::ScreenSize screen, const QString& language
     temporaryPath_ = QFile::decodeName(temporary);
     store().TL_deleteTempFile(temporary);
 
-    if (!loadLanguage(language.isEmpty() ? QString::fromLatin1(language::kJapanese) : language)) {
+    // The language asked for; else the one chosen last; without one (or when
+    // its module is gone), the one the user's locale asks for.
+    QString stored = QString::fromStdString(settings_.currentLanguage);
+    bool loaded = !language.isEmpty() && loadLanguage(language);
+    if (!loaded) loaded = !stored.isEmpty() && loadLanguage(stored);
+    if (!loaded && !loadLanguage(language::languageFromEnvironment())) {
         prompt_.message(QString::fromLatin1(language::kLoadFailureMessage), PromptButtons::Ok, PromptIcon::Warning);
         return false;
     }

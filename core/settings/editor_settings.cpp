@@ -68,7 +68,7 @@ void EditorSettings::readAll(Profile& profile, ScreenSize screen) {
         searchHistory[i] = profile.readString(kSearchKey, numbered("Key", i + 1), "");
     }
 
-    currentLanguage = "Japanese";  // every start uses Japanese; CurLang is not read back
+    currentLanguage = profile.readString(kLanguage, "CurLang", "");
 
     csvImportModeCount = count(profile.readInt(kReadCsv, "Num", 0), kMaxCsvImportModes);
     for (std::size_t d = 0; d < csvImportModeCount; ++d) {

@@ -25,4 +25,9 @@ uint16_t programVersionWord() {
     return versionWord(ZENTORIX_VERSION_MAJOR, ZENTORIX_VERSION_MINOR, ZENTORIX_VERSION_PATCH);
 }
 
+std::string programVersionText() {
+    return std::to_string(ZENTORIX_VERSION_MAJOR) + "." + std::to_string(ZENTORIX_VERSION_MINOR) + "." +
+           std::to_string(ZENTORIX_VERSION_PATCH);
+}
+
 }  // namespace zentorix::core

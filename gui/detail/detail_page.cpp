@@ -168,7 +168,10 @@ std::string DetailPageWriter::header(StringId nameLabel, std::string_view name, 
 
 std::string DetailPageWriter::row(StringId labelId, std::string_view value) const {
     std::string fitted = fitToWidth(value, paneWidth_ - kDetailReserve, measure_);
-    bool wasFitted = fitted.size() != value.size() || fitted != value;
+    return rowOf(labelId, fitted, fitted.size() != value.size() || fitted != value);
+}
+
+std::string DetailPageWriter::rowOf(StringId labelId, std::string_view fitted, bool wasFitted) const {
     std::string html = "<tr>";
     html += format("<td width=%d valign=top align=left font face=Arial size=1><font size=2>",
                    wasFitted ? kFittedLabelWidth : kLabelWidth);
@@ -230,9 +233,13 @@ std::string DetailPageWriter::groupPage(const GroupRecord& record, const std::ve
         page += header(StringId::PaneGroupNameLabel, field(record.name), record.regYear, record.regMonthDay,
                        field(record.reading), record.favourite);
     }
+    // Every member is shown: the list wraps at the spaces instead of being cut.
     std::string list;
-    for (const GroupMemberLine& member : members) list += member.name + "(" + member.faxNumber + ");";
-    if (!list.empty()) page += row(StringId::PaneMembersLabel, list);
+    for (const GroupMemberLine& member : members) {
+        if (!list.empty()) list += "; ";
+        list += member.name + "(" + member.faxNumber + ")";
+    }
+    if (!list.empty()) page += rowOf(StringId::PaneMembersLabel, list, false);
     return page + pageEnd();
 }
 

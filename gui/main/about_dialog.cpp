@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "zentorix/core/version_word.h"
 #include "zentorix/ids/resource_id.h"
 #include "zentorix/ids/string_id.h"
 #include "zentorix/language/language_module.h"
@@ -77,6 +78,10 @@ AboutDialog::AboutDialog(const language::LanguageModule& texts, QUrl downloadPag
     titleFont.setBold(true);
     title->setFont(titleFont);
     pictureLayout->addWidget(title);
+    QLabel* version =
+        overlayText(texts.text(StringId::AboutVersion).arg(QString::fromStdString(core::programVersionText())),
+                    QStringLiteral("aboutVersion"), 9, picture);
+    pictureLayout->addWidget(version);
     pictureLayout->addStretch();
     pictureLayout->addWidget(
         overlayText(texts.text(StringId::AboutDescription), controlName(AboutControl::Description), 8, picture));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QTimer>
 
@@ -10,6 +11,7 @@
 #include "termination_requests.h"
 #include "zentorix/interchange/csv/import_modes.h"
 #include "zentorix/interchange/record_sealing.h"
+#include "zentorix/language/language_names.h"
 #include "zentorix/platform/code_page.h"
 
 namespace zentorix::gui {
@@ -25,14 +27,37 @@ bool EditorApplication::prepare() {
         QSize size = gui->primaryScreen()->size();
         screen = {size.width(), size.height()};
     }
-    return session_.prepare(screen);
+    if (!session_.prepare(screen)) return false;
+    loadQtTranslations();
+    return true;
+}
+
+void EditorApplication::loadQtTranslations() {
+    if (qtTexts_) {
+        QCoreApplication::removeTranslator(qtTexts_.get());
+        qtTexts_.reset();
+    }
+    // Qt's texts are English already; Japanese comes from Qt's own catalogue
+    // when it is installed, and without it they simply stay English.
+    if (currentLanguage() != QLatin1String(language::kJapanese)) return;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return;
+    QCoreApplication::installTranslator(translator.get());
+    qtTexts_ = std::move(translator);
 }
 
 bool EditorApplication::showMainWindow(const core::CommandLine& line) {
+    bool namedFileMissing = false;
     if (!line.fileToOpen.isEmpty()) {
         QFileInfo named(line.fileToOpen);
-        if (named.exists()) session_.setStartupPath(named.canonicalFilePath());
-        settings().addRecentFile(session_.startupPath().toStdString());
+        if (named.exists()) {
+            session_.setStartupPath(named.canonicalFilePath());
+            settings().addRecentFile(session_.startupPath().toStdString());
+        } else {
+            // The user named this file: never open another one in its place.
+            session_.setStartupPath({});
+            namedFileMissing = true;
+        }
     }
     window_ = std::make_unique<MainWindow>(*this);
     core::PhonebookDocument& document = window_->document();
@@ -44,6 +69,8 @@ bool EditorApplication::showMainWindow(const core::CommandLine& line) {
     window_->oldFormatChanged(document.isOldFormat());
     if (!document.load()) return false;
     window_->show();
+    if (namedFileMissing)
+        prompt().message(texts().text(StringId::FileNotFound), core::PromptButtons::Ok, core::PromptIcon::Warning);
     if (document.isOldFormat())
         prompt().message(texts().text(StringId::OldFormatWarning), core::PromptButtons::Ok, core::PromptIcon::Warning);
     interchange::csv::handImportModesToStore(store(), settings(), platform::ansiCodePage());
@@ -65,6 +92,7 @@ void EditorApplication::requestClose() {
 
 bool EditorApplication::switchLanguage(const QString& language) {
     if (!session_.loadLanguage(language)) return false;
+    loadQtTranslations();
     interchange::csv::handImportModesToStore(store(), settings(), platform::ansiCodePage());
     if (window_) {
         window_->document().setApplicationTitle(applicationTitle());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTranslator>
 #include <memory>
 
 #include "zentorix/core/command_line.h"
@@ -52,7 +53,11 @@ public:
     void requestClose();
 
 private:
+    // Qt's own texts (dialog buttons, file dialogs) in the current language.
+    void loadQtTranslations();
+
     core::EditorSession session_;
+    std::unique_ptr<QTranslator> qtTexts_;
     interchange::RunKeyMaterial runKeyMaterial_;
     std::unique_ptr<MainWindow> window_;
     bool closeRequested_ = false;

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -143,10 +144,14 @@ void MainWindow::createActions() {
                                           QKeySequence::PortableText);
     }
     for (const auto& [command, sequences] : keys) action(command)->setShortcuts(sequences);
-    for (const list::SortSlot& slot : list::kSortSlots) action(slot.command)->setCheckable(true);
-    for (CommandId checkable : {CommandId::ViewSortAscending, CommandId::ViewSortDescending, CommandId::FileRecent1}) {
-        action(checkable)->setCheckable(true);
+    // The sort field and the direction are each one of many: radio items.
+    auto* sortFields = new QActionGroup(this);
+    for (const list::SortSlot& slot : list::kSortSlots) sortFields->addAction(action(slot.command))->setCheckable(true);
+    auto* sortOrders = new QActionGroup(this);
+    for (CommandId order : {CommandId::ViewSortAscending, CommandId::ViewSortDescending}) {
+        sortOrders->addAction(action(order))->setCheckable(true);
     }
+    action(CommandId::FileRecent1)->setCheckable(true);
 }
 
 void MainWindow::applyLanguage() {
@@ -268,7 +273,8 @@ void MainWindow::addImportModeItems(QMenu* menu, int firstId) {
 }
 
 void MainWindow::setWindowTitle(const QString& title) {
-    QMainWindow::setWindowTitle(title);
+    // The placeholder shows unsaved changes the way the desktop does.
+    QMainWindow::setWindowTitle(title + QStringLiteral("[*]"));
 }
 
 void MainWindow::addRecentFile(const QString& path) {

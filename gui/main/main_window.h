@@ -29,6 +29,10 @@ namespace zentorix::list {
 class SortableListView;
 }
 
+namespace zentorix::interchange::csv {
+struct CsvImportOutcome;
+}
+
 namespace zentorix::detail {
 class DetailPane;
 }
@@ -142,6 +146,8 @@ private:
 
     // File > Import from / Export to / Refer to CSV log / CSV Import Fields.
     void importCsv(int commandId);
+    // How the import went, with the way to its log.
+    void showImportSummary(const interchange::csv::CsvImportOutcome& outcome, bool saved);
     void exportCsv();
     void referToCsvLog();
     void editCsvImportFields();

@@ -44,6 +44,7 @@ void MainWindow::refreshCommandStates() {
         commandAction->setEnabled(state.enabled);
         if (commandAction->isCheckable()) commandAction->setChecked(state.checked);
     }
+    setWindowModified(document_->isModified());
 }
 
 void MainWindow::runCommand(int id) {

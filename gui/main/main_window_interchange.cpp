@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "zentorix/gui/csv_dialogs.h"
 #include "zentorix/ids/command_id.h"
+#include "zentorix/ids/string_id.h"
 #include "zentorix/interchange/csv/csv_commands.h"
 #include "zentorix/list/sortable_list_view.h"
 #include "zentorix/platform/code_page.h"
@@ -47,12 +48,27 @@ void MainWindow::importCsv(int commandId) {
     interchange::csv::CsvImportOutcome outcome = interchange::csv::runCsvImport(csvContext(application_), options);
     destroyProgress();
     if (!outcome.started) return;
+    bool saved = false;
     if (outcome.result.written > 0 || outcome.result.groupsWritten > 0) {
         // Imported entries reach the file at once, as a save in place would.
-        document_->saveInPlace();
+        saved = document_->saveInPlace() && !document_->isUnnamed();
         document_->reloadCategoryLists();
     }
     refillList();
+    if (outcome.result.headerAccepted()) showImportSummary(outcome, saved);
+}
+
+void MainWindow::showImportSummary(const interchange::csv::CsvImportOutcome& outcome, bool saved) {
+    auto texts = [this](int id) { return application_.texts().text(id); };
+    QString summary = interchange::csv::importSummary(texts, outcome.result, saved);
+    core::Prompt& prompt = application_.prompt();
+    if (outcome.logPath.isEmpty()) {
+        prompt.message(summary, core::PromptButtons::Ok, core::PromptIcon::Information);
+        return;
+    }
+    QString question = summary + QStringLiteral("\n\n") + texts(toInt(StringId::CsvImportShowLogQuestion));
+    if (prompt.message(question, core::PromptButtons::YesNo, core::PromptIcon::Information) == core::PromptAnswer::Yes)
+        gui::showCsvLogDialog(this, outcome.logPath, texts, prompt);
 }
 
 void MainWindow::exportCsv() {

@@ -51,6 +51,7 @@ QString QtPrompt::fileName(const core::FileDialogRequest& request) {
     dialog.setNameFilters(request.filters);
     dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setOption(QFileDialog::ReadOnly, false);
+    if (!request.directory.isEmpty()) dialog.setDirectory(request.directory);
     if (request.mode == core::FileDialogRequest::Mode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);  // asks before overwriting

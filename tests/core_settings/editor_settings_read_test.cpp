@@ -53,7 +53,7 @@ TEST(EditorSettingsRead, AnEmptyRegistryGivesTheFirstStartState) {
     EXPECT_EQ(settings.searchHistoryCount, 0);
     EXPECT_EQ(settings.sortColumn, -1);
     EXPECT_EQ(settings.sortOrder, -1);
-    EXPECT_EQ(settings.currentLanguage, "Japanese");
+    EXPECT_EQ(settings.currentLanguage, "");  // none stored: the locale decides
     EXPECT_EQ(settings.faxTypeReadMode, 0);
     EXPECT_EQ(settings.printMode, 0);
     EXPECT_EQ(settings.csvWriteMode, 0);
@@ -200,7 +200,7 @@ TEST(EditorSettingsRead, ImportModesSearchHistorySortAndFlags) {
     EXPECT_EQ(settings.searchHistory[2], "");
     EXPECT_EQ(settings.sortColumn, 2);
     EXPECT_EQ(settings.sortOrder, 0);
-    EXPECT_EQ(settings.currentLanguage, "Japanese");  // the stored choice is not read back
+    EXPECT_EQ(settings.currentLanguage, "English");
     EXPECT_EQ(settings.faxTypeReadMode, 1);
     EXPECT_EQ(settings.printMode, 2);
     EXPECT_EQ(settings.csvWriteMode, 3);
@@ -261,29 +261,18 @@ TEST(EditorSettingsRead, TheReadOrder) {
     EditorSettings settings;
     settings.readAll(profile, kScreen);
     const std::vector<std::string> expected{
-        "read FaxWinSts/PosX",
-        "read FaxWinSts/PosY",
-        "read FaxWinSts/SizeH",
-        "read FaxWinSts/SizeW",
-        "read SearchKey/KeyNum",
-        "read SearchKey/Key1",
-        "read ReadCSV/Num",
-        "read ReadCSV/ReadName_0",
-        "read ReadCSV/ReadNum_0",
-        "read ReadCSV/ReadInfo_0_0",
-        "read ReadMode/ErrDispose",
-        "read PrintKind/PrintMode",
-        "read SortBy/Column",
-        "read SortBy/Order",
-        "read DispMember/DispNum",
-        "read CSVWriteKind/WriteMode",
-        "read FaxType/CurFaxType",
-        "read Others/NewFile",
-        "read Recent File List/File1",
-        "read Recent File List/File2",
-        "read Recent File List/File3",
-        "read Recent File List/File4",
-        "read Settings/PreviewPages",
+        "read FaxWinSts/PosX",         "read FaxWinSts/PosY",
+        "read FaxWinSts/SizeH",        "read FaxWinSts/SizeW",
+        "read SearchKey/KeyNum",       "read SearchKey/Key1",
+        "read Language/CurLang",       "read ReadCSV/Num",
+        "read ReadCSV/ReadName_0",     "read ReadCSV/ReadNum_0",
+        "read ReadCSV/ReadInfo_0_0",   "read ReadMode/ErrDispose",
+        "read PrintKind/PrintMode",    "read SortBy/Column",
+        "read SortBy/Order",           "read DispMember/DispNum",
+        "read CSVWriteKind/WriteMode", "read FaxType/CurFaxType",
+        "read Others/NewFile",         "read Recent File List/File1",
+        "read Recent File List/File2", "read Recent File List/File3",
+        "read Recent File List/File4", "read Settings/PreviewPages",
     };
     EXPECT_EQ(profile.calls, expected);
 }

@@ -93,8 +93,8 @@ TEST(EditorSettingsWrite, EveryValueSurvivesASaveAndTheNextStart) {
     EditorSettings read;
     read.readAll(registry, kScreen);
     expectSame(read, written, false);
-    // The chosen language is kept in the registry, yet the next start is Japanese.
-    EXPECT_EQ(read.currentLanguage, "Japanese");
+    // The chosen language is kept for the next start.
+    EXPECT_EQ(read.currentLanguage, "English");
     EXPECT_EQ(registry.openKey(Hive::CurrentUser, std::string(kSettingsRoot) + "\\Language").readString("CurLang"),
               "English");
 }
@@ -128,6 +128,7 @@ TEST(EditorSettingsWrite, TheWriteOrder) {
     settings.searchHistoryCount = 1;
     settings.searchHistory[0] = "Sato";
     settings.recentFiles.add("/a.kdt2");
+    settings.currentLanguage = "Japanese";
     RecordingProfile profile(registry.createKey(Hive::CurrentUser, kSettingsRoot));
     settings.writeAll(profile);
     const std::vector<std::string> expected{

@@ -163,8 +163,24 @@ TEST_F(DetailPage, GroupPageListsTheMembersWithTheirFaxNumbers) {
     std::strcpy(record.name, "Team");
     std::string page = writer.groupPage(record, {{"A", "03-1"}, {"B&lt", "03-2"}});
     EXPECT_NE(page.find("<b>L62166</b>"), std::string::npos);
-    EXPECT_NE(page.find(row(62129, "A(03-1);B&amp;lt(03-2);")), std::string::npos);
+    EXPECT_NE(page.find(row(62129, "A(03-1); B&amp;lt(03-2)")), std::string::npos);
     EXPECT_NE(page.find("<font size=2>L62049</td></tr>"), std::string::npos);  // in no favourites list
+}
+
+TEST_F(DetailPage, EveryMemberOfALongGroupIsShownAndWraps) {
+    GroupRecord record{};
+    std::strcpy(record.name, "Everyone");
+    std::vector<GroupMemberLine> members;
+    std::string expected;
+    for (int i = 0; i < 40; ++i) {
+        members.push_back({"Member" + std::to_string(i), "03-" + std::to_string(1000 + i)});
+        expected += (i ? "; " : "") + members.back().name + "(" + members.back().faxNumber + ")";
+    }
+    // Far wider than the pane (7 pixels a byte): whole, and spaced so it wraps.
+    ASSERT_GT(sevenPerByte(expected), 600);
+    std::string page = writer.groupPage(record, members);
+    EXPECT_NE(page.find(row(62129, expected)), std::string::npos);
+    EXPECT_EQ(page.find("..."), std::string::npos);
 }
 
 }  // namespace

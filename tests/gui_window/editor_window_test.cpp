@@ -1,15 +1,18 @@
 #include <QAction>
 #include <QDir>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <cstring>
 
 #include "application.h"
 #include "language_dialog.h"
 #include "main_window.h"
+#include "qt_prompt.h"
 #include "zentorix/ids/command_id.h"
 #include "zentorix/list/sortable_list_view.h"
 #include "zentorix/test_support/scripted_prompt.h"
@@ -26,6 +29,9 @@ private slots:
         qputenv("TMPDIR", QFile::encodeName(home_.path()));
         qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(home_.filePath("registry")));
         QDir().mkpath(home_.filePath("registry"));
+        qunsetenv("LC_ALL");
+        qunsetenv("LC_MESSAGES");
+        qputenv("LANG", "ja_JP.UTF-8");
     }
 
     void firstStartIsAnUnnamedJapaneseDocument() {
@@ -35,7 +41,9 @@ private slots:
         QVERIFY(application.showMainWindow({}));
         MainWindow* window = application.mainWindow();
         QCOMPARE(application.currentLanguage(), QString("Japanese"));
-        QCOMPARE(window->windowTitle(), application.texts().text(57344) + " - " + application.texts().text(62255));
+        QCOMPARE(window->windowTitle(),
+                 application.texts().text(57344) + " - " + application.texts().text(62255) + "[*]");
+        QVERIFY(!window->isWindowModified());
         QVERIFY(window->menuBar()->actions().size() >= 5);
         QVERIFY(window->action(CommandId::FileNew) != nullptr);
         QVERIFY(prompt.shown.isEmpty());
@@ -63,11 +71,16 @@ private slots:
         QApplication::sendEvent(window, &drop);
         QVERIFY2(window->document().currentPath() == book, qPrintable(prompt.shown.join("|")));
         QCOMPARE(window->list()->model()->rowCount(), 3);
-        QVERIFY(window->windowTitle().endsWith(" - book.kdt2"));
+        QVERIFY(window->windowTitle().endsWith(" - book.kdt2[*]"));
         saveScreenshot(window, "main_window_ja.png");
 
+        // Qt's own texts follow the language: buttons and file dialogs.
+        const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+        QVERIFY2(cancel != "Cancel", qPrintable(cancel));
+        QVERIFY(QCoreApplication::translate("QFileDialog", "File &name:") != "File &name:");
         QString japaneseNew = window->action(CommandId::FileNew)->text();
         QVERIFY(application.switchLanguage("English"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
         QCOMPARE(application.currentLanguage(), QString("English"));
         QVERIFY(window->action(CommandId::FileNew)->text() != japaneseNew);
         QVERIFY(window->windowTitle().startsWith(application.texts().text(57344)));
@@ -94,16 +107,30 @@ private slots:
         testing::ScriptedPrompt prompt;
         EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
         QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow({{}, {}, {}, book}));
+        QVERIFY(application.showMainWindow(opening(book)));
         MainWindow* window = application.mainWindow();
         int before = window->list()->model()->rowCount();
         QVERIFY(window->commandEnabled(toInt(CommandId::FileImportCsv)));
         QVERIFY(!window->commandEnabled(toInt(CommandId::FileImportMode1)));  // no saved mode yet
 
         prompt.fileNames << QString(ZENTORIX_FIXTURES_DIR) + "/csv/new_book.csv";
+        prompt.answers << PromptAnswer::Yes;  // show the log
+        QString logShown;
+        QTimer::singleShot(50, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                logShown = dialog->windowTitle();
+                dialog->close();
+            }
+        });
         window->runCommand(toInt(CommandId::FileImportCsv));
         int after = window->list()->model()->rowCount();
         QVERIFY2(after > before, qPrintable(prompt.shown.join("|")));
+        // The import ends with what it did and the way to its log.
+        const language::LanguageModule& texts = application.texts();
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(prompt.shown[0],
+                 texts.text(64001).arg(2).arg(1).arg(1).arg(0) + "\n" + texts.text(64002) + "\n\n" + texts.text(64003));
+        QCOMPARE(logShown, texts.text(62250));
         QVERIFY(!window->document().isModified());  // saved in place at once
 
         // The file itself holds the imported entries: read it beside the open store.
@@ -113,6 +140,114 @@ private slots:
         application.store().TL_seqClose(0);
         QCOMPARE(int(individuals) + int(groups), after);
         window->document().setModified(false);
+        QVERIFY(window->close());
+        application.finish();
+    }
+
+    void startsInTheStoredLanguageOrTheLocales() {
+        QFile::remove(home_.filePath("registry/current-user.hive"));
+        qputenv("LANG", "en_US.UTF-8");
+        {
+            testing::ScriptedPrompt prompt;
+            EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+            QVERIFY(application.prepare());
+            QCOMPARE(application.currentLanguage(), QString("English"));  // none stored: the locale
+            QVERIFY(application.showMainWindow({}));
+            QVERIFY(application.switchLanguage("Japanese"));
+            QVERIFY(application.mainWindow()->close());
+            application.finish();
+        }
+        {
+            testing::ScriptedPrompt prompt;
+            EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+            QVERIFY(application.prepare());
+            QCOMPARE(application.currentLanguage(), QString("Japanese"));  // the stored choice wins
+            QCOMPARE(application.texts().text(63118), QString::fromUtf8("ファイルが見つかりません。"));
+            application.finish();
+        }
+        QFile::remove(home_.filePath("registry/current-user.hive"));
+        qputenv("LC_MESSAGES", "ja_JP.UTF-8");
+        {
+            testing::ScriptedPrompt prompt;
+            EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+            QVERIFY(application.prepare());
+            QCOMPARE(application.currentLanguage(), QString("Japanese"));  // LC_MESSAGES before LANG
+        }
+    }
+
+    void aMissingNamedFileOpensANewDocumentNotTheLastOne() {
+        QString book = makeBook();
+        QVERIFY(!book.isEmpty());
+        {
+            testing::ScriptedPrompt prompt;
+            EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+            QVERIFY(application.prepare());
+            QVERIFY(application.showMainWindow(opening(book)));
+            QCOMPARE(application.mainWindow()->document().currentPath(), book);
+            QVERIFY(application.mainWindow()->close());
+            application.finish();  // the book is the last phonebook now
+        }
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QVERIFY(application.showMainWindow(opening(home_.filePath("missing.kdt2"))));
+        MainWindow* window = application.mainWindow();
+        QCOMPARE(prompt.shown, QStringList{application.texts().text(63118)});
+        QVERIFY(window->document().isUnnamed());
+        QCOMPARE(window->list()->model()->rowCount(), 0);
+        QVERIFY(!QFile::exists(home_.filePath("missing.kdt2")));
+        QVERIFY(window->close());
+        application.finish();
+    }
+
+    void fileDialogsStartInTheirFoldersWithTheirFilters() {
+        QString book = makeBook();
+        QVERIFY(!book.isEmpty());
+        QFile::remove(home_.filePath("registry/current-user.hive"));
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QCOMPARE(application.currentLanguage(), QString("Japanese"));
+        QVERIFY(application.showMainWindow(opening(book)));
+        MainWindow* window = application.mainWindow();
+        const QString phonebooks = application.texts().text(62170);
+        const QString oldPhonebooks = application.texts().text(62161);
+
+        window->runCommand(toInt(CommandId::FileOpen));
+        QCOMPARE(prompt.dialogs.size(), 1);
+        QCOMPARE(prompt.dialogs[0].filters, (QStringList{phonebooks, oldPhonebooks}));
+        QVERIFY(prompt.dialogs[0].filters[0].endsWith("(*.kdt2)") &&
+                !prompt.dialogs[0].filters[0].endsWith(") (*.kdt2)"));
+        QVERIFY(prompt.dialogs[0].filters[1].endsWith(" (*.kdt)"));
+
+        window->runCommand(toInt(CommandId::FileSaveAs));
+        QCOMPARE(prompt.dialogs.size(), 2);
+        QCOMPARE(prompt.dialogs[1].mode, FileDialogRequest::Mode::Save);
+        QCOMPARE(prompt.dialogs[1].directory, QFileInfo(book).absolutePath());
+        QCOMPARE(prompt.dialogs[1].filters, QStringList{phonebooks});
+
+        window->runCommand(toInt(CommandId::FileReferToCsvLog));
+        QCOMPARE(prompt.dialogs.size(), 3);
+        QVERIFY2(prompt.dialogs[2].directory.endsWith("/Dialvane Tool"), qPrintable(prompt.dialogs[2].directory));
+        QVERIFY(QFileInfo(prompt.dialogs[2].directory).isDir());
+
+        // The dialog on screen starts in the asked folder, in Japanese.
+        QtPrompt onScreen(window);
+        FileDialogRequest request = prompt.dialogs[1];
+        QString startedIn;
+        QStringList filters;
+        QTimer::singleShot(50, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            startedIn = dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
+            dialog->resize(640, 420);
+            saveScreenshot(dialog, "file_dialog_ja.png");
+            dialog->reject();
+        });
+        QCOMPARE(onScreen.fileName(request), QString());
+        QCOMPARE(startedIn, QFileInfo(book).absolutePath());
+        QCOMPARE(filters, QStringList{phonebooks});
         QVERIFY(window->close());
         application.finish();
     }
@@ -127,6 +262,11 @@ private slots:
     }
 
 private:
+    static CommandLine opening(const QString& path) {
+        CommandLine line;
+        line.fileToOpen = path;
+        return line;
+    }
     QString makeBook() {
         testing::ScriptedPrompt prompt;
         StoreLibrary library;

@@ -1,13 +1,16 @@
 #include "main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -19,11 +22,14 @@
 #include "application.h"
 #include "help_viewer.h"
 #include "status_progress.h"
+#include "zentorix/core/version_word.h"
 #include "zentorix/detail/detail_pane.h"
 #include "zentorix/ids/command_keys.h"
 #include "zentorix/list/sortable_list_view.h"
+#include "zentorix/platform/registry.h"
 #include "zentorix/platform/text_code_page.h"
 #include "zentorix/settings/list_controls.h"
+#include "zentorix/settings/profile.h"
 #include "zentorix/test_support/phonebook_fixture.h"
 #include "zentorix/test_support/scripted_prompt.h"
 
@@ -69,6 +75,13 @@ private slots:
         qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(registry));
         qputenv("ZENTORIX_DOWNLOAD_PAGE", "https://downloads.example.net/zentorix");
         QDir().mkpath(registry);
+        // The tests read the Japanese texts: chosen as if in an earlier run,
+        // so the process locale (and with it the fonts) stays as it is.
+        const std::string hives = QFile::encodeName(registry).toStdString();
+        platform::Registry stored({hives + "/current-user.hive", hives + "/local-machine.hive"});
+        QVERIFY(stored.currentUserKey(std::string(settings::kSettingsRoot) + "\\Language")
+                    .writeString("CurLang", "Japanese"));
+        QVERIFY(stored.flush().ok());
     }
     void cleanup() {
         if (application_) {
@@ -135,6 +148,13 @@ private slots:
         QCOMPARE(window->listModel().rowOfId(lastId), -1);
         window->runCommand(toInt(CommandId::EditUndo));
 
+        // Unsaved changes show in the title; a save clears the mark.
+        QVERIFY(window->isWindowModified());
+        QVERIFY(window->windowTitle().endsWith("[*]"));
+        window->runCommand(toInt(CommandId::FileSave));
+        QVERIFY(!window->document().isModified());
+        QVERIFY(!window->isWindowModified());
+
         window->runCommand(toInt(CommandId::EditSelectAll));
         QCOMPARE(window->detailPane()->shownEntry(), -1);
         window->runCommand(toInt(CommandId::EditDelete));
@@ -168,6 +188,20 @@ private slots:
         window->runCommand(toInt(CommandId::ViewSortDescending));
         QCOMPARE(model.idAt(0), uint16_t(16385));
         QVERIFY(window->action(CommandId::ViewSortDescending)->isChecked());
+        // Field and direction are one-of-many choices: radio items, one checked each.
+        for (CommandId one : {CommandId::ViewSortByFaxNumber, CommandId::ViewSortDescending}) {
+            QActionGroup* group = window->action(one)->actionGroup();
+            QVERIFY(group != nullptr);
+            QCOMPARE(group->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
+            QCOMPARE(group->checkedAction(), window->action(one));
+        }
+        QVERIFY(window->action(CommandId::ViewSortByKind)->actionGroup() ==
+                window->action(CommandId::ViewSortByFaxNumber)->actionGroup());
+        QVERIFY(!window->action(CommandId::ViewSortAscending)->isChecked());
+        window->runCommand(toInt(CommandId::ViewSortByKind));
+        QVERIFY(window->action(CommandId::ViewSortByKind)->isChecked());
+        QVERIFY(!window->action(CommandId::ViewSortByFaxNumber)->isChecked());
+        window->runCommand(toInt(CommandId::ViewSortByFaxNumber));
         // Memo is not a column: its slot is not offered.
         QVERIFY(!window->commandEnabled(toInt(CommandId::ViewSortByMemo)));
         QVERIFY(window->commandEnabled(toInt(CommandId::ViewSortByKind)));
@@ -312,6 +346,11 @@ private slots:
         about.setUrlOpener([&](const QUrl& url) { opened = url; });
         QCOMPARE(about.windowTitle(), application_->texts().text(62260));
         QCOMPARE(about.downloadButton()->text(), application_->texts().text(62269));
+        auto* version = about.findChild<QLabel*>("aboutVersion");
+        QVERIFY(version != nullptr);
+        QCOMPARE(version->text(),
+                 application_->texts().text(64000).arg(QString::fromStdString(core::programVersionText())));
+        QVERIFY(QRegularExpression("\\d+\\.\\d+\\.\\d+").match(version->text()).hasMatch());
         about.downloadButton()->click();
         QCOMPARE(opened, QUrl("https://downloads.example.net/zentorix"));
         about.show();

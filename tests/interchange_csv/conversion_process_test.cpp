@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include "csv_test_support.h"
 #include "zentorix/interchange/csv/row_check.h"
 #include "zentorix/interchange/seal.h"
+#include "zentorix/platform/registry.h"
+#include "zentorix/settings/editor_settings.h"
 
 using namespace zentorix;
 using namespace zentorix::csv_testing;
@@ -33,20 +36,32 @@ protected:
     struct Run {
         int status = -1;
         QString errors;
+        QString output;
     };
-    Run convert(const QString& input, const QString& output) {
+    // The program with the arguments, in an English locale unless told
+    // otherwise, with no display.
+    Run run(const QStringList& arguments, const QList<QPair<QString, QString>>& variables = {}) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TMPDIR", store.dir.path());
         environment.insert("ZENTORIX_REGISTRY_DIR", store.dir.filePath("registry"));
         environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");
+        environment.remove("LC_ALL");
+        environment.remove("LC_MESSAGES");
+        environment.insert("LANG", "en_US.UTF-8");
+        for (const auto& [name, value] : variables) environment.insert(name, value);
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ZENTORIX_PROGRAM), {"-I", input, "-O", output});
-        EXPECT_TRUE(process.waitForFinished(120'000));
+        process.start(QStringLiteral(ZENTORIX_PROGRAM), arguments);
+        if (!process.waitForFinished(120'000)) {
+            ADD_FAILURE() << "still running: " << arguments.join(' ').toStdString();
+            process.kill();
+            process.waitForFinished();
+        }
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
-                QString::fromUtf8(process.readAllStandardError())};
+                QString::fromUtf8(process.readAllStandardError()), QString::fromUtf8(process.readAllStandardOutput())};
     }
+    Run convert(const QString& input, const QString& output) { return run({"-I", input, "-O", output}); }
     QString out(const char* name) { return store.dir.filePath(QString::fromLatin1(name)); }
     QString logOf(const char* csvBaseName) {
         return QString::fromUtf8(bytesOf(store.dir.filePath(
@@ -109,6 +124,10 @@ TEST_F(Conversion, NewFileBecomesAPhonebookAndTheRefusedRowIsLogged) {
     EXPECT_EQ(book.members[0], (std::vector<std::string>{sjis("山田太郎"), sjis("IP窓口")}));
     QString log = logOf("new_book");
     EXPECT_TRUE(log.contains("[FPBFAX]")) << log.toStdString();
+    // One line of summary on standard error.
+    EXPECT_EQ(run.errors,
+              "zentorix: 2 entries added, 1 groups added, 1 rows refused, 0 duplicates skipped; the phonebook has "
+              "been saved.\n");
     EXPECT_FALSE(QDir(store.dir.path()).entryList({"tel*"}).size() > 0) << "temporary phonebook left behind";
 }
 
@@ -125,7 +144,11 @@ TEST_F(Conversion, OldFilePasswordsAreSealedNeverStoredPlain) {
     QByteArray file = bytesOf(out("old.kdt2"));
     EXPECT_FALSE(file.contains("1234")) << "a plain password reached the file";
     EXPECT_FALSE(file.contains("5678"));
-    EXPECT_TRUE(logOf("old_book").contains("[FPBMBOXPS]"));
+    const QString log = logOf("old_book");
+    EXPECT_TRUE(log.contains("[FPBMBOXPS]"));
+    // The refused row's undecodable password is not copied into the log.
+    EXPECT_FALSE(log.contains("abcd")) << log.toStdString();
+    EXPECT_TRUE(log.contains(",0,,,,****,,0")) << log.toStdString();
 }
 
 TEST_F(Conversion, SealedPasswordsOfANewFileAreStoredUnchanged) {
@@ -198,6 +221,76 @@ TEST_F(Conversion, ANonPhonebookOutputIsRefusedAndKept) {
     Run run = convert(fixture("new_book.csv"), output);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(bytesOf(output), QByteArray("just some notes, not a phonebook\n"));
+}
+
+TEST_F(Conversion, HelpAndVersionAnswerOnStandardOutput) {
+    // On the offscreen platform a window would keep the process running.
+    const QList<QPair<QString, QString>> offscreen{{"QT_QPA_PLATFORM", "offscreen"}};
+    for (const char* help : {"--help", "-h"}) {
+        Run result = run({help}, offscreen);
+        EXPECT_EQ(result.status, 0) << help;
+        EXPECT_TRUE(result.output.startsWith("Usage: zentorix")) << result.output.toStdString();
+        EXPECT_TRUE(result.output.contains("-I CSV-FILE -O PHONEBOOK"));
+        EXPECT_TRUE(result.errors.isEmpty()) << result.errors.toStdString();
+    }
+    Run version = run({"--version"}, offscreen);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(QRegularExpression("^zentorix \\d+\\.\\d+\\.\\d+\n$").match(version.output).hasMatch())
+        << version.output.toStdString();
+}
+
+TEST_F(Conversion, HalfACommandLineIsAUsageErrorWithoutAWindow) {
+    const QList<QPair<QString, QString>> offscreen{{"QT_QPA_PLATFORM", "offscreen"}};
+    const QStringList cases[] = {
+        {"-I", fixture("new_book.csv")},
+        {"-I" + fixture("new_book.csv")},
+        {"-O", out("half.kdt2")},
+        {"-I"},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        Run result = run(arguments, offscreen);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_TRUE(result.errors.startsWith("zentorix: ")) << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains("Usage: zentorix"));
+        EXPECT_TRUE(result.output.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(out("half.kdt2")));
+}
+
+TEST_F(Conversion, MessagesFollowTheStoredLanguageOrElseTheLocale) {
+    const QString english = "The file could not be found.";
+    const QString japanese = QString::fromUtf8("ファイルが見つかりません。");
+    const QStringList missing{"-I", out("missing.csv"), "-O", out("missing.kdt2")};
+    struct Case {
+        const char* what;
+        QList<QPair<QString, QString>> variables;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"English locale", {}, english},
+        {"Japanese LANG", {{"LANG", "ja_JP.UTF-8"}}, japanese},
+        {"LC_MESSAGES before LANG", {{"LC_MESSAGES", "ja_JP.UTF-8"}}, japanese},
+        {"LC_ALL before both", {{"LC_ALL", "en_US.UTF-8"}, {"LC_MESSAGES", "ja_JP.UTF-8"}}, english},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run result = run(missing, c.variables);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.errors.contains(c.expected)) << result.errors.toStdString();
+    }
+
+    // A language chosen in the editor wins over the locale.
+    {
+        QDir().mkpath(store.dir.filePath("registry"));
+        const std::string hives = QFile::encodeName(store.dir.filePath("registry")).toStdString();
+        platform::Registry registry({hives + "/current-user.hive", hives + "/local-machine.hive"});
+        ASSERT_TRUE(registry.currentUserKey(std::string(settings::kSettingsRoot) + "\\Language")
+                        .writeString("CurLang", "Japanese"));
+        ASSERT_TRUE(registry.flush().ok());
+    }
+    Run stored = run(missing, {{"LANG", "en_US.UTF-8"}});
+    EXPECT_TRUE(stored.errors.contains(japanese)) << stored.errors.toStdString();
 }
 
 }  // namespace

@@ -341,6 +341,37 @@ TEST_F(CsvStore, ImportCommandAsksForTheFileAndWritesTheLog) {
     EXPECT_NE(outcome.result.log.find("[FPBCN]<65067>"), std::string::npos);
 }
 
+TEST_F(CsvStore, TheWrittenLogHoldsNoPasswordOfARefusedOrDuplicateRow) {
+    zentorix::testing::ScriptedPrompt prompt;
+    CsvCommandContext context{api(), prompt, textFor, 932};
+    QString csv = store.dir.filePath("secrets.csv");
+    QFile out(csv);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    // Old format: plain passwords. The second row's fax number is refused,
+    // the third repeats the first entry (a duplicate).
+    out.write(QByteArray::fromStdString(
+        oldFileHeader() +
+        kRow({"K1", "Alpha", "", "", "0", "0311", "", "", "", "", "", "0", "", "7319", "55", "8642", "", "0"}) +
+        kRow({"K2", "Beta", "", "", "0", "[Other]0312", "", "", "", "", "", "0", "", "4455", "56", "6677", "", "0"}) +
+        kRow({"K3", "Alpha", "", "", "0", "0311", "", "", "", "", "", "0", "", "9911", "57", "2288", "", "0"})));
+    out.close();
+    prompt.fileNames.enqueue(csv);
+    CsvImportOutcome outcome = runCsvImport(context, {});
+    EXPECT_EQ(outcome.result.written, 1u);
+    EXPECT_EQ(outcome.result.refused, 1u);
+    EXPECT_EQ(outcome.result.duplicates, 1u);
+    ASSERT_FALSE(outcome.logPath.isEmpty());
+    QFile log(outcome.logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const std::string written = log.readAll().toStdString();
+    for (const char* secret : {"7319", "8642", "4455", "6677", "9911", "2288"}) {
+        EXPECT_EQ(written.find(secret), std::string::npos) << secret << "\n" << written;
+    }
+    // The rest of each row stays as read.
+    EXPECT_NE(written.find("K2,Beta,,,0,[Other]0312,,,,,,0,,****,56,****,,0\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("K3,Alpha,,,0,0311,,,,,,0,,****,57,****,,0\r\n"), std::string::npos) << written;
+}
+
 TEST_F(CsvStore, ExportCommandWarnsThenWritesTheListedEntries) {
     write(person("One", "", "0311"));
     zentorix::testing::ScriptedPrompt prompt;

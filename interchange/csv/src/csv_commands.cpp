@@ -130,9 +130,19 @@ CsvImportOutcome runCsvImport(const CsvCommandContext& context, const CsvImportO
     return outcome;
 }
 
+QString importSummary(const TextLookup& texts, const CsvImportResult& result, bool saved) {
+    QString summary = texts(toInt(StringId::CsvImportSummary))
+                          .arg(result.written)
+                          .arg(result.groupsWritten)
+                          .arg(result.refused)
+                          .arg(result.duplicates);
+    if (saved) summary += QStringLiteral("\n") + texts(toInt(StringId::CsvImportSaved));
+    return summary;
+}
+
 QString chooseCsvLogFile(const CsvCommandContext& context) {
-    csvLogFolder();
     core::FileDialogRequest request;
+    request.directory = QFile::decodeName(csvLogFolder().c_str());
     request.title = text(context, StringId::OpenFileTitle);
     request.filters = {text(context, StringId::LogFilter)};
     request.defaultSuffix = QStringLiteral("log");
@@ -223,6 +233,13 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
     }
     std::string logPath = csvLogPathFor(localPath(input));
     if (!logPath.empty()) writeFileAtomically(logPath, result.log);
+    // One line, so a script's log keeps one line per conversion.
+    context.prompt.message(text(context, StringId::CsvConversionSummary)
+                               .arg(result.written)
+                               .arg(result.groupsWritten)
+                               .arg(result.refused)
+                               .arg(result.duplicates),
+                           PromptButtons::Ok, PromptIcon::Information);
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "zentorix/interchange/csv/device_csv.h"
 #include "zentorix/interchange/csv/duplicate_rule.h"
 #include "zentorix/interchange/csv/header_check.h"
+#include "zentorix/interchange/csv/log_masking.h"
 
 namespace zentorix::interchange::csv {
 
@@ -88,10 +89,12 @@ bool Import::prepareStore() {
 void Import::logRow(const CsvRow& row, const std::vector<CodedColumn>& codes) {
     if (codes.empty()) return;
     ++result_.rowsLogged;
+    std::string text =
+        maskSecretColumns(row.text, row.unterminatedQuote, secretColumnsOf(row, options_.kind, options_.fieldCodes));
     if (utf8_) {
-        log_.addRow(row.lineNumber, utf8ToCodePage(row.text, options_.codePage, '?').bytes, codes);
+        log_.addRow(row.lineNumber, utf8ToCodePage(text, options_.codePage, '?').bytes, codes);
     } else {
-        log_.addRow(row.lineNumber, row.text, codes);
+        log_.addRow(row.lineNumber, text, codes);
     }
 }
 

@@ -15,6 +15,7 @@ struct FileDialogRequest {
     QString title;
     QStringList filters;    // "Phonebook files (*.kdt2)", newest format first
     QString defaultSuffix;  // without the dot
+    QString directory;      // the folder the dialog starts in; empty: the working folder
 };
 
 // Every message box, question and file dialog of the editor goes through

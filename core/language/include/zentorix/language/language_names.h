@@ -19,4 +19,11 @@ inline constexpr const char* kOfferedLanguages[] = {kEnglish, kJapanese};
 // Japanese).
 QString moduleNameForLanguage(const QString& language);
 
+// The language for a locale name: Japanese for "ja", "ja_JP.UTF-8" and the
+// like, English for any other, the empty one and "C" included.
+QString languageForLocale(const QString& locale);
+// The language the user's locale asks for: the first of LC_ALL, LC_MESSAGES
+// and LANG that is set and not empty decides, as for any program's messages.
+QString languageFromEnvironment();
+
 }  // namespace zentorix::language

@@ -45,7 +45,7 @@ public:
     static constexpr std::size_t kMaxSearchHistory = 10;
 
     WindowPlacement window;
-    std::string currentLanguage = "Japanese";  // written at exit, never read back
+    std::string currentLanguage;  // the language chosen last; empty: none stored, the locale decides
     std::uint16_t displayItemCount = 4;
     std::array<std::uint16_t, kMaxDisplayItems> displayItems{2, 3, 5, 4};
     std::array<std::uint16_t, kMaxDisplayItems> displayColumnWidths{};  // 0 = share the free width

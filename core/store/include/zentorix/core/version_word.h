@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zentorix::core {
@@ -16,5 +17,7 @@ uint16_t versionWordFromText(std::string_view version);
 
 // This program's own word, from the project version it was built with.
 uint16_t programVersionWord();
+// This program's version as people read it, "X.Y.Z".
+std::string programVersionText();
 
 }  // namespace zentorix::core

@@ -58,7 +58,8 @@ private:
     static std::string pageEnd();
     std::string header(StringId nameLabel, std::string_view name, uint16_t year, uint16_t monthDay,
                        std::string_view reading, uint8_t favourite) const;
-    std::string row(StringId label, std::string_view value) const;
+    std::string row(StringId label, std::string_view value) const;  // cut to the pane's width
+    std::string rowOf(StringId label, std::string_view value, bool wasFitted) const;  // as given
     std::string favouriteName(uint8_t favourite) const;
 
     LabelText labels_;

@@ -37,6 +37,10 @@ struct CsvImportOutcome {
 // writes the error log and shows the messages of the outcome.
 CsvImportOutcome runCsvImport(const CsvCommandContext& context, const CsvImportOptions& options);
 
+// What an import did, for the user: entries and groups added, rows refused,
+// duplicates skipped, and (saved) that the phonebook was saved. Several lines.
+QString importSummary(const TextLookup& texts, const CsvImportResult& result, bool saved);
+
 // File > Refer to CSV log: the chosen log file, or empty when cancelled.
 QString chooseCsvLogFile(const CsvCommandContext& context);
 
