@@ -42,6 +42,13 @@ void withSheet(MainWindow* window, CommandId command,
 
 }  // namespace
 
+// The command line that names one phonebook to open.
+core::CommandLine opening(const QString& book) {
+    core::CommandLine line;
+    line.fileToOpen = book;
+    return line;
+}
+
 class EntrySheetTest : public QObject {
     Q_OBJECT
 private slots:
@@ -58,7 +65,7 @@ private slots:
         testing::ScriptedPrompt prompt;
         EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
         QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow({{}, {}, {}, book}));
+        QVERIFY(application.showMainWindow(opening(book)));
         MainWindow* window = application.mainWindow();
         QCOMPARE(window->list()->model()->rowCount(), 2);
         QVERIFY(window->commandEnabled(toInt(CommandId::CreateIndividualEntry)));
@@ -105,7 +112,7 @@ private slots:
         testing::ScriptedPrompt prompt;
         EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
         QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow({{}, {}, {}, book}));
+        QVERIFY(application.showMainWindow(opening(book)));
         MainWindow* window = application.mainWindow();
         window->selectEntry(secureId_);
         QVERIFY(window->commandEnabled(toInt(CommandId::CreateOpenEntry)));
@@ -134,7 +141,7 @@ private slots:
         testing::ScriptedPrompt prompt;
         EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
         QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow({{}, {}, {}, book}));
+        QVERIFY(application.showMainWindow(opening(book)));
         MainWindow* window = application.mainWindow();
         QVERIFY(application.runKeyMaterial().ready);
         window->selectEntry(secureId_);
@@ -164,7 +171,7 @@ private slots:
         testing::ScriptedPrompt prompt;
         EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
         QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow({{}, {}, {}, book}));
+        QVERIFY(application.showMainWindow(opening(book)));
         MainWindow* window = application.mainWindow();
         for (const char* language : {"Japanese", "English"}) {
             QVERIFY(application.switchLanguage(language));
