@@ -21,6 +21,7 @@ using phonebook_import::ImportTarget;
 using phonebook_import::ImportTargetOptions;
 using phonebook_import::MemberList;
 using phonebook_import::PasswordOutcome;
+using phonebook_import::targetOptionsOf;
 using phonebook_import::PasswordPolicy;
 
 constexpr int kStepWriteEntry = 62;
@@ -36,21 +37,13 @@ std::string memberKey(std::string_view name, std::string_view faxNumber) {
 class Import {
 public:
     Import(const core::StoreApi& store, const BfdImportOptions& options)
-        : options_(options), targetOptions_(makeTargetOptions(options)), target_(store, targetOptions_) {
+        : options_(options), targetOptions_(targetOptionsOf(options)), target_(store, targetOptions_) {
         policy_.sealWith = options.sealWith;
     }
 
     BfdImportResult run(std::string_view file);
 
 private:
-    static ImportTargetOptions makeTargetOptions(const BfdImportOptions& options) {
-        ImportTargetOptions target;
-        target.writerVersion = options.writerVersion;
-        target.takeDeletedId = options.takeDeletedId;
-        target.takeDeletedGroupId = options.takeDeletedGroupId;
-        target.entryAdded = options.entryAdded;
-        return target;
-    }
     void stop(BfdImportStatus status, int messageId, int step = 0) {
         result_.status = status;
         result_.messages.push_back({messageId, step == 0 ? 0 : kImportOperation, step});

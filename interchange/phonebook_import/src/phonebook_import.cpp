@@ -88,7 +88,7 @@ bool fileExists(const std::string& path) {
 class Merge {
 public:
     Merge(const core::StoreApi& store, const PhonebookImportOptions& options)
-        : store_(store), options_(options), targetOptions_(makeTargetOptions(options)), target_(store, targetOptions_) {
+        : store_(store), options_(options), targetOptions_(targetOptionsOf(options)), target_(store, targetOptions_) {
         policy_.sealWith = options.sealWith;
         policy_.keepPlain = options.documentHoldsPlainPasswords;
     }
@@ -96,14 +96,6 @@ public:
     PhonebookImportResult run(const std::string& path);
 
 private:
-    static ImportTargetOptions makeTargetOptions(const PhonebookImportOptions& options) {
-        ImportTargetOptions target;
-        target.writerVersion = options.writerVersion;
-        target.takeDeletedId = options.takeDeletedId;
-        target.takeDeletedGroupId = options.takeDeletedGroupId;
-        target.entryAdded = options.entryAdded;
-        return target;
-    }
     void stop(PhonebookImportStatus status, int messageId, int step = 0) {
         result_.status = status;
         result_.message = {messageId, step == 0 ? 0 : kPhonebookImportOperation, step};

@@ -46,6 +46,18 @@ struct ImportTargetOptions {
     std::function<void(std::uint16_t id)> entryAdded;
 };
 
+// The store side's options out of an import's own options, which carry the
+// same members.
+template <typename ImportOptions>
+ImportTargetOptions targetOptionsOf(const ImportOptions& options) {
+    ImportTargetOptions target;
+    target.writerVersion = options.writerVersion;
+    target.takeDeletedId = options.takeDeletedId;
+    target.takeDeletedGroupId = options.takeDeletedGroupId;
+    target.entryAdded = options.entryAdded;
+    return target;
+}
+
 enum class AddOutcome {
     Added,
     Duplicate,  // id names the existing entry or group
