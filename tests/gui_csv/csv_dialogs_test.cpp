@@ -163,6 +163,13 @@ private slots:
     void itemSettingsEditsColumnsAndPreviewsASample() {
         ImportItemDialog dialog(mode("Customers", {2, 5, 3}), texts_, prompt_);
         dialog.show();
+        // Every caption comes from the language module.
+        QCOMPARE(dialog.windowTitle(), texts_(StringId::ItemSettingsTitle));
+        bool sampleButton = false;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            sampleButton = sampleButton || button->text() == texts_(StringId::ItemSampleButton);
+        }
+        QVERIFY(sampleButton);
         QCOMPARE(dialog.columns()->rowCount(), 3);
         dialog.columns()->selectRow(2);
         dialog.moveColumn(-1);

@@ -23,17 +23,12 @@ namespace zentorix::gui {
 
 namespace {
 constexpr int kPreviewRows = 5;
-// The language modules have no texts for these yet.
-const char* const kTitle = "Item Settings";
-const char* const kColumnsLabel = "Columns of the CSV file, in order:";
-const char* const kSampleButton = "Sample file...";
-const char* const kNoSample = "Choose a sample file to preview its first rows.";
 }  // namespace
 
 ImportItemDialog::ImportItemDialog(const settings::CsvImportMode& mode, const TextLookup& texts, core::Prompt& prompt,
                                    QWidget* parent)
     : QDialog(parent), texts_(texts), prompt_(prompt) {
-    setWindowTitle(QString::fromLatin1(kTitle));
+    setWindowTitle(texts_(StringId::ItemSettingsTitle));
     name_ = new QLineEdit(QString::fromStdString(mode.name), this);
     name_->setMaxLength(static_cast<int>(settings::CsvImportMode::kMaxNameCharacters));
     auto* nameLabel = new QLabel(texts_(StringId::NameColumn), this);
@@ -52,8 +47,8 @@ ImportItemDialog::ImportItemDialog(const settings::CsvImportMode& mode, const Te
     for (QPushButton* button : {addColumn_, removeColumn_, up_, down_}) columnButtons->addWidget(button);
     columnButtons->addStretch();
 
-    auto* sample = new QPushButton(QString::fromLatin1(kSampleButton), this);
-    sampleLabel_ = new QLabel(QString::fromLatin1(kNoSample), this);
+    auto* sample = new QPushButton(texts_(StringId::ItemSampleButton), this);
+    sampleLabel_ = new QLabel(texts_(StringId::ItemNoSample), this);
     preview_ = new QTableWidget(0, 0, this);
     preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview_->setMinimumHeight(140);
@@ -65,7 +60,7 @@ ImportItemDialog::ImportItemDialog(const settings::CsvImportMode& mode, const Te
     auto* grid = new QGridLayout;
     grid->addWidget(nameLabel, 0, 0);
     grid->addWidget(name_, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QString::fromLatin1(kColumnsLabel), this), 1, 0, 1, 3);
+    grid->addWidget(new QLabel(texts_(StringId::ItemColumnsLabel), this), 1, 0, 1, 3);
     grid->addWidget(columns_, 2, 0, 1, 2);
     grid->addLayout(columnButtons, 2, 2);
     auto* sampleRow = new QHBoxLayout;
@@ -196,7 +191,7 @@ bool ImportItemDialog::loadSample(const QString& path) {
 
 void ImportItemDialog::chooseSample() {
     core::FileDialogRequest request;
-    request.title = QString::fromLatin1(kSampleButton).remove(QStringLiteral("..."));
+    request.title = texts_(StringId::ItemSampleButton).remove(QStringLiteral("..."));
     request.filters = {texts_(StringId::CsvFilter)};
     request.defaultSuffix = QStringLiteral("csv");
     QString path = prompt_.fileName(request);

@@ -41,8 +41,8 @@ std::string localPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-QString deviceKindRefusal(int kind) {
-    return QStringLiteral("Address-book CSV files of kind %1 cannot be imported: their layout is not known.").arg(kind);
+QString deviceKindRefusal(const CsvCommandContext& context, int kind) {
+    return text(context, StringId::DeviceKindRefused).arg(kind);
 }
 
 // Tells the user how an import ended; store failures and refusals are warnings.
@@ -52,7 +52,7 @@ void showOutcome(const CsvCommandContext& context, const CsvImportResult& result
             warn(context, withContext(text(context, StringId::CsvImportError), 21, result.contextStep));
             break;
         case CsvImportStatus::DeviceKindUnsupported:
-            warn(context, deviceKindRefusal(result.deviceKind));
+            warn(context, deviceKindRefusal(context, result.deviceKind));
             break;
         case CsvImportStatus::Completed:
             break;
