@@ -82,25 +82,35 @@ void Save_FullPhonebook(benchmark::State& state) {
 }
 BENCHMARK(Save_FullPhonebook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
-void mergeInto(benchmark::State& state, const std::string& other, std::size_t expected) {
+// Times one import into a phonebook made empty before each run; the import
+// reports whether it added what it should.
+template <typename Import>
+void importIntoEmptyBook(benchmark::State& state, Import import) {
     zentorix::core::StoreApi api = directApi();
-    pi::PhonebookImportOptions options;
-    options.sealWith = &material;
-    options.writerVersion = ts::kWriterVersion;
     for (auto _ : state) {
         state.PauseTiming();
         ::unlink(files.target.c_str());
         api.TL_createDataBase(files.target.c_str());
         state.ResumeTiming();
-        pi::PhonebookImportResult result = pi::mergePhonebook(api, other, options);
+        bool done = import(api);
         state.PauseTiming();
         api.TL_closeDataBase(1, ts::kWriterVersion);
         state.ResumeTiming();
-        if (result.status != pi::PhonebookImportStatus::Completed || result.entriesAdded != expected) {
+        if (!done) {
             state.SkipWithError("import failed");
             break;
         }
     }
+}
+
+void mergeInto(benchmark::State& state, const std::string& other, std::size_t expected) {
+    pi::PhonebookImportOptions options;
+    options.sealWith = &material;
+    options.writerVersion = ts::kWriterVersion;
+    importIntoEmptyBook(state, [&](const zentorix::core::StoreApi& api) {
+        pi::PhonebookImportResult result = pi::mergePhonebook(api, other, options);
+        return result.status == pi::PhonebookImportStatus::Completed && result.entriesAdded == expected;
+    });
 }
 
 void Import_FullPhonebook(benchmark::State& state) {
@@ -130,24 +140,13 @@ void Bfd_ExportFullBlock(benchmark::State& state) {
 BENCHMARK(Bfd_ExportFullBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 void Bfd_ImportFullBlock(benchmark::State& state) {
-    zentorix::core::StoreApi api = directApi();
     bfd::BfdImportOptions options;
     options.sealWith = &material;
     options.writerVersion = ts::kWriterVersion;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ::unlink(files.target.c_str());
-        api.TL_createDataBase(files.target.c_str());
-        state.ResumeTiming();
+    importIntoEmptyBook(state, [&](const zentorix::core::StoreApi& api) {
         bfd::BfdImportResult result = bfd::importBfd(api, block, options);
-        state.PauseTiming();
-        api.TL_closeDataBase(1, ts::kWriterVersion);
-        state.ResumeTiming();
-        if (result.status != bfd::BfdImportStatus::Completed || result.entriesAdded == 0) {
-            state.SkipWithError("import failed");
-            break;
-        }
-    }
+        return result.status == bfd::BfdImportStatus::Completed && result.entriesAdded > 0;
+    });
 }
 BENCHMARK(Bfd_ImportFullBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 

@@ -2,6 +2,8 @@
 // files, and a store loaded by name as the editor loads it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "zentorix/core/store_binding.h"
+#include "zentorix/core/store_cursors.h"
 #include "zentorix/interchange/csv/header_check.h"
 #include "zentorix/platform/text_code_page.h"
 
@@ -64,6 +67,39 @@ public:
     const core::StoreApi& api() const { return library.api(); }
     std::string path(const char* name) const {
         return QFile::encodeName(dir.filePath(QString::fromLatin1(name))).toStdString();
+    }
+
+    // The ids of the open phonebook in store order.
+    std::vector<std::uint16_t> listed() const {
+        std::vector<std::uint16_t> ids;
+        core::SearchCursor cursor(api());
+        EntrySummary summary{};
+        while (cursor.next(summary) && summary.entryId != 0) ids.push_back(summary.entryId);
+        return ids;
+    }
+    KojinRecord read(std::uint16_t id) const {
+        KojinRecord record{};
+        EXPECT_EQ(api().TL_readKojin(&record, id), 0);
+        return record;
+    }
+    std::vector<EntrySummary> members(std::uint16_t group) const {
+        std::vector<EntrySummary> found;
+        core::GroupReader reader(api(), group);
+        EXPECT_TRUE(reader.opened());
+        EntrySummary member{};
+        while (reader.readMember(member) == 0) found.push_back(member);
+        return found;
+    }
+    std::vector<std::string> memberNames(std::uint16_t group) const {
+        std::vector<std::string> names;
+        for (const EntrySummary& member : members(group)) names.emplace_back(member.name);
+        return names;
+    }
+    GroupRecord groupData(std::uint16_t group) const {
+        GroupRecord record{};
+        core::GroupReader reader(api(), group);
+        EXPECT_EQ(reader.readRecord(record), 0);
+        return record;
     }
 
     QTemporaryDir dir;

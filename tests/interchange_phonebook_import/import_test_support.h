@@ -79,19 +79,7 @@ protected:
                   0);
         return id;
     }
-    std::vector<std::uint16_t> listed() {
-        std::vector<std::uint16_t> ids;
-        std::uint16_t total = 0;
-        if (api().TL_beginSRCH(&total) == 0) {
-            for (std::uint16_t i = 0; i < total; ++i) {
-                EntrySummary summary{};
-                if (api().TL_readSrchData(&summary) != 0 || summary.entryId == 0) break;
-                ids.push_back(summary.entryId);
-            }
-        }
-        api().TL_endSRCH();
-        return ids;
-    }
+    std::vector<std::uint16_t> listed() { return store.listed(); }
     std::vector<std::uint16_t> listedIndividuals() {
         std::vector<std::uint16_t> ids;
         for (std::uint16_t id : listed()) {
@@ -106,34 +94,14 @@ protected:
         }
         return ids;
     }
-    KojinRecord read(std::uint16_t id) {
-        KojinRecord record{};
-        EXPECT_EQ(api().TL_readKojin(&record, id), 0);
-        return record;
-    }
+    KojinRecord read(std::uint16_t id) { return store.read(id); }
     std::vector<std::uint16_t> memberIds(std::uint16_t group) {
         std::vector<std::uint16_t> ids;
-        EXPECT_EQ(api().TL_openGroup(group), 0);
-        EntrySummary member{};
-        while (api().TL_readGroupMember(&member) == 0) ids.push_back(member.entryId);
-        api().TL_closeGroup();
+        for (const EntrySummary& member : store.members(group)) ids.push_back(member.entryId);
         return ids;
     }
-    std::vector<std::string> memberNames(std::uint16_t group) {
-        std::vector<std::string> names;
-        EXPECT_EQ(api().TL_openGroup(group), 0);
-        EntrySummary member{};
-        while (api().TL_readGroupMember(&member) == 0) names.emplace_back(member.name);
-        api().TL_closeGroup();
-        return names;
-    }
-    GroupRecord groupData(std::uint16_t group) {
-        GroupRecord record{};
-        EXPECT_EQ(api().TL_openGroup(group), 0);
-        EXPECT_EQ(api().TL_readGroupData(&record, nullptr), 0);
-        api().TL_closeGroup();
-        return record;
-    }
+    std::vector<std::string> memberNames(std::uint16_t group) { return store.memberNames(group); }
+    GroupRecord groupData(std::uint16_t group) { return store.groupData(group); }
 
     csv_testing::StoreFixture store;
 };
