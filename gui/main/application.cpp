@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QScreen>
@@ -9,10 +10,12 @@
 #include "main_window.h"
 #include "qt_prompt.h"
 #include "termination_requests.h"
+#include "zentorix/core/left_working_copies.h"
 #include "zentorix/interchange/csv/import_modes.h"
 #include "zentorix/interchange/record_sealing.h"
 #include "zentorix/language/language_names.h"
 #include "zentorix/platform/code_page.h"
+#include "zentorix/platform/temp_dir.h"
 
 namespace zentorix::gui {
 
@@ -73,6 +76,9 @@ bool EditorApplication::showMainWindow(const core::CommandLine& line) {
         prompt().message(texts().text(StringId::FileNotFound), core::PromptButtons::Ok, core::PromptIcon::Warning);
     if (document.isOldFormat())
         prompt().message(texts().text(StringId::OldFormatWarning), core::PromptButtons::Ok, core::PromptIcon::Warning);
+    if (platform::TempDirResult temp = platform::privateTempDir(); temp.ok())
+        core::offerToRemoveLeftWorkingCopies(QFile::decodeName(QByteArray::fromStdString(temp.path)), prompt(),
+                                             textLookup());
     interchange::csv::handImportModesToStore(store(), settings(), platform::ansiCodePage());
     interchange::MakeRunKeyMaterial(runKeyMaterial_);
     if (closeRequested_) {

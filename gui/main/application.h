@@ -6,6 +6,7 @@
 
 #include "zentorix/core/command_line.h"
 #include "zentorix/core/editor_session.h"
+#include "zentorix/language/text_lookup.h"
 #include "zentorix/interchange/seal.h"
 
 namespace zentorix::gui {
@@ -34,6 +35,10 @@ public:
     core::EditorSession& session() { return session_; }
     const core::StoreApi& store() const { return session_.store(); }
     const language::LanguageModule& texts() const { return session_.texts(); }
+    // The texts of the current language, for the units that take a lookup.
+    TextLookup textLookup() const {
+        return [this](int id) { return texts().text(id); };
+    }
     QString currentLanguage() const { return session_.currentLanguage(); }
     QString applicationTitle() const { return session_.applicationTitle(); }
     QString temporaryPath() const { return session_.temporaryPath(); }

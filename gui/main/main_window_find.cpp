@@ -12,16 +12,12 @@ namespace zentorix::gui {
 
 namespace {
 
-TextLookup textLookup(EditorApplication& application) {
-    return [&application](int id) { return application.texts().text(id); };
-}
-
 constexpr int kSearchResultsFilterItem = 1;
 
 }  // namespace
 
 void MainWindow::runFind() {
-    FindDialog dialog(textLookup(application_), application_.settings(), application_.store(), application_.prompt(),
+    FindDialog dialog(application_.textLookup(), application_.settings(), application_.store(), application_.prompt(),
                       this);
     connect(&dialog, &FindDialog::helpRequested, this, &MainWindow::showHelp);
     if (dialog.exec() != QDialog::Accepted) return;
@@ -46,7 +42,7 @@ void MainWindow::runShowFields() {
     };
     std::vector<int> current(stored.displayItems.begin(), stored.displayItems.begin() + stored.displayItemCount);
     ShowFieldsDialog dialog(
-        textLookup(application_), current,
+        application_.textLookup(), current,
         [&storeItems] {
             storeItems({show_fields::kResetItems.begin(), show_fields::kResetItems.end()});
         },

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "zentorix/core/store_binding.h"
+#include "zentorix/ids/string_id.h"
 #include "zentorix/interchange/phonebook_import/import_target.h"
 #include "zentorix/interchange/seal.h"
 
@@ -23,9 +24,9 @@ using phonebook_import::ImportMessage;
 
 inline constexpr int kImportOperation = 25;
 inline constexpr int kExportOperation = 27;
-inline constexpr int kMessageImportFailed = 63025;  // with (25, step)
-inline constexpr int kMessageExportFailed = 63027;  // with (27, step)
-inline constexpr int kMessageNamesFromFax = 63136;  // information
+inline constexpr int kMessageImportFailed = toInt(StringId::BriskImportError);     // with (25, step)
+inline constexpr int kMessageExportFailed = toInt(StringId::BriskExportError);     // with (27, step)
+inline constexpr int kMessageNamesFromFax = toInt(StringId::FaxNumberUsedAsName);  // information
 // Shown once when entries are left out of a full block; it has no number.
 inline constexpr std::string_view kBlockFullText = "Reach the maximum size. The rest couldn't be exported any more.";
 

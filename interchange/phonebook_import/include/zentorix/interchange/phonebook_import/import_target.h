@@ -13,21 +13,22 @@
 #include <vector>
 
 #include "zentorix/core/store_binding.h"
+#include "zentorix/ids/string_id.h"
 #include "zentorix/interchange/csv/duplicate_rule.h"
 #include "zentorix/interchange/seal.h"
 
 namespace zentorix::interchange::phonebook_import {
 
 // Message numbers of the language library that the imports report.
-inline constexpr int kMessageFileNotFound = 63118;
-inline constexpr int kMessageCannotOpen = 63017;
-inline constexpr int kMessageReadFailed = 63020;  // with (20, step)
-inline constexpr int kMessageEntriesFull = 63109;
-inline constexpr int kMessageGroupsFull = 63110;
-inline constexpr int kMessageEntryLimit = 63129;
-inline constexpr int kMessageGroupLimit = 63130;
-inline constexpr int kMessageNotImportable = 63156;
-inline constexpr int kMessageBadVersion = 65125;
+inline constexpr int kMessageFileNotFound = toInt(StringId::FileNotFound);
+inline constexpr int kMessageCannotOpen = toInt(StringId::FileOpenFailed);
+inline constexpr int kMessageReadFailed = toInt(StringId::PhonebookReadError);  // with (20, step)
+inline constexpr int kMessageEntriesFull = toInt(StringId::IndividualEntriesFull);
+inline constexpr int kMessageGroupsFull = toInt(StringId::GroupsFull);
+inline constexpr int kMessageEntryLimit = toInt(StringId::ImportStoppedIndividualLimit);
+inline constexpr int kMessageGroupLimit = toInt(StringId::ImportGroupLimitReached);
+inline constexpr int kMessageNotImportable = toInt(StringId::PhonebookImportRefused);
+inline constexpr int kMessageBadVersion = toInt(StringId::UnsupportedFileVersion);
 
 // A message with its context pair (operation, step); both 0 when it has none.
 struct ImportMessage {

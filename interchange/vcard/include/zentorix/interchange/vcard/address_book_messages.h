@@ -1,24 +1,33 @@
 #pragma once
 
+#include "zentorix/ids/string_id.h"
+
 // Message ids and context pairs of the address-book imports. Results carry
 // these numbers; the window looks the texts up in the language module.
 
 namespace zentorix::interchange::vcard {
 
-inline constexpr int kMessageImportFailed = 63023;        // (operation, step): a store or address-book call failed
-inline constexpr int kMessageEntryNotAdded = 63024;       // (operation, 62): an entry could not be written
-inline constexpr int kMessageSomeWithoutFax = 63042;      // information: chosen contacts without a fax number
-inline constexpr int kMessageDesktopUnavailable = 63043;  // (23, step): no desktop address book
-inline constexpr int kMessageFileUnusable = 63044;        // (24, step): the address book file cannot be used
-inline constexpr int kMessageReadFailed = 63020;          // (24, step): the phonebook could not be read (export)
-inline constexpr int kMessageEntryLimit = 63129;          // 9,999 individual entries reached
+inline constexpr int kMessageImportFailed =
+    toInt(StringId::DesktopAddressBookImportError);  // (operation, step): a store or address-book call failed
+inline constexpr int kMessageEntryNotAdded =
+    toInt(StringId::AddressBookEntryAddFailed);  // (operation, 62): an entry could not be written
+inline constexpr int kMessageSomeWithoutFax =
+    toInt(StringId::ContactsWithoutFaxNumber);  // information: chosen contacts without a fax number
+inline constexpr int kMessageDesktopUnavailable =
+    toInt(StringId::DesktopAddressBookUnavailable);  // (23, step): no desktop address book
+inline constexpr int kMessageFileUnusable =
+    toInt(StringId::AddressBookFileUnusable);  // (24, step): the address book file cannot be used
+inline constexpr int kMessageReadFailed =
+    toInt(StringId::PhonebookReadError);  // (24, step): the phonebook could not be read (export)
+inline constexpr int kMessageEntryLimit =
+    toInt(StringId::ImportStoppedIndividualLimit);  // 9,999 individual entries reached
 
 // Messages of notes on single contacts and values (the CSV log's texts).
-inline constexpr int kNoteTooLong = 65053;
-inline constexpr int kNoteBadCharacters = 65058;
-inline constexpr int kNoteMissing = 65067;
-inline constexpr int kNoteDuplicateFax = 65122;
-inline constexpr int kNoteDuplicateIpFax = 65123;
+inline constexpr int kNoteTooLong = toInt(StringId::LogValueTooLong);
+inline constexpr int kNoteBadCharacters = toInt(StringId::LogInvalidCharacters);
+inline constexpr int kNoteMissing = toInt(StringId::LogRequiredValueMissing);
+inline constexpr int kNoteDuplicateFax = toInt(StringId::LogDuplicateFaxEntry);
+inline constexpr int kNoteDuplicateIpFax = toInt(StringId::LogDuplicateIpFaxEntry);
 
 // Operation codes of the context pairs.
 inline constexpr int kOperationDesktop = 23;
