@@ -20,6 +20,8 @@ namespace {
 constexpr uint16_t kVersion = 0x5100;
 
 QString textFor(int id) {
+    // The damaged-file message names the file and its numbers.
+    if (id == 64600) return QStringLiteral("T64600 %1: %2 of %3, %4 of %5");
     return QStringLiteral("T%1 XXX").arg(id);
 }
 QString shownId(int id) {
@@ -108,8 +110,9 @@ protected:
     }
     // The message shown for a damaged file, with its numbers.
     QString damagedMessage(const char* name, int readable, int entries, int readableGroups, int groups) {
-        return textFor(64600).arg(name, QString::number(readable), QString::number(entries),
-                                  QString::number(readableGroups), QString::number(groups));
+        return QStringLiteral("T64600 %1: %2 of %3, %4 of %5")
+            .arg(name, QString::number(readable), QString::number(entries), QString::number(readableGroups),
+                 QString::number(groups));
     }
     uint16_t individualsIn(const QString& file) {
         uint16_t individuals = 0, groups = 0;
