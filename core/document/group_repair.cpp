@@ -152,11 +152,11 @@ bool PhonebookDocument::consistencyCheck(const QString& path) {
 void PhonebookDocument::showDamaged(const QString& path, const StoreDamage& damage) {
     DamageCounts counts = damageCounts(damage);
     // One arg() for all, so that a "%" in the file name stays as it is.
-    prompt_.message(texts_(StringId::DamagedPhonebookOpened)
-                        .arg(QFileInfo(path).fileName(), QString::number(counts.readableEntries),
-                             QString::number(counts.entries), QString::number(counts.readableGroups),
-                             QString::number(counts.groups)),
-                    PromptButtons::Ok, PromptIcon::Warning);
+    prompt_.message(
+        texts_(StringId::DamagedPhonebookOpened)
+            .arg(QFileInfo(path).fileName(), QString::number(counts.readableEntries), QString::number(counts.entries),
+                 QString::number(counts.readableGroups), QString::number(counts.groups)),
+        PromptButtons::Ok, PromptIcon::Warning);
 }
 
 int16_t PhonebookDocument::keepWhatCanBeRead() {

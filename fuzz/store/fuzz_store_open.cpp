@@ -1,7 +1,8 @@
 // Opens arbitrary bytes as a phonebook, salvages what can be read when the
-// file is damaged, and drives every reader of the store over them: enumeration, entries, groups, tags, favourites, the sequential
-// reader and the CSV writer; edits groups in place, saves, and the saved file
-// must open again.
+// file is damaged, and drives every reader of the store over them:
+// enumeration, entries, groups, tags, favourites, the sequential reader and
+// the CSV writer; edits groups in place, saves, and the saved file must open
+// again.
 #include <stdlib.h>
 #include <unistd.h>
 

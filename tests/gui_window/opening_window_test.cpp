@@ -131,8 +131,7 @@ private slots:
         MainWindow* window = start(damaged);
         QVERIFY(window);
         const auto& texts = application_->texts();
-        QCOMPARE(prompt_.shown,
-                 QStringList{texts.text(64600).arg("damaged.kdt2", "0", "2", "0", "2")});
+        QCOMPARE(prompt_.shown, QStringList{texts.text(64600).arg("damaged.kdt2", "0", "2", "0", "2")});
         QVERIFY(window->document().isDamaged());
         QCOMPARE(window->listModel().rowCount(), 0);
         QVERIFY(!QFile::exists(damaged + ".bak"));
