@@ -97,6 +97,9 @@ private slots:
             } else {
                 QMimeData mime;
                 mime.setUrls({QUrl::fromLocalFile(book)});
+                QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(window, &enter);
+                QVERIFY(enter.isAccepted());
                 QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(window, &drop);
             }
