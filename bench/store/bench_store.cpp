@@ -103,6 +103,22 @@ void BM_OpenEnumerateClose(benchmark::State& state) {
     }
 }
 
+// 1b. Open, the damage check (every record read and decoded), close: what
+// the editor adds to every open of a named file.
+void BM_OpenCheckClose(benchmark::State& state) {
+    StoreDamage damage{};
+    for (auto _ : state) {
+        if (!check(state, TL_openDataBase(files.full.c_str()), "TL_openDataBase")) break;
+        const int16_t damaged = TL_checkDataBase(&damage);
+        TL_closeDataBase(1, ts::kWriterVersion);
+        if (damaged != 0) {
+            state.SkipWithError("the full phonebook was found damaged");
+            break;
+        }
+        benchmark::DoNotOptimize(damage);
+    }
+}
+
 // 2. Save (compaction) of the full store; opening and the working copy are
 // set up outside the timing.
 void BM_SaveFull(benchmark::State& state) {
@@ -256,6 +272,7 @@ BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyFloorNoFlush)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReplaceFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenEnumerateClose)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCheckClose)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveFull)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveOneChanged)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeleteSharedThenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -295,6 +312,7 @@ const char* baseLabel(const std::string& base) {
     if (base == "BM_SaveFull") return "save";
     if (base == "BM_ReplaceFloor") return "safe replace";
     if (base == "BM_CsvRowsFloor") return "same rows written";
+    if (base == "BM_OpenEnumerateClose") return "open + summaries";
     return "copy floor";
 }
 
@@ -318,6 +336,7 @@ void printSummary(const std::map<std::string, SummaryReporter::Figure>& figures)
     };
     const Line lines[] = {
         {"1 open + 14,999 summaries + close", "BM_OpenEnumerateClose", "BM_CopyFloor", 3},
+        {"1b open + damage check + close", "BM_OpenCheckClose", "BM_OpenEnumerateClose", 2},
         {"2 save of the full store", "BM_SaveFull", "BM_CopyFloor", 3},
         {"2b save, one entry changed", "BM_SaveOneChanged", "BM_ReplaceFloor", 2},
         {"3 delete 1,000 shared entries + save", "BM_DeleteSharedThenSave", "BM_SaveFull", 2},

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "zentorix/core/document.h"
+#include "zentorix/core/group_check.h"
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/interchange/csv/csv_commands.h"
 #include "zentorix/platform/code_page.h"
@@ -31,6 +32,13 @@ void Tool::fail(const QString& message) const {
 
 void Tool::fail(const QString& path, const QString& message) const {
     std::fprintf(stderr, "%s: %s: %s\n", kProgramName, path.toUtf8().constData(), message.toUtf8().constData());
+}
+
+void Tool::failDamaged(const QString& path, const StoreDamage& damage) const {
+    const core::DamageCounts counts = core::damageCounts(damage);
+    fail(path, text(StringId::CliDamagedPhonebook)
+                   .arg(QString::number(counts.readableEntries), QString::number(counts.entries),
+                        QString::number(counts.readableGroups), QString::number(counts.groups)));
 }
 
 void Tool::failWithContext(const QString& path, int id, int operation, int step) const {
@@ -76,7 +84,15 @@ bool OpenBook::openForChange() {
         tool_.fail(path_, StringId::OldFormatSaveRefused);
         return false;
     }
-    return open();
+    if (!open()) return false;
+    // As in the editor, a damaged phonebook is never saved over itself.
+    StoreDamage damage{};
+    if (tool_.store().TL_checkDataBase(&damage) == 1) {
+        tool_.failDamaged(path_, damage);
+        tool_.fail(path_, StringId::CliDamagedNotChanged);
+        return false;
+    }
+    return true;
 }
 
 bool OpenBook::save() {

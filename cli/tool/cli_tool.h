@@ -64,6 +64,8 @@ public:
     void fail(const QString& message) const;
     void fail(const QString& path, const QString& message) const;
     void fail(const QString& path, StringId id) const { fail(path, text(id)); }
+    // The phonebook is damaged: how much of it can be read.
+    void failDamaged(const QString& path, const StoreDamage& damage) const;
     // A message number with its context pair (0, 0 for none) filled in.
     void failWithContext(const QString& path, int id, int operation, int step) const;
 

@@ -194,6 +194,22 @@ int runCheck(Tool& tool, const Arguments& arguments) {
         return kExitFailure;
     }
     const core::GroupCheckFindings& findings = check.findings;
+    if (check.damaged) {
+        // What the file holds disagrees with its header: no repair writes it,
+        // and whatever the groups say, the check fails.
+        const core::DamageCounts counts = core::damageCounts(check.damage);
+        std::string out;
+        out += line("damaged", 1);
+        out += line("entries_readable", counts.readableEntries);
+        out += line("entries", counts.entries);
+        out += line("groups_readable", counts.readableGroups);
+        out += line("groups", counts.groups);
+        if (check.damage.firstUnreadable != 0) out += line("first_unreadable", check.damage.firstUnreadable);
+        if (!writeOut(out)) return kExitFailure;
+        tool.failDamaged(path, check.damage);
+        if (repair) tool.fail(path, StringId::CliDamagedNotChanged);
+        return kExitFailure;
+    }
     if (!findings.walked) {
         tool.failWithContext(path, toInt(StringId::PhonebookReadError), 20, 44);
         return kExitFailure;

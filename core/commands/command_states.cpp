@@ -9,6 +9,8 @@ namespace zentorix::core {
 
 CommandState commandState(int commandId, const CommandContext& context) {
     bool selected = context.selectedCount > 0;
+    // Save and the imports (which end with a save in place) write the open file.
+    bool writesInPlace = !context.oldFormat && !context.damaged;
     if (int item = list::sortSlotItem(commandId); item >= 0) {
         bool shown = item == list::kKindItem ||
                      std::find(context.shownItems.begin(), context.shownItems.end(), item) != context.shownItems.end();
@@ -16,7 +18,7 @@ CommandState commandState(int commandId, const CommandContext& context) {
     }
     if (isImportModeCommand(commandId)) {
         std::size_t mode = static_cast<std::size_t>(commandId - toInt(CommandId::FileImportMode1));
-        return {!context.oldFormat && mode < context.importModeCount, false};
+        return {writesInPlace && mode < context.importModeCount, false};
     }
     if (isRecentFileCommand(commandId)) {
         return {true, commandId == toInt(CommandId::FileRecent1) && context.firstRecentFileNamed};
@@ -39,7 +41,7 @@ CommandState commandState(int commandId, const CommandContext& context) {
         case CommandId::FileImportBriskFaxData:
         case CommandId::FileImportDesktopAddressBook:
         case CommandId::FileImportAddressBookFile:
-            return {!context.oldFormat, false};
+            return {writesInPlace, false};
         case CommandId::CreateIndividualEntry:
             return {!context.oldFormat, false};
         case CommandId::CreateOpenEntry:

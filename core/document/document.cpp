@@ -69,9 +69,10 @@ PhonebookDocument::SaveAnswer PhonebookDocument::askToSave() {
     switch (
         prompt_.message(texts_(StringId::SaveChangesQuestion), PromptButtons::YesNoCancel, PromptIcon::Exclamation)) {
         case PromptAnswer::Yes:
-            if (isUnnamed()) {
+            // Neither has a file that Save may write: Save As names one.
+            if (isUnnamed() || damaged_) {
                 saveAs();
-                if (isUnnamed()) return SaveAnswer::Cancel;
+                if (isUnnamed() || damaged_) return SaveAnswer::Cancel;
             }
             return SaveAnswer::Yes;
         case PromptAnswer::No:
@@ -83,6 +84,8 @@ PhonebookDocument::SaveAnswer PhonebookDocument::askToSave() {
 
 bool PhonebookDocument::closeStore(bool keepChanges) {
     if (!storeOpen_) return true;  // a failed load left nothing open
+    // Keeping the changes would write what could be read over the damaged file.
+    if (damaged_) keepChanges = false;
     if (store_.TL_closeDataBase(keepChanges ? 0 : 1, versionWord_) != 0) return false;
     storeOpen_ = false;
     return true;
@@ -94,16 +97,26 @@ void PhonebookDocument::resetAfterLoad() {
     modified_ = false;
 }
 
+bool PhonebookDocument::loadStartup(bool namedOnCommandLine) {
+    if (namedOnCommandLine && !isUnnamed()) return loadChosenFile(currentPath_);
+    return load();
+}
+
 bool PhonebookDocument::load() {
     resetAfterLoad();
+    setDamaged(false);
     int16_t result = 0;
     if (!currentPath_.isEmpty() && currentPath_ != temporaryPath_) {
         if (openedFile_) {
             host_.clearList();
-            if (!consistencyCheck(currentPath_)) return fileNew();
+            if (!consistencyCheck(currentPath_)) {
+                damageShown_ = false;
+                return fileNew();
+            }
         }
         store_.TL_setErrWeightOfNickNameFlag(0);
         result = store_.TL_openDataBase(native(currentPath_).constData());
+        if (result == 0) result = keepWhatCanBeRead();
         if (result == 0 && store_.TL_getErrWeightOfNickNameFlag() != 0) {
             // The store corrected tabs while reading: they reach the file at the next save.
             store_.TL_setWriteFlag();
@@ -114,8 +127,10 @@ bool PhonebookDocument::load() {
         currentPath_.clear();
         result = store_.TL_createDataBase(native(temporaryPath_).constData());
     }
+    damageShown_ = false;
     storeOpen_ = result == 0;
     if (result != 0) {
+        setDamaged(false);
         showOpenError(result);
         store_.TL_closeDataBase(1, versionWord_);
         // A named file falls back to a new unnamed document; when even that
@@ -126,10 +141,9 @@ bool PhonebookDocument::load() {
     if (openedFile_ && !checkedGroups_.empty()) {
         bool repaired = false;
         for (uint16_t groupId : checkedGroups_) {
-            if (!checkGroupMembers(groupId, repaired)) {
-                checkedGroups_.clear();
-                return fileNew();
-            }
+            // A group that failed the check is marked in the list; the file opens all the same.
+            if (std::find(troubledGroups_.begin(), troubledGroups_.end(), groupId) != troubledGroups_.end()) continue;
+            if (!checkGroupMembers(groupId, repaired)) troubledGroups_.push_back(groupId);
         }
         if (repaired) modified_ = true;
     }

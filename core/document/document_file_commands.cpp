@@ -101,6 +101,10 @@ bool PhonebookDocument::openPath(const QString& path) {
 
 bool PhonebookDocument::save() {
     if (isUnnamed()) return saveAs();
+    if (damaged_) {
+        showMessage(StringId::DamagedPhonebookSaveRefused);
+        return false;
+    }
     if (oldFormat_) {
         showMessage(StringId::OldFormatSaveRefused);
         return false;
@@ -110,6 +114,11 @@ bool PhonebookDocument::save() {
 }
 
 bool PhonebookDocument::saveInPlace() {
+    if (damaged_) {
+        // The imports end here; a damaged file is written only under a new name.
+        showMessage(StringId::DamagedPhonebookSaveRefused);
+        return false;
+    }
     commitPendingDeletions();
     if (!closeStore(true)) {
         showMessage(StringId::SaveFailed);
@@ -172,6 +181,7 @@ bool PhonebookDocument::saveAs() {
         return false;
     }
     storeOpen_ = false;
+    setDamaged(false);  // what could be read is now a sound file of its own
     host_.addRecentFile(newPath);
     currentPath_ = newPath;
     store_.TL_deleteTempFile(native(temporaryPath_).constData());

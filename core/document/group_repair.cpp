@@ -3,6 +3,8 @@
 // are remembered for the list.
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <utility>
 
 #include "document_paths.h"
 #include "zentorix/core/document.h"
@@ -65,6 +67,15 @@ GroupCheckFindings checkOpenStoreGroups(const StoreApi& store, bool repair) {
     return findings;
 }
 
+DamageCounts damageCounts(const StoreDamage& damage) {
+    DamageCounts counts;
+    counts.readableEntries = damage.individuals - damage.unreadableIndividuals;
+    counts.entries = std::max<int>(damage.headerIndividuals, damage.individuals);
+    counts.readableGroups = damage.groups - damage.unreadableGroups;
+    counts.groups = std::max<int>(damage.headerGroups, damage.groups);
+    return counts;
+}
+
 ConsistencyCheck checkPhonebookConsistency(const StoreApi& store, const QString& path, uint16_t versionWord,
                                            bool repair) {
     ConsistencyCheck check;
@@ -72,6 +83,16 @@ ConsistencyCheck checkPhonebookConsistency(const StoreApi& store, const QString&
     if (check.openResult != 0) {
         store.TL_closeDataBase(1, versionWord);
         return check;
+    }
+    check.damaged = store.TL_checkDataBase(&check.damage) == 1;
+    if (check.damaged) {
+        // The groups are checked in what can be read; the working copy that
+        // holds it is thrown away below, so the file is never written.
+        repair = false;
+        if (store.TL_salvageDataBase() != TL_OK) {
+            store.TL_closeDataBase(1, versionWord);
+            return check;
+        }
     }
     check.findings = checkOpenStoreGroups(store, repair);
     if (!check.findings.walked || !repair) {
@@ -104,6 +125,11 @@ bool PhonebookDocument::consistencyCheck(const QString& path) {
     ConsistencyCheck check = checkPhonebookConsistency(store_, path, versionWord_, true);
     // A file that cannot be opened or walked: the load that follows reports the error.
     if (check.openResult != 0 || !check.findings.walked) return true;
+    if (check.damaged) {
+        // Said once, before what the group check has to say about what could be read.
+        showDamaged(path, check.damage);
+        damageShown_ = true;
+    }
     checkedGroups_ = check.findings.groups;
     troubledGroups_ = check.findings.failedGroups;
     if (check.findings.repaired()) {
@@ -121,6 +147,35 @@ bool PhonebookDocument::consistencyCheck(const QString& path) {
         host_.resetSortAfterGroupTrouble();
     }
     return true;
+}
+
+void PhonebookDocument::showDamaged(const QString& path, const StoreDamage& damage) {
+    DamageCounts counts = damageCounts(damage);
+    // One arg() for all, so that a "%" in the file name stays as it is.
+    prompt_.message(
+        texts_(StringId::DamagedPhonebookOpened)
+            .arg(QFileInfo(path).fileName(), QString::number(counts.readableEntries), QString::number(counts.entries),
+                 QString::number(counts.readableGroups), QString::number(counts.groups)),
+        PromptButtons::Ok, PromptIcon::Warning);
+}
+
+int16_t PhonebookDocument::keepWhatCanBeRead() {
+    StoreDamage damage{};
+    bool damaged = store_.TL_checkDataBase(&damage) == 1;
+    bool shown = std::exchange(damageShown_, false);
+    if (!damaged) return TL_OK;
+    if (!shown) showDamaged(currentPath_, damage);
+    // Only in the working copy: the damaged file itself is never written,
+    // since every close of a damaged document throws the changes away.
+    int16_t result = store_.TL_salvageDataBase();
+    if (result == TL_OK) setDamaged(true);
+    return result;
+}
+
+void PhonebookDocument::setDamaged(bool damaged) {
+    if (damaged == damaged_) return;
+    damaged_ = damaged;
+    host_.damagedChanged(damaged_);
 }
 
 }  // namespace zentorix::core

@@ -1,7 +1,8 @@
-// Opens arbitrary bytes as a phonebook and drives every reader of the store
-// over them: enumeration, entries, groups, tags, favourites, the sequential
-// reader and the CSV writer; edits groups in place, saves, and the saved file
-// must open again.
+// Opens arbitrary bytes as a phonebook, salvages what can be read when the
+// file is damaged, and drives every reader of the store over them:
+// enumeration, entries, groups, tags, favourites, the sequential reader and
+// the CSV writer; edits groups in place, saves, and the saved file must open
+// again.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -156,6 +157,23 @@ void readSequentially(const std::string& path) {
     TL_seqClose(0);
 }
 
+// A damaged file salvaged: what is left must be sound and must save under
+// a new name, and that file must open sound again.
+void salvage(const std::string& path, const std::string& saved) {
+    if (TL_openDataBase(path.c_str()) != TL_OK) return;
+    StoreDamage damage{};
+    if (TL_checkDataBase(&damage) != 1) {
+        if (TL_closeDataBase(1, kWriterVersion) != TL_OK) std::abort();
+        return;
+    }
+    if (damage.unreadableIndividuals > damage.individuals || damage.unreadableGroups > damage.groups) std::abort();
+    if (TL_salvageDataBase() != TL_OK || TL_checkDataBase(nullptr) != 0) std::abort();
+    walkSummaries();
+    if (TL_closeAndFileName(saved.c_str(), 1, kWriterVersion) != TL_OK) std::abort();
+    if (TL_openDataBase(saved.c_str()) != TL_OK || TL_checkDataBase(nullptr) != 0) std::abort();
+    if (TL_closeDataBase(1, kWriterVersion) != TL_OK) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -164,6 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!writeInput(path, data, size)) std::abort();
 
     readSequentially(path);
+    salvage(path, workDir() + "/salvaged.kdt2");
     if (TL_openDataBase(path.c_str()) != TL_OK) return 0;
     uint16_t version = 0, individuals = 0, groups = 0, ipFax = 0;
     TL_getFileVersion(&version);

@@ -51,9 +51,11 @@ void EditorApplication::loadQtTranslations() {
 
 bool EditorApplication::showMainWindow(const core::CommandLine& line) {
     bool namedFileMissing = false;
+    bool namedFileFound = false;
     if (!line.fileToOpen.isEmpty()) {
         QFileInfo named(line.fileToOpen);
         if (named.exists()) {
+            namedFileFound = true;
             session_.setStartupPath(named.canonicalFilePath());
             settings().addRecentFile(session_.startupPath().toStdString());
         } else {
@@ -70,7 +72,8 @@ bool EditorApplication::showMainWindow(const core::CommandLine& line) {
     document.setStartupPath(session_.startupPath());
     window_->applyLanguage();
     window_->oldFormatChanged(document.isOldFormat());
-    if (!document.load()) return false;
+    // A file named on the command line is checked as every chosen file is.
+    if (!document.loadStartup(namedFileFound)) return false;
     window_->show();
     if (namedFileMissing)
         prompt().message(texts().text(StringId::FileNotFound), core::PromptButtons::Ok, core::PromptIcon::Warning);

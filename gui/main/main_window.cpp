@@ -102,11 +102,12 @@ MainWindow::MainWindow(EditorApplication& application)
     connect(form_, &ListForm::searchFocusChanged, this, [this] { updateStatus(); });
     connect(filterCombo(), qOverload<int>(&QComboBox::activated), this, [this](int index) { filterChosen(index); });
 
-    // Save is greyed for an old-format file, yet Ctrl+S in the list still says why.
+    // Save is greyed for an old-format or damaged file, yet Ctrl+S in the list still says why.
     oldFormatSaveKey_->setContext(Qt::WidgetShortcut);
     oldFormatSaveKey_->setEnabled(false);
     connect(oldFormatSaveKey_, &QShortcut::activated, this, [this] {
-        application_.prompt().message(application_.texts().text(65153), core::PromptButtons::Ok,
+        StringId why = document_->isDamaged() ? StringId::DamagedPhonebookSaveRefused : StringId::OldFormatSaveRefused;
+        application_.prompt().message(application_.texts().text(why), core::PromptButtons::Ok,
                                       core::PromptIcon::Warning);
     });
 
@@ -283,7 +284,12 @@ void MainWindow::addRecentFile(const QString& path) {
 }
 
 void MainWindow::oldFormatChanged(bool oldFormat) {
-    oldFormatSaveKey_->setEnabled(oldFormat);
+    oldFormatSaveKey_->setEnabled(oldFormat || document_->isDamaged());
+    refreshCommandStates();
+}
+
+void MainWindow::damagedChanged(bool damaged) {
+    oldFormatSaveKey_->setEnabled(damaged || document_->isOldFormat());
     refreshCommandStates();
 }
 

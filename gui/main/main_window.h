@@ -99,6 +99,7 @@ public:
     void resetSortAfterGroupTrouble() override;
     void undoHistoryCleared() override;
     void documentReplaced() override;
+    void damagedChanged(bool damaged) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -19,6 +19,7 @@ namespace zentorix::gui {
 core::CommandContext MainWindow::commandContext() const {
     core::CommandContext context;
     context.oldFormat = document_->isOldFormat();
+    context.damaged = document_->isDamaged();
     context.rowCount = model_.rowCount();
     context.selectedCount = static_cast<int>(list()->selectedRowNumbers().size());
     context.canUndo = controller_->canUndo();

@@ -104,6 +104,7 @@ int readFrontPart(int fd, FrontPart& out) {
     // First-generation files have 1,024 slots per index and records right after them.
     const bool oldGroupSlot = groupBase[0] > 2 && groupBase[1] != 0;
     const bool firstGeneration = version == 1 || fileSize < kFrontPartSize || oldGroupSlot;
+    out.recordsStart = firstGeneration ? kIndividualExtensionOffset : kFrontPartSize;
     if (!firstGeneration) {
         constexpr std::size_t kExtensionSize = (kSlotCount - kBaseSlotCount) * kSlotSize;
         std::vector<uint8_t> ext(2 * kExtensionSize);

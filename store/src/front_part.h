@@ -39,6 +39,8 @@ struct FrontPart {
     std::vector<Slot> individuals;  // slot n at [n - 1]
     std::vector<Slot> groups;
     int fileVersion = 0;  // 1..4, from magic and version digits
+    // Where stored records may begin: after the index tables that were read.
+    std::size_t recordsStart = kFrontPartSize;
 
     uint16_t individualCount() const;
     uint16_t groupCount() const;

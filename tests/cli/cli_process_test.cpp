@@ -412,6 +412,40 @@ TEST_F(Cli, CheckReportsAndRepairsAGroupNamingADeletedEntry) {
     EXPECT_TRUE(after.out.contains("missing_members\t0\n"));
 }
 
+TEST_F(Cli, ADamagedPhonebookIsReportedAndNeverChanged) {
+    const QByteArray whole = bytesOf(smallBook());
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QByteArray readable;  // the lines of check's report
+    };
+    QByteArray recounted = whole;
+    recounted[8] = 31;  // the header claims 31 entries
+    const std::vector<Case> cases = {
+        {"cut at 150,000 bytes", whole.left(150'000),
+         "damaged\t1\nentries_readable\t0\nentries\t30\ngroups_readable\t0\ngroups\t4\n"},
+        {"entry count", recounted, "damaged\t1\nentries_readable\t30\nentries\t31\ngroups_readable\t4\ngroups\t4\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString book = path("damaged.kdt2");
+        ASSERT_TRUE(ts::writeFileBytes(book.toStdString(), std::vector<char>(c.bytes.begin(), c.bytes.end())));
+        Outcome check = cli({"check", book});
+        EXPECT_EQ(check.status, 1);
+        EXPECT_TRUE(check.out.startsWith(c.readable)) << check.out.toStdString();
+        EXPECT_TRUE(check.err.startsWith(QStringLiteral("zentorix-cli: %1: ").arg(book))) << check.err.toStdString();
+        Outcome repair = cli({"check", book, "--repair"});
+        EXPECT_EQ(repair.status, 1);
+        EXPECT_TRUE(repair.err.contains(english(StringId::CliDamagedNotChanged))) << repair.err.toStdString();
+        ASSERT_EQ(cli({"export", smallBook("source.kdt2"), path("rows.csv")}).status, 0);
+        Outcome import = cli({"import", book, path("rows.csv")});
+        EXPECT_EQ(import.status, 1);
+        EXPECT_TRUE(import.err.contains(english(StringId::CliDamagedNotChanged))) << import.err.toStdString();
+        EXPECT_EQ(bytesOf(book), c.bytes);
+        EXPECT_FALSE(QFile::exists(book + ".bak"));
+    }
+}
+
 TEST_F(Cli, CreateMakesAnEmptyNewestFormatPhonebookOnce) {
     QString book = path("new.kdt2");
     ASSERT_EQ(cli({"create", book}).status, 0);

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "zentorix/test_support/scripted_prompt.h"
 
@@ -18,6 +20,8 @@ namespace {
 constexpr uint16_t kVersion = 0x5100;
 
 QString textFor(int id) {
+    // The damaged-file message names the file and its numbers.
+    if (id == 64600) return QStringLiteral("T64600 %1: %2 of %3, %4 of %5");
     return QStringLiteral("T%1 XXX").arg(id);
 }
 QString shownId(int id) {
@@ -41,12 +45,14 @@ public:
     void setWindowTitle(const QString& text) override { title = text; }
     void addRecentFile(const QString& path) override { recent << path; }
     void oldFormatChanged(bool oldFormat) override { greyed = oldFormat; }
+    void damagedChanged(bool damaged) override { damagedShown = damaged; }
     std::vector<uint16_t> listedIds() const override { return listed; }
 
     std::vector<uint16_t> listed;
     QString title;
     QStringList recent;
     bool greyed = false;
+    bool damagedShown = false;
 
 private:
     const StoreApi& store_;
@@ -92,6 +98,21 @@ protected:
         }
         EXPECT_EQ(api().TL_closeDataBase(0, kVersion), 0);
         return file;
+    }
+    QByteArray bytesOf(const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+    void writeFile(const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+    // The message shown for a damaged file, with its numbers.
+    QString damagedMessage(const char* name, int readable, int entries, int readableGroups, int groups) {
+        return QStringLiteral("T64600 %1: %2 of %3, %4 of %5")
+            .arg(name, QString::number(readable), QString::number(entries), QString::number(readableGroups),
+                 QString::number(groups));
     }
     uint16_t individualsIn(const QString& file) {
         uint16_t individuals = 0, groups = 0;
@@ -383,4 +404,184 @@ TEST_F(Document, TheLatestDeletedIndividualCanBeTakenBackForReuse) {
     EXPECT_EQ(document->takeLatestDeletedIndividual(), 0);
     EXPECT_FALSE(document->isDeletionPending(9));
     EXPECT_TRUE(document->isDeletionPending(0x4001));
+}
+
+namespace {
+
+// Entries of a saved book whose records lie wholly before a cut, from its index.
+int entriesBefore(const QByteArray& book, int entries, qsizetype cut) {
+    int readable = 0;
+    for (int slot = 0; slot < entries; ++slot) {
+        const auto* at = reinterpret_cast<const uchar*>(book.constData()) + 128 + 8 * slot;
+        const uint32_t length = at[2] | at[3] << 8;
+        const uint32_t offset = at[4] | at[5] << 8 | at[6] << 16 | uint32_t{at[7]} << 24;
+        if (offset + length <= cut) ++readable;
+    }
+    return readable;
+}
+
+}  // namespace
+
+TEST_F(Document, ATruncatedFileOpensDamagedAndOnlySaveAsWritesWhatCouldBeRead) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) names.push_back("entry " + std::to_string(i));
+    QString whole = path("whole.kdt2");
+    ASSERT_EQ(api().TL_createDataBase(QFile::encodeName(whole).constData()), 0);
+    for (const std::string& name : names) {
+        KojinRecord record = individual(name.c_str());
+        uint16_t id = 0;
+        ASSERT_EQ(api().TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+    }
+    ASSERT_EQ(api().TL_closeDataBase(0, kVersion), 0);
+    const QByteArray book = bytesOf(whole);
+    ASSERT_TRUE(document->load());
+
+    const qsizetype front = 160112;
+    for (qsizetype cut : {qsizetype{20000}, qsizetype{150000}, front, front + (book.size() - front) / 2}) {
+        SCOPED_TRACE(cut);
+        const QString damaged = path("cut.kdt2");
+        writeFile(damaged, book.left(cut));
+        const int readable = entriesBefore(book, 40, cut);
+        prompt.shown.clear();
+        ASSERT_TRUE(document->openPath(damaged));
+        EXPECT_EQ(document->currentPath(), damaged) << "the damaged file opens, not a new one";
+        EXPECT_TRUE(document->isDamaged());
+        EXPECT_TRUE(host->damagedShown);
+        EXPECT_EQ(prompt.shown, QStringList{damagedMessage("cut.kdt2", readable, 40, 0, 0)});
+        EXPECT_EQ(host->listed.size(), std::size_t(readable));
+        EXPECT_FALSE(QFile::exists(damaged + ".bak"));
+
+        // Save is refused, even with a change; closing keeps nothing in the file.
+        addEntry("new");
+        prompt.shown.clear();
+        EXPECT_FALSE(document->save());
+        EXPECT_EQ(prompt.shown, QStringList{shownId(64601)});
+        EXPECT_FALSE(document->saveInPlace());
+        prompt.answers << PromptAnswer::No;
+        ASSERT_TRUE(document->fileNew());
+        EXPECT_EQ(bytesOf(damaged), book.left(cut));
+        EXPECT_FALSE(document->isDamaged());
+        EXPECT_FALSE(host->damagedShown);
+
+        // Save As keeps what could be read in a sound file of its own.
+        ASSERT_TRUE(document->openPath(damaged));
+        const QString kept = path("kept.kdt2");
+        QFile::remove(kept);
+        prompt.fileNames << kept;
+        ASSERT_TRUE(document->saveAs());
+        EXPECT_FALSE(document->isDamaged());
+        EXPECT_EQ(document->currentPath(), kept);
+        EXPECT_EQ(bytesOf(damaged), book.left(cut));
+        ASSERT_TRUE(document->fileNew());
+        EXPECT_EQ(individualsIn(kept), readable);
+    }
+}
+
+TEST_F(Document, YesAtTheSaveQuestionOfADamagedFileAsksForANewName) {
+    QString book = makeBook("flipped.kdt2", {"one", "two", "three"});
+    QByteArray bytes = bytesOf(book);
+    bytes[8] = 9;  // the header claims nine entries
+    writeFile(book, bytes);
+    ASSERT_TRUE(document->load());
+    ASSERT_TRUE(document->openPath(book));
+    ASSERT_TRUE(document->isDamaged());
+    EXPECT_TRUE(prompt.shown.contains(damagedMessage("flipped.kdt2", 3, 9, 0, 0)));
+    EXPECT_EQ(host->listed, (std::vector<uint16_t>{1, 2, 3}));
+    addEntry("four");
+
+    // A cancelled Save As cancels the close; the file is as it was.
+    prompt.answers << PromptAnswer::Yes;
+    EXPECT_FALSE(document->closeMainWindow());
+    EXPECT_EQ(bytesOf(book), bytes);
+    EXPECT_TRUE(document->isStoreOpen());
+
+    prompt.answers << PromptAnswer::Yes;
+    prompt.fileNames << path("mended.kdt2");
+    EXPECT_TRUE(document->closeMainWindow());
+    EXPECT_EQ(bytesOf(book), bytes);
+    EXPECT_EQ(individualsIn(path("mended.kdt2")), 4);
+}
+
+TEST_F(Document, EveryWayOfOpeningAChosenFileRunsTheCheckButTheLastFileOnlyLoads) {
+    auto bookNamingAFreeSlot = [&](const char* name) {
+        QString file = path(name);
+        EXPECT_EQ(api().TL_createDataBase(QFile::encodeName(file).constData()), 0);
+        KojinRecord record = individual("member");
+        uint16_t id = 0;
+        EXPECT_EQ(api().TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+        GroupRecord group{};
+        std::strcpy(group.name, "team");
+        std::strcpy(group.reading, "\xb1");
+        uint16_t members[] = {1, 7};  // slot 7 was never used
+        uint16_t groupId = 0;
+        EXPECT_EQ(api().TL_writeGroup(&group, &groupId, 2, members, kVersion, 0, 0), 0);
+        EXPECT_EQ(api().TL_closeDataBase(0, kVersion), 0);
+        return file;
+    };
+    struct Way {
+        const char* name;
+        std::function<bool(PhonebookDocument&, const QString&)> open;
+        bool checks;
+    };
+    const Way ways[] = {
+        {"startup.kdt2",
+         [](PhonebookDocument& d, const QString& file) {
+             d.setStartupPath(file);
+             return d.loadStartup(true);
+         },
+         true},
+        {"last.kdt2",
+         [](PhonebookDocument& d, const QString& file) {
+             d.setStartupPath(file);
+             return d.loadStartup(false);
+         },
+         false},
+        {"open.kdt2",
+         [this](PhonebookDocument& d, const QString& file) {
+             prompt.fileNames << file;
+             return d.fileOpen();
+         },
+         true},
+        {"path.kdt2", [](PhonebookDocument& d, const QString& file) { return d.openPath(file); }, true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        QString file = bookNamingAFreeSlot(way.name);
+        prompt.shown.clear();
+        ASSERT_TRUE(way.open(*document, file));
+        EXPECT_EQ(document->currentPath(), file);
+        QString repaired = textFor(63153);
+        repaired.replace("XXX", way.name);
+        EXPECT_EQ(prompt.shown.contains(repaired), way.checks);
+        EXPECT_EQ(QFile::exists(file + ".bak"), way.checks);
+        ASSERT_TRUE(document->closeMainWindow());
+    }
+}
+
+TEST_F(Document, AGroupThatFailsTheCheckIsMarkedAndTheFileStillOpens) {
+    QString book = makeBook("failing.kdt2", {"one", "two"});
+    ASSERT_EQ(api().TL_openDataBase(QFile::encodeName(book).constData()), 0);
+    GroupRecord group{};
+    std::strcpy(group.name, "team");
+    std::strcpy(group.reading, "\xb1");
+    uint16_t members[] = {1, 2};
+    uint16_t groupId = 0;
+    ASSERT_EQ(api().TL_writeGroup(&group, &groupId, 2, members, kVersion, 0, 0), 0);
+    ASSERT_EQ(api().TL_closeDataBase(0, kVersion), 0);
+    // The group's first member slot names an id no entry can have.
+    QByteArray bytes = bytesOf(book);
+    const auto* slot = reinterpret_cast<const uchar*>(bytes.constData()) + 8320;
+    const uint32_t record = slot[4] | slot[5] << 8 | slot[6] << 16 | uint32_t{slot[7]} << 24;
+    bytes[record + 16] = char(0xE0);
+    bytes[record + 17] = char(0x2E);  // 12000
+    writeFile(book, bytes);
+
+    ASSERT_TRUE(document->load());
+    ASSERT_TRUE(document->openPath(book));
+    EXPECT_EQ(document->currentPath(), book);
+    EXPECT_FALSE(document->isDamaged()) << "the record itself can be read";
+    EXPECT_EQ(document->troubledGroups(), std::vector<uint16_t>{groupId});
+    EXPECT_TRUE(prompt.shown.contains(shownId(62094)));
+    EXPECT_TRUE(prompt.shown.contains(shownId(63160)));
+    EXPECT_EQ(host->listed, (std::vector<uint16_t>{1, 2, groupId}));
 }

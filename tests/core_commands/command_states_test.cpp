@@ -45,6 +45,7 @@ TEST_P(CommandStateTable, GivesTheStateOfTheCommand) {
 }
 
 auto oldFormat = [](CommandContext& c) { c.oldFormat = true; };
+auto damaged = [](CommandContext& c) { c.damaged = true; };
 auto emptyList = [](CommandContext& c) {
     c.rowCount = 0;
     c.selectedCount = 0;
@@ -74,6 +75,19 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"OldFormatNoCsvImport", oldFormat, CommandId::FileImportCsv, false, false},
         StateCase{"OldFormatNoDeviceImport", oldFormat, CommandId::FileImportDeviceCsv, false, false},
         StateCase{"OldFormatExportStays", oldFormat, CommandId::FileExportCsv, true, false},
+        // A damaged file is written only by Save As; editing stays, for what Save As keeps.
+        StateCase{"DamagedNoSave", damaged, CommandId::FileSave, false, false},
+        StateCase{"DamagedSaveAs", damaged, CommandId::FileSaveAs, true, false},
+        StateCase{"DamagedNoCsvImport", damaged, CommandId::FileImportCsv, false, false},
+        StateCase{"DamagedNoPhonebookImport", damaged, CommandId::FileImportPhonebook, false, false},
+        StateCase{"DamagedNoModeCommand",
+                  [](CommandContext& c) {
+                      c.damaged = true;
+                      c.importModeCount = 1;
+                  },
+                  CommandId::FileImportMode1, false, false},
+        StateCase{"DamagedExportStays", damaged, CommandId::FileExportCsv, true, false},
+        StateCase{"DamagedNewIndividualStays", damaged, CommandId::CreateIndividualEntry, true, false},
         StateCase{"NoSavedModeNoModeCommand", nullptr, CommandId::FileImportMode1, false, false},
         StateCase{"OldFormatNoModeCommand",
                   [](CommandContext& c) {

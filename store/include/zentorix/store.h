@@ -100,6 +100,20 @@ typedef struct EntrySummary {
     char memo[65];
 } EntrySummary;
 
+/* What the open phonebook holds against what its header says. An entry or
+ * group "cannot be read" when its slot is in use but its record lies outside
+ * the file, is of another kind than its table's, or does not decode into the
+ * records above. Group slots above 5000 are never used and not counted. */
+typedef struct StoreDamage {
+    uint16_t headerIndividuals; /* individualCount of the header */
+    uint16_t headerGroups;      /* groupCount of the header (at most 5000) */
+    uint16_t individuals;       /* individual slots in use */
+    uint16_t groups;            /* group slots 1..5000 in use */
+    uint16_t unreadableIndividuals;
+    uint16_t unreadableGroups;
+    uint16_t firstUnreadable; /* id of the first that cannot be read, 0 for none */
+} StoreDamage;
+
 /* Lifecycle */
 ZENTORIX_API int16_t TL_createDataBase(const char* path);
 ZENTORIX_API int16_t TL_openDataBase(const char* path);
@@ -112,6 +126,15 @@ ZENTORIX_API int16_t TL_getFileVersion(uint16_t* version);
 ZENTORIX_API int16_t TL_readDataCount(uint16_t* individuals, uint16_t* groups, uint16_t* ipFax);
 ZENTORIX_API int16_t TL_getTempPathAndName(char* path /* at least 260 bytes */);
 ZENTORIX_API int16_t TL_deleteTempFile(const char* path);
+/* 0 when the open phonebook is sound, 1 when it is damaged (counts that
+ * disagree with the slots in use, or entries that cannot be read), -1 when no
+ * store is open. damage may be NULL. Reads every record; changes nothing. */
+ZENTORIX_API int16_t TL_checkDataBase(StoreDamage* damage);
+/* Keeps what can be read: frees the slots of entries and groups that cannot
+ * be read and sets the header's counts to the slots in use. Works in the
+ * working copy (made here), never in the file; 0, or the code of the failed
+ * working-copy switch, -1 when no store is open. */
+ZENTORIX_API int16_t TL_salvageDataBase(void);
 
 /* Individual entries */
 ZENTORIX_API int16_t TL_readKojin(KojinRecord* record, uint16_t id);

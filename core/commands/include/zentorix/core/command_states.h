@@ -8,6 +8,7 @@ namespace zentorix::core {
 // Everything the enabled and checked states of the commands depend on.
 struct CommandContext {
     bool oldFormat = false;
+    bool damaged = false;  // the phonebook is written only under a new name
     int rowCount = 0;
     int selectedCount = 0;
     bool canUndo = false;

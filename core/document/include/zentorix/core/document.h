@@ -37,6 +37,9 @@ public:
     // New, Open and open by path replace the phonebook: what was copied,
     // cut or found in the old one is forgotten.
     virtual void documentReplaced() {}
+    // A damaged phonebook was opened (Save and the imports, which save in
+    // place, are refused), or the document no longer is one.
+    virtual void damagedChanged(bool /*damaged*/) {}
 };
 
 // The file commands of the editor (New, Open, open by path, Save, Save As,
@@ -54,6 +57,9 @@ public:
     // old-format flag of the start-up check.
     void setStartupPath(const QString& path);
     bool load();
+    // Start-up: a file named on the command line is a chosen file and opens
+    // as Open opens one; the phonebook of the previous run is only loaded.
+    bool loadStartup(bool namedOnCommandLine);
 
     bool fileNew();
     bool fileOpen();
@@ -84,6 +90,9 @@ public:
     bool isModified() const { return modified_; }
     bool isStoreOpen() const { return storeOpen_; }
     bool isOldFormat() const { return oldFormat_; }
+    // What the file holds disagreed with its header when it was opened: what
+    // could be read is shown, and only Save As writes it (to another file).
+    bool isDamaged() const { return damaged_; }
     bool isUnnamed() const { return currentPath_.isEmpty() || currentPath_ == temporaryPath_; }
     QString currentPath() const { return currentPath_; }
     QString temporaryPath() const { return temporaryPath_; }
@@ -114,6 +123,11 @@ private:
     void showOpenError(int16_t code);
     bool closeStore(bool keepChanges);
     bool consistencyCheck(const QString& path);
+    void showDamaged(const QString& path, const StoreDamage& damage);
+    // After the open of a named file: a damaged one is said so and the store
+    // keeps only what can be read. Non-zero when the store cannot go on.
+    int16_t keepWhatCanBeRead();
+    void setDamaged(bool damaged);
     // Takes members that name deleted entries out of a group; false when the
     // group cannot be read or names an entry the store cannot place.
     bool checkGroupMembers(uint16_t groupId, bool& repaired);
@@ -121,8 +135,10 @@ private:
     void rebuildCategoryLists();
     void removeFromCategories(uint16_t id);
     void resetAfterLoad();
-    // The common end of Open and open by path: the chosen file becomes the
-    // document, checked for broken groups and loaded.
+    // The common end of every way of opening a chosen file (Open, open by
+    // path for the recent list and dropped files, the command line): the
+    // file becomes the document, checked for damage and broken groups, and
+    // loaded.
     bool loadChosenFile(const QString& path);
     // Before a chosen file is opened: it must exist, and the current one is
     // closed (its changes kept or dropped by the answer to the save question).
@@ -143,6 +159,8 @@ private:
     bool modified_ = false;
     bool oldFormat_ = false;
     bool openedFile_ = false;
+    bool damaged_ = false;
+    bool damageShown_ = false;  // the consistency check has told the user already
     bool storeOpen_ = false;
     std::vector<uint16_t> pendingDeletions_;
     std::vector<DeferredDeletion> deferred_;

@@ -39,13 +39,29 @@ GroupCheckFindings checkOpenStoreGroups(const StoreApi& store, bool repair);
 
 struct ConsistencyCheck {
     std::int16_t openResult = 0;  // the store's open result; nothing else was done when not 0
+    // What the file holds disagrees with its header (see TL_checkDataBase):
+    // its groups were checked in what could be read, nothing was repaired
+    // and the file was left as it was.
+    bool damaged = false;
+    StoreDamage damage{};
     GroupCheckFindings findings;
     bool backupFailed = false;  // a repair was due but path + ".bak" could not be made; the file is unchanged
 };
 
+// Entries and groups of a damaged phonebook: how many could be read of how
+// many it claims to hold (the larger of its header's count and its slots).
+struct DamageCounts {
+    int readableEntries = 0;
+    int entries = 0;
+    int readableGroups = 0;
+    int groups = 0;
+};
+DamageCounts damageCounts(const StoreDamage& damage);
+
 // Opens path, checks its groups and closes it again. With repair, a
 // phonebook that needed repairs is first copied to path + ".bak", then
-// saved with the repairs; without, it is left as it was.
+// saved with the repairs; without, it is left as it was. A damaged phonebook
+// is never repaired or written.
 ConsistencyCheck checkPhonebookConsistency(const StoreApi& store, const QString& path, std::uint16_t versionWord,
                                            bool repair);
 

@@ -1,0 +1,218 @@
+// Every way of opening a chosen phonebook in the window (command line, Open,
+// the recent list, a dropped file) checks it the same way, and a damaged
+// phonebook opens with Save turned off.
+#include <QAction>
+#include <QDir>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstring>
+#include <functional>
+
+#include "application.h"
+#include "main_window.h"
+#include "zentorix/ids/command_id.h"
+#include "zentorix/list/sortable_list_view.h"
+#include "zentorix/platform/registry.h"
+#include "zentorix/settings/editor_settings.h"
+#include "zentorix/test_support/scripted_prompt.h"
+
+using namespace zentorix;
+using namespace zentorix::core;
+using namespace zentorix::gui;
+
+namespace {
+
+constexpr uint16_t kVersion = 0x5100;
+constexpr int kFaxItem = 5;
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+uint32_t u32At(const QByteArray& bytes, qsizetype at) {
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + at;
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24;
+}
+
+}  // namespace
+
+class OpeningWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        QVERIFY(home_.isValid());
+        qputenv("TMPDIR", QFile::encodeName(home_.path()));
+        QString registry = home_.filePath(QStringLiteral("registry%1").arg(++run_));
+        qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(registry));
+        QDir().mkpath(registry);
+        const std::string hives = QFile::encodeName(registry).toStdString();
+        platform::Registry stored({hives + "/current-user.hive", hives + "/local-machine.hive"});
+        QVERIFY(stored.currentUserKey(std::string(settings::kSettingsRoot) + "\\Language")
+                    .writeString("CurLang", "English"));
+        QVERIFY(stored.flush().ok());
+    }
+    void cleanup() {
+        if (application_) {
+            if (MainWindow* window = application_->mainWindow()) {
+                window->document().setModified(false);
+                window->close();
+            }
+            application_->finish();
+        }
+        application_.reset();
+        prompt_.shown.clear();
+        prompt_.answers.clear();
+        prompt_.fileNames.clear();
+    }
+
+    void everyWayOfOpeningChecksTheGroups_data() {
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"command line", "open", "recent list", "drop"}) QTest::newRow(way) << QString(way);
+    }
+    void everyWayOfOpeningChecksTheGroups() {
+        QFETCH(QString, way);
+        const QString book = makeCheckedBook();
+        QVERIFY(!book.isEmpty());
+        const QByteArray before = bytesOf(book);
+        MainWindow* window = nullptr;
+        if (way == "command line") {
+            window = start(book);
+        } else {
+            window = start({});
+            QVERIFY(window);
+            prompt_.shown.clear();
+            if (way == "open") {
+                prompt_.fileNames << book;
+                window->runCommand(toInt(CommandId::FileOpen));
+            } else if (way == "recent list") {
+                window->addRecentFile(book);
+                window->runCommand(toInt(CommandId::FileRecent1));
+            } else {
+                QMimeData mime;
+                mime.setUrls({QUrl::fromLocalFile(book)});
+                QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(window, &enter);
+                QVERIFY(enter.isAccepted());
+                QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(window, &drop);
+            }
+        }
+        QVERIFY(window);
+        QCOMPARE(window->document().currentPath(), book);
+
+        // The group naming a free slot is repaired after a backup of the file as it was.
+        const auto& texts = application_->texts();
+        QString repaired = texts.text(63153);
+        repaired.replace("XXX", "checked.kdt2");
+        QCOMPARE(prompt_.shown, (QStringList{repaired, texts.text(62094), texts.text(63160)}));
+        QCOMPARE(bytesOf(book + ".bak"), before);
+
+        // The group that fails the check is listed with its marker.
+        const auto& model = window->listModel();
+        QCOMPARE(model.rowCount(), 4);
+        const int fax = model.columnOfItem(kFaxItem);
+        QVERIFY(fax > 0);
+        const QString groupText = "(" + texts.text(62242) + ")";
+        QCOMPARE(model.cellText(model.rowOfId(16385), fax), groupText);
+        QCOMPARE(model.cellText(model.rowOfId(16386), fax), texts.text(62274) + groupText);
+        QVERIFY(!window->document().isDamaged());
+    }
+
+    void aDamagedFileOpensWithSaveTurnedOff() {
+        const QString whole = makeCheckedBook();
+        QVERIFY(!whole.isEmpty());
+        const QString damaged = home_.filePath("damaged.kdt2");
+        const QByteArray cut = bytesOf(whole).left(150000);
+        QVERIFY(writeBytes(damaged, cut));
+        MainWindow* window = start(damaged);
+        QVERIFY(window);
+        const auto& texts = application_->texts();
+        QCOMPARE(prompt_.shown, QStringList{texts.text(64600).arg("damaged.kdt2", "0", "2", "0", "2")});
+        QVERIFY(window->document().isDamaged());
+        QCOMPARE(window->listModel().rowCount(), 0);
+        QVERIFY(!QFile::exists(damaged + ".bak"));
+        for (CommandId greyed : {CommandId::FileSave, CommandId::FileImportCsv, CommandId::FileImportPhonebook}) {
+            QVERIFY(!window->commandEnabled(toInt(greyed)));
+        }
+        QVERIFY(window->commandEnabled(toInt(CommandId::FileSaveAs)));
+
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->list()->setFocus();
+        QTRY_VERIFY(window->list()->hasFocus());
+        prompt_.shown.clear();
+        QTest::keyClick(window->list(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(prompt_.shown, QStringList{texts.text(64601)});
+
+        const QString kept = home_.filePath("kept.kdt2");
+        prompt_.fileNames << kept;
+        window->runCommand(toInt(CommandId::FileSaveAs));
+        QCOMPARE(window->document().currentPath(), kept);
+        QVERIFY(!window->document().isDamaged());
+        QVERIFY(window->commandEnabled(toInt(CommandId::FileSave)));
+        QVERIFY(QFile::exists(kept));
+        QCOMPARE(bytesOf(damaged), cut);
+    }
+
+private:
+    MainWindow* start(const QString& book) {
+        application_ = std::make_unique<EditorApplication>(ZENTORIX_PROGRAM_DIR, prompt_);
+        if (!application_->prepare()) return nullptr;
+        CommandLine line;
+        line.fileToOpen = book;
+        if (!application_->showMainWindow(line)) return nullptr;
+        return application_->mainWindow();
+    }
+
+    // Two entries and two groups: "Team" names entry 1 and the never used
+    // slot 7, "Broken" names an id no entry can have (12000).
+    QString makeCheckedBook() {
+        const QString path = home_.filePath("checked.kdt2");
+        QFile::remove(path + ".bak");
+        StoreLibrary library;
+        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
+        const auto& api = library.api();
+        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
+        for (const char* name : {"Acme Trading", "Bell Works"}) {
+            KojinRecord record{};
+            std::strcpy(record.name, name);
+            std::strcpy(record.reading, "a");
+            std::strcpy(record.faxNumber, "03-1234-5678");
+            uint16_t id = 0;
+            if (api.TL_writeKojin(&record, &id, 0xFFFF, 0) != 0) return {};
+        }
+        const std::pair<const char*, std::vector<uint16_t>> groups[] = {{"Team", {1, 7}}, {"Broken", {2, 1}}};
+        for (const auto& [name, members] : groups) {
+            GroupRecord group{};
+            std::strcpy(group.name, name);
+            std::strcpy(group.reading, "g");
+            uint16_t id = 0;
+            if (api.TL_writeGroup(&group, &id, static_cast<uint16_t>(members.size()), members.data(), kVersion, 0, 0) !=
+                0) {
+                return {};
+            }
+        }
+        if (api.TL_closeDataBase(0, kVersion) != 0) return {};
+        // The store writes no member it cannot place: the id is changed in the file.
+        QByteArray bytes = bytesOf(path);
+        const qsizetype broken = u32At(bytes, 8320 + 8 + 4) + 16;
+        bytes[broken] = char(0xE0);
+        bytes[broken + 1] = char(0x2E);
+        return writeBytes(path, bytes) ? path : QString();
+    }
+
+    QTemporaryDir home_;
+    testing::ScriptedPrompt prompt_;
+    std::unique_ptr<EditorApplication> application_;
+    int run_ = 0;
+};
+
+QTEST_MAIN(OpeningWindowTest)
+#include "opening_window_test.moc"
