@@ -193,8 +193,8 @@ TEST_F(CsvStore, BothAddressColumnsRefuseARowOnlyWhenItIsADuplicate) {
     CsvImportResult result = import(newFileHeader() + both(1, "Yamada") + both(2, "Tanaka"));
     EXPECT_EQ(result.duplicates, 1u);
     EXPECT_EQ(result.written, 1u);
-    EXPECT_EQ(result.log, "<5<65099>\r\n" + both(1, "Yamada") + "<65101>[FPBIPFAX]<65068>\r\n" +
-                              "\r\n<6<65099>\r\n" + both(2, "Tanaka") + "<65102>[FPBIPFAX]<65068>\r\n");
+    EXPECT_EQ(result.log, "<5<65099>\r\n" + both(1, "Yamada") + "<65101>[FPBIPFAX]<65068>\r\n" + "\r\n<6<65099>\r\n" +
+                              both(2, "Tanaka") + "<65102>[FPBIPFAX]<65068>\r\n");
     KojinRecord tanaka = read(listed().back());
     EXPECT_STREQ(tanaka.name, "Tanaka");
     EXPECT_STREQ(tanaka.faxNumber, "0311");

@@ -18,7 +18,8 @@ TextLookup language(bool japanese) {
             case 64015:
                 return japanese ? QString::fromUtf8("列%1") : QStringLiteral("Column %1");
             case 64620:
-                return japanese ? QString::fromUtf8("ほか%1行は取り込まず、%2行は調整") : QStringLiteral("%1 refused, %2 adjusted");
+                return japanese ? QString::fromUtf8("ほか%1行は取り込まず、%2行は調整")
+                                : QStringLiteral("%1 refused, %2 adjusted");
             case 65101:
                 return QStringLiteral("E:");
             case 65102:

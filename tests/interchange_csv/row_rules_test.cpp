@@ -43,7 +43,11 @@ TEST(LinesThatAreNotText, AreRefusedNamingTheColumn) {
     };
     const std::vector<Case> cases = {
         {"NUL", 10, std::string("a\0b", 3), {{"FPBMEMO", 1007}}},
-        {"control byte", 1, "Yama\x01" "da", {{"FPBCN", 1007}}},
+        {"control byte",
+         1,
+         "Yama\x01"
+         "da",
+         {{"FPBCN", 1007}}},
         {"escape", 2, "\x1B[0m", {{"FPBNICKNAME", 1007}}},
         {"DEL", 3, "Acme\x7F", {{"FPBCOM", 1007}}},
         {"lead byte without trail byte", 1, "Yamada\x82", {{"FPBCN", 1007}}},
@@ -71,11 +75,11 @@ TEST(LinesThatAreNotText, Utf8FilesMustBeWellFormedUtf8) {
     utf8.utf8 = true;
     const std::vector<std::pair<std::string, Codes>> cases = {
         {"山田", {}},
-        {"\xC3\x28", {{"FPBCN", 1007}}},          // a lead byte whose next byte is no continuation
-        {"\xED\xA0\x80", {{"FPBCN", 1007}}},      // a surrogate
-        {"Yama\x01", {{"FPBCN", 1007}}},          // a control character
-        {"\xC2\x85", {{"FPBCN", 1007}}},          // a C1 control character
-        {"\xE2\x98\x83", {{"FPBCN", 7}}},         // text the code page cannot hold: "?" as before
+        {"\xC3\x28", {{"FPBCN", 1007}}},      // a lead byte whose next byte is no continuation
+        {"\xED\xA0\x80", {{"FPBCN", 1007}}},  // a surrogate
+        {"Yama\x01", {{"FPBCN", 1007}}},      // a control character
+        {"\xC2\x85", {{"FPBCN", 1007}}},      // a C1 control character
+        {"\xE2\x98\x83", {{"FPBCN", 7}}},     // text the code page cannot hold: "?" as before
     };
     for (const auto& [name, codes] : cases) {
         SCOPED_TRACE(name);
@@ -124,7 +128,12 @@ TEST(GroupRows, AreTakenOnlyWithAWellFormedIdAndMemberList) {
         {{"G9", "Team", "", "1", "K01"}, {{"FPBGMEMID", 1004}}, {}},
         {{"G10", "", "", "1", "K1"}, {{"FPBGCN", 1016}}, {1}},
         {{"G11", "Team"}, {{"FPBGNICKNAME", 1013}}, {}},
-        {{"G12", "Te\x01" "am", "", "1", "K1"}, {{"FPBGCN", 1007}}, {}},
+        {{"G12",
+          "Te\x01"
+          "am",
+          "", "1", "K1"},
+         {{"FPBGCN", 1007}},
+         {}},
         {{"G13", "Team", "", "1", "K1\x82"}, {{"FPBGMEMID", 1007}}, {}},
     };
     for (const Case& c : cases) {
@@ -197,8 +206,9 @@ protected:
     // A mapped row of name, fax number, P code and mailbox password.
     CheckedRow mapped(const std::string& pCode, const std::string& boxPassword, const RunKeyMaterial* seal) {
         CsvRowCheck checker({PasswordForm::Plain, seal});
-        return checker.mappedRow(rowOf({"Sato", "0311", pCode, boxPassword}),
-                                 std::vector<std::uint16_t>{kFieldName, kFieldFaxNumber, kFieldPCode, kFieldBoxPassword});
+        return checker.mappedRow(
+            rowOf({"Sato", "0311", pCode, boxPassword}),
+            std::vector<std::uint16_t>{kFieldName, kFieldFaxNumber, kFieldPCode, kFieldBoxPassword});
     }
     RunKeyMaterial material;
 };
@@ -213,16 +223,16 @@ TEST_F(PlainPasswords, FollowTheirColumnRulesThenAreSealed) {
     };
     const std::vector<Case> cases = {
         {"1234#*", "1234", {}, 6, 4},
-        {std::string(21, '7'), "0", {}, 21, 1},           // beyond the entry sheet's 20; 0 is in the range
-        {std::string(24, '7'), "12 34", {}, 24, 4},        // spaces between the digits are left out
-        {std::string(25, '7'), "", {{"FPBPCODE", 2}}, -1, -1},  // its sealed text is longer than the field
+        {std::string(21, '7'), "0", {}, 21, 1},                  // beyond the entry sheet's 20; 0 is in the range
+        {std::string(24, '7'), "12 34", {}, 24, 4},              // spaces between the digits are left out
+        {std::string(25, '7'), "", {{"FPBPCODE", 2}}, -1, -1},   // its sealed text is longer than the field
         {std::string(689, '7'), "", {{"FPBPCODE", 2}}, -1, -1},  // longer than the column takes
         {"12a", "", {{"FPBPCODE", 7}}, -1, -1},
-        {"", "000012", {}, -1, 6},                         // six bytes still fit the field once sealed
-        {"", "0000012", {{"FPBMBOXPS", 2}}, -1, -1},       // seven seal to more than it holds
+        {"", "000012", {}, -1, 6},                    // six bytes still fit the field once sealed
+        {"", "0000012", {{"FPBMBOXPS", 2}}, -1, -1},  // seven seal to more than it holds
         {"", "12345", {{"FPBMBOXPS", 3}}, -1, -1},
         {"", "12#", {{"FPBMBOXPS", 7}}, -1, -1},
-        {"", "   ", {}, -1, -1},                           // only spaces: no password
+        {"", "   ", {}, -1, -1},  // only spaces: no password
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pCode.substr(0, 30) + " / " + c.boxPassword);

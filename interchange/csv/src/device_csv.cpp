@@ -128,8 +128,9 @@ CheckedRow DeviceRowCheck::kind0Row(const CsvRow& row) {
         const std::size_t fileColumn = *bad + 1;
         auto listed = std::find_if(kKind0.begin(), kKind0.end(),
                                    [&](const DeviceColumn& column) { return column.column == fileColumn; });
-        state.row.codes.push_back(listed != kKind0.end() ? codedColumn(listed->rule, kRefuse + kCodeInvalidCharacters)
-                                                         : numberedColumn(fileColumn, kRefuse + kCodeInvalidCharacters));
+        state.row.codes.push_back(listed != kKind0.end()
+                                      ? codedColumn(listed->rule, kRefuse + kCodeInvalidCharacters)
+                                      : numberedColumn(fileColumn, kRefuse + kCodeInvalidCharacters));
         return std::move(state.row);
     }
     if (row.unterminatedQuote) state.add("FPBDN", kRefuse + kCodeInvalidCharacters);
