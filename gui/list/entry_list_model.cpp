@@ -1,9 +1,9 @@
 #include "zentorix/list/entry_list_model.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "zentorix/list/entry_columns.h"
+#include "zentorix/list/sort_order.h"
 #include "zentorix/platform/text_mapping.h"
 
 namespace zentorix::list {
@@ -43,8 +43,8 @@ int EntryListModel::columnOfItem(int item) const {
 void EntryListModel::setGroupTexts(QString groupText, QString troubleMarker, std::vector<uint16_t> troubled) {
     groupText_ = QStringLiteral("(%1)").arg(groupText);
     troubledGroupText_ = troubleMarker + groupText_;
-    groupKey_ = platform::listSortKey(utf16(groupText_));
-    troubledGroupKey_ = platform::listSortKey(utf16(troubledGroupText_));
+    groupKey_ = textSortKey(groupText_);
+    troubledGroupKey_ = textSortKey(troubledGroupText_);
     troubled_ = std::move(troubled);
     std::sort(troubled_.begin(), troubled_.end());
     for (EntryRow& row : rows_) {
@@ -169,7 +169,7 @@ void EntryListModel::ensureSortKey(const EntryRow& row, int item) const {
         bool marked = std::binary_search(troubled_.begin(), troubled_.end(), row.id);
         row.sortKeys[static_cast<std::size_t>(slot)] = marked ? troubledGroupKey_ : groupKey_;
     } else {
-        row.sortKeys[static_cast<std::size_t>(slot)] = platform::listSortKey(utf16(textOf(row, item)));
+        row.sortKeys[static_cast<std::size_t>(slot)] = textSortKey(textOf(row, item));
     }
     row.sortKeysMade |= static_cast<uint16_t>(1u << slot);
 }
@@ -196,28 +196,9 @@ void EntryListModel::sortByColumn(int column, bool ascending) {
     int item = itemOfColumn(column);
     if (item < 0) return;
     prepareSortKeys(column);
-    int slot = itemSlot(item);
-    auto key = [slot](const EntryRow& row) -> const platform::SortKey& {
-        return row.sortKeys[static_cast<std::size_t>(slot)];
-    };
-    std::vector<std::size_t> order(rows_.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    auto less = [&](std::size_t a, std::size_t b) {
-        const EntryRow& x = rows_[a];
-        const EntryRow& y = rows_[b];
-        if (item == kKindItem) return !x.isGroup() && y.isGroup();
-        if (item == kAddressItem) return x.addressKey < y.addressKey;
-        if (item == kFaxItem && x.isGroup() != y.isGroup()) return !x.isGroup();
-        return key(x) < key(y);
-    };
-    if (ascending) {
-        std::sort(order.begin(), order.end(), less);
-    } else {
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return less(b, a); });
-    }
     std::vector<EntryRow> sorted;
     sorted.reserve(rows_.size());
-    for (std::size_t i : order) sorted.push_back(std::move(rows_[i]));
+    for (std::size_t i : sortedPositions(rows_, item, ascending)) sorted.push_back(std::move(rows_[i]));
     beginResetModel();
     rows_ = std::move(sorted);
     endResetModel();

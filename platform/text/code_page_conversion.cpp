@@ -209,6 +209,44 @@ DecodedText<std::string> decodeCodePageToUtf8(std::string_view bytes, int codePa
     return DecodedText<std::string>{utf16ToUtf8(utf16.text), std::move(utf16.unconvertible)};
 }
 
+namespace {
+
+// C0 controls but tab, CR and LF; DEL; the C1 controls.
+bool isControl(char32_t c) {
+    if (c < 0x20) return c != u'\t' && c != u'\r' && c != u'\n';
+    return c >= 0x7F && c <= 0x9F;
+}
+
+bool isPrintableAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        auto b = static_cast<unsigned char>(c);
+        return b < 0x80 && !isControl(b);
+    });
+}
+
+}  // namespace
+
+bool isCodePageText(std::string_view bytes, int codePage) {
+    CodePageConverter& converter = converterFor(codePage);
+    if (converter.asciiIdentity && isPrintableAscii(bytes)) return true;
+    const DecodedText<std::u16string> decoded = decode(bytes, converter);
+    if (!decoded.complete()) return false;
+    return std::none_of(decoded.text.begin(), decoded.text.end(), [](char16_t c) { return isControl(c); });
+}
+
+bool isUtf8Text(std::string_view bytes) {
+    if (isPrintableAscii(bytes)) return true;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const int32_t length = icuLength(bytes.size());
+    int32_t i = 0;
+    while (i < length) {
+        UChar32 codePoint = 0;
+        U8_NEXT(data, i, length, codePoint);
+        if (codePoint < 0 || isControl(static_cast<char32_t>(codePoint))) return false;
+    }
+    return true;
+}
+
 std::string_view cutToByteLimit(std::string_view bytes, std::size_t limit, int codePage) {
     const std::string_view head = bytes.substr(0, std::min(limit, bytes.size()));
     return head.substr(0, lengthWithoutTrailingHalf(head, codePage));

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "icu_services.h"
+#include "zentorix/platform/text_code_page.h"
 #include "zentorix/platform/text_mapping.h"
 #include "zentorix/platform/text_sort.h"
 
@@ -25,6 +26,14 @@ SortKey collationKey(std::u16string_view text) {
 
 SortKey listSortKey(std::u16string_view text) {
     return collationKey(mapText(text, kSortMapping));
+}
+
+SortKey codePageSortKey(std::u16string_view text, int codePage) {
+    EncodedText mapped = encodeToCodePage(mapText(text, kSortMapping), codePage);
+    if (mapped.complete()) return std::move(mapped.bytes);
+    // A code page without the full-width forms (or a character it lacks):
+    // the lower-cased text, with '?' for what it still cannot hold.
+    return encodeToCodePage(mapText(text, TextMap::Lower), codePage, Unmappable::Substitute).bytes;
 }
 
 std::int64_t addressNumberKey(std::u16string_view text) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <cstring>
 #include <map>
+#include <random>
 
 #include "csv_test_support.h"
 #include "zentorix/interchange/csv/csv_commands.h"
@@ -183,18 +184,59 @@ TEST_F(CsvStore, IpFaxDuplicatesHaveTheirOwnCode) {
     EXPECT_NE(result.log.find("[FPBIPFAX]<65123>"), std::string::npos) << result.log;
 }
 
+TEST_F(CsvStore, BothAddressColumnsRefuseARowOnlyWhenItIsADuplicate) {
+    write(person("Yamada", "yamada", "0311"));
+    auto both = [](int number, const char* name) {
+        return kRow({"K" + std::to_string(number), name, "yamada", "", "0", "0311", "fax@example.com", "", "", "", "",
+                     "0", "", "", "", "", "", "0"});
+    };
+    CsvImportResult result = import(newFileHeader() + both(1, "Yamada") + both(2, "Tanaka"));
+    EXPECT_EQ(result.duplicates, 1u);
+    EXPECT_EQ(result.written, 1u);
+    EXPECT_EQ(result.log, "<5<65099>\r\n" + both(1, "Yamada") + "<65101>[FPBIPFAX]<65068>\r\n" + "\r\n<6<65099>\r\n" +
+                              both(2, "Tanaka") + "<65102>[FPBIPFAX]<65068>\r\n");
+    KojinRecord tanaka = read(listed().back());
+    EXPECT_STREQ(tanaka.name, "Tanaka");
+    EXPECT_STREQ(tanaka.faxNumber, "0311");
+    EXPECT_EQ(tanaka.addressType, 0);
+}
+
+// A valid header followed by random bytes: nothing of it becomes an entry or
+// a group, and the log stops at its limit with a line that counts the rest.
+TEST_F(CsvStore, RandomBytesAfterAValidHeaderGiveNoEntriesAndACappedLog) {
+    std::mt19937 random(5150);
+    std::string junk(4u * 1024u * 1024u, '\0');
+    for (char& c : junk) c = static_cast<char>(random() & 0xFF);
+    // Lines that begin with "G" switch to group rows; make sure some do.
+    for (std::size_t at = 1000; at + 1 < junk.size(); at += 50'000) {
+        junk[at] = '\n';
+        junk[at + 1] = 'G';
+    }
+    CsvImportOptions options;
+    options.maxLogBytes = 1024u * 1024u;
+    CsvImportResult result = import(newFileHeader() + junk, options);
+    EXPECT_EQ(result.status, CsvImportStatus::Completed);
+    EXPECT_EQ(result.written, 0u);
+    EXPECT_EQ(result.groupsWritten, 0u);
+    EXPECT_TRUE(listed().empty());
+    EXPECT_GT(result.refused, 1000u);
+    EXPECT_LE(result.log.size(), options.maxLogBytes + 100);
+    EXPECT_GT(result.log.size(), options.maxLogBytes - 2000);
+    EXPECT_TRUE(result.log.ends_with("\r\n\r\n<64620>\r\n"));
+}
+
 TEST_F(CsvStore, RefusedRowsAreLoggedWithTheirCodesAndTheRestImported) {
     std::string longName(41, 'N');
     std::string file = newFileHeader() + faxRow(1, longName, "", "0311") + faxRow(1, "Second", "", "[Other]0312") +
                        "K3,Third\r\n" + std::string("K4,Nul\0Name,,,0,0313,,,,,,0,,,,,,0\r\n", 36) +
                        "K5,\"Open,,,0,0314,,,,,,0,,,,,,0\r\n" + faxRow(6, "Last", "", "0315");
     CsvImportResult result = import(file);
-    EXPECT_EQ(result.written, 3u);  // the long name (cut), the NUL name (a space) and the last
-    EXPECT_EQ(result.refused, 3u);
+    EXPECT_EQ(result.written, 2u);  // the long name (cut) and the last
+    EXPECT_EQ(result.refused, 4u);  // a NUL byte is no text: its line is refused
     EXPECT_EQ(result.rowsLogged, 5u);
     for (const char* line : {"<5<65099>", "<65102>[FPBCN]<65053>", "<6<65099>", "<65102>[FPBID]<65052>",
                              "<65101>[FPBFAX]<65058>", "<7<65099>", "<65101>[FPBNICKNAME]<65064>", "<8<65099>",
-                             "K4,Nul Name", "<65102>[FPBCN]<65058>", "<9<65099>"}) {
+                             "K4,Nul Name", "<65101>[FPBCN]<65058>", "<9<65099>"}) {
         EXPECT_NE(result.log.find(line), std::string::npos) << line << "\n" << result.log;
     }
     EXPECT_EQ(std::string(read(listed()[0]).name), std::string(40, 'N'));

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,18 @@
 #include "zentorix/core/store_binding.h"
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/interchange/csv/header_check.h"
+#include "zentorix/interchange/csv/row_check.h"
 #include "zentorix/platform/text_code_page.h"
+
+namespace zentorix::interchange::csv {
+
+// Readable failures: {FPBCN, 1016} or {column 12, 1013}.
+inline void PrintTo(const CodedColumn& coded, std::ostream* out) {
+    *out << "{" << (coded.fileColumn != 0 ? "column " + std::to_string(coded.fileColumn) : coded.column) << ", "
+         << coded.code << "}";
+}
+
+}  // namespace zentorix::interchange::csv
 
 namespace zentorix::csv_testing {
 

@@ -150,14 +150,13 @@ TEST(PhonebookRowCheck, ValueCodesTable) {
         {BoxId, "0", {{"FPBMBOXID", 3}}},
         {RelayId, " 7", {}},
         {RelayPrint, "2", {{"FPBRLYPRN", 3}}},
-        {Memo, std::string("a\0b", 3), {{"FPBMEMO", 7}}},
-        {IpFax, "192.0.2.1", {{"FPBIPFAX", 1017}}},
+        {Memo, std::string("a\0b", 3), {{"FPBMEMO", 1007}}},
+        {IpFax, "192.0.2.1", {{"FPBIPFAX", 17}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + " " + c.value);
         EXPECT_EQ(check(with(c.column, c.value)).codes, c.codes);
     }
-    EXPECT_STREQ(check(with(Memo, std::string("a\0b", 3))).record.memo, "a b");
 }
 
 TEST(PhonebookRowCheck, CommunicationModeIsExchangedBackAsTheExportExchangesIt) {
@@ -340,7 +339,7 @@ TEST(DeviceCsv, Kind0ErrorsThatRefuseTheRow) {
     auto shortRow = deviceRow();
     shortRow[0] = "22";
     shortRow.resize(8);
-    EXPECT_EQ(device.kind0Row(rowOf(shortRow)).codes, (std::vector<CodedColumn>{{"Column 12", 1013}}));
+    EXPECT_EQ(device.kind0Row(rowOf(shortRow)).codes, (std::vector<CodedColumn>{numberedColumn(12, 1013)}));
 }
 
 }  // namespace

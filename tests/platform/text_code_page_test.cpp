@@ -142,3 +142,30 @@ TEST(TextCodePage, CutsAtByteLimitWithoutSplittingDoubleByteCharacters) {
     }
     EXPECT_EQ(cutToByteLimit(oddStart, 40, 1252).size(), 40u);
 }
+
+TEST(TextCodePage, TextOfTheCodePageAndOfUtf8) {
+    struct Case {
+        std::string bytes;
+        bool shiftJis;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"", true, true},
+        {"Tab\tCR\rLF\n", true, true},
+        {"\x8E\x52\x93\x63 \xB1", true, false},  // 山田 and half-width ｱ
+        {"\xE5\xB1\xB1", true, true},            // 山 in UTF-8 reads as 螻ｱ in Shift-JIS
+        {std::string("a\0b", 3), false, false},
+        {"\x1B", false, false},
+        {"\x7F", false, false},
+        {"\x80", false, false},
+        {"\x82", false, false},      // a lead byte at the end
+        {"\x82\x0A", false, false},  // a lead byte before a line end
+        {"\xC2\x85", false, false},  // a C1 control in UTF-8; ﾂ and a lone lead byte in Shift-JIS
+        {"\xC3\x28", true, false},   // ﾃ and "(": no UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        EXPECT_EQ(isCodePageText(c.bytes, 932), c.shiftJis);
+        EXPECT_EQ(isUtf8Text(c.bytes), c.utf8);
+    }
+}

@@ -80,3 +80,19 @@ TEST(TextSort, AddressNumbersCompareAsDecimalNumbers) {
     for (const auto& c : cases) EXPECT_EQ(addressNumberKey(c.text), c.key) << &c - cases;
     EXPECT_LT(addressNumberKey(u"9"), addressNumberKey(u"１０"));
 }
+
+TEST(TextSort, CodePageKeysAreTheMappedTextAsCodePageBytes) {
+    // Lower case, katakana, full width, then Shift-JIS bytes.
+    EXPECT_EQ(codePageSortKey(u"ｶｳ", 932), "\x83\x4A\x83\x45");
+    EXPECT_EQ(codePageSortKey(u"かう", 932), codePageSortKey(u"カウ", 932));
+    EXPECT_EQ(codePageSortKey(u"Abc", 932), codePageSortKey(u"ａｂｃ", 932));
+    EXPECT_LT(codePageSortKey(u"カウ", 932), codePageSortKey(u"ガイ", 932));
+    EXPECT_EQ(codePageSortKey(u"", 932), "");
+    // What the code page cannot hold: the lower-cased text, with "?" for the rest.
+    EXPECT_EQ(codePageSortKey(u"𠮷野", 932), "?\x96\xEC");
+    // A code page without full-width forms keys the lower-cased text.
+    EXPECT_EQ(codePageSortKey(u"ABC", 1252), "abc");
+    EXPECT_EQ(codePageSortKey(u"Äb", 1252),
+              "\xE4"
+              "b");
+}

@@ -27,7 +27,7 @@ using core::isGroupId;
 class Import {
 public:
     Import(const core::StoreApi& store, const CsvImportOptions& options, const TextLookup& texts)
-        : store_(store), options_(options), log_(texts, options.codePage) {}
+        : store_(store), options_(options), log_(texts, options.codePage, options.maxLogBytes) {}
 
     CsvImportResult run(std::string_view file);
 
@@ -109,8 +109,15 @@ bool Import::individual(const CsvRow& row, CheckedRow& checked) {
     const std::uint16_t checkValue = duplicateCheckValue(key.concatenated());
     if (std::optional<std::uint16_t> existing = individuals_.find(key, checkValue)) {
         ++result_.duplicates;
-        checked.codes.push_back(record.addressType == 1 ? CodedColumn{"FPBIPFAX", kRefuse + kCodeDuplicateIpFaxEntry}
-                                                        : CodedColumn{"FPBFAX", kRefuse + kCodeDuplicateFaxEntry});
+        if (checked.bothAddresses) {
+            // The note on the column left out gives way to the duplicate's own code.
+            std::erase_if(checked.codes, [](const CodedColumn& coded) { return coded.code == kCodeFaxAndIpFax; });
+            checked.codes.push_back({"FPBIPFAX", kRefuse + kCodeFaxAndIpFax});
+        } else {
+            checked.codes.push_back(record.addressType == 1
+                                        ? CodedColumn{"FPBIPFAX", kRefuse + kCodeDuplicateIpFaxEntry}
+                                        : CodedColumn{"FPBFAX", kRefuse + kCodeDuplicateFaxEntry});
+        }
         logRow(row, checked.codes);
         if (checked.idNumber != 0) idForNumber_[checked.idNumber] = *existing;
         return true;
@@ -266,6 +273,7 @@ CsvImportResult Import::run(std::string_view file) {
     if (result_.groupLimitReached && result_.messageId == 0)
         result_.messageId = toInt(StringId::ImportGroupLimitReached);
     if (options_.progress) options_.progress(body.size(), body.size());
+    log_.finish();
     result_.log = log_.bytes();
     return result_;
 }

@@ -1,5 +1,6 @@
 #include "zentorix/interchange/csv/device_csv.h"
 
+#include <algorithm>
 #include <array>
 
 #include "zentorix/platform/text_code_page.h"
@@ -8,21 +9,23 @@ namespace zentorix::interchange::csv {
 
 namespace {
 
-constexpr std::string_view kSendOptionColumn = "Column 12";
-constexpr std::string_view kCodesColumn = "Column 13";
-constexpr std::string_view kOptionValueColumn = "Column 15";
+// Columns without a phonebook counterpart are named by their place in the file.
+constexpr std::size_t kLineTypeColumn = 2;
+constexpr std::size_t kSendOptionColumn = 12;
+constexpr std::size_t kCodesColumn = 13;
+constexpr std::size_t kOptionValueColumn = 15;
 
-// maxLength, minValue, maxValue, checkKind, numeric, mayBeEmpty, fieldCode, tooLong, name
+// maxLength, minValue, maxValue, checkKind, numeric, mayBeEmpty, fieldCode, tooLong, name, fileColumn
 constexpr std::array<DeviceColumn, 9> kKind0{{
     {1, {3, 1, 999, kCheckSpeedDial, 0, 0, kFieldSpeedDial, kTooLongRefuse, "FPBDN"}},
-    {2, {1, -1, -1, kCheckUnchecked, 1, 1, kFieldLineType, kTooLongDrop, "Column 2"}},
+    {2, {1, -1, -1, kCheckUnchecked, 1, 1, kFieldLineType, kTooLongDrop, {}, kLineTypeColumn}},
     {3, {100, -1, -1, kCheckPrintableAscii, 0, 0, kFieldFaxNumber, kTooLongCut, "FPBFAX"}},
     {4, {36, -1, -1, kCheckNone, 0, 1, kFieldName, kTooLongRefuse, "FPBCN"}},
     {5, {2, -1, -1, kCheckDeviceReading, 0, 1, kFieldReading, kTooLongRefuse, "FPBNICKNAME"}},
     {7, {1, 0, 4, kCheckDigits, 1, 1, kFieldCommMode, kTooLongDrop, "FPBCMODE"}},
-    {12, {12, -1, -1, kCheckUnchecked, 0, 1, kFieldDeviceSendOption, kTooLongRefuse, kSendOptionColumn}},
-    {13, {63, -1, -1, kCheckUnchecked, 0, 1, kFieldDeviceCodes, kTooLongRefuse, kCodesColumn}},
-    {15, {56, -1, -1, kCheckUnchecked, 0, 1, kFieldDeviceOptionValue, kTooLongRefuse, kOptionValueColumn}},
+    {12, {12, -1, -1, kCheckUnchecked, 0, 1, kFieldDeviceSendOption, kTooLongRefuse, {}, kSendOptionColumn}},
+    {13, {63, -1, -1, kCheckUnchecked, 0, 1, kFieldDeviceCodes, kTooLongRefuse, {}, kCodesColumn}},
+    {15, {56, -1, -1, kCheckUnchecked, 0, 1, kFieldDeviceOptionValue, kTooLongRefuse, {}, kOptionValueColumn}},
 }};
 
 const CsvColumnRule& phonebookRule(int fieldCode) {
@@ -89,7 +92,7 @@ void DeviceRowCheck::applySendOption(const std::string& value, CsvRowCheck::RowS
         check_.applyColumn(phonebookRule(kFieldRelayId), id, state);
         return;
     }
-    state.add(kSendOptionColumn, kCodeInvalidCharacters);
+    state.row.codes.push_back(numberedColumn(kSendOptionColumn, kCodeInvalidCharacters));
 }
 
 void DeviceRowCheck::applyCodes(const std::string& value, CsvRowCheck::RowState& state) {
@@ -115,18 +118,27 @@ void DeviceRowCheck::applyOptionValue(const std::string& value, char option, Csv
             if (state.relayStopped) break;
         }
     } else {
-        state.add(kOptionValueColumn, kCodeInvalidCharacters);
+        state.row.codes.push_back(numberedColumn(kOptionValueColumn, kCodeInvalidCharacters));
     }
 }
 
 CheckedRow DeviceRowCheck::kind0Row(const CsvRow& row) {
     CsvRowCheck::RowState state;
+    if (std::optional<std::size_t> bad = check_.firstNonTextField(row)) {
+        const std::size_t fileColumn = *bad + 1;
+        auto listed = std::find_if(kKind0.begin(), kKind0.end(),
+                                   [&](const DeviceColumn& column) { return column.column == fileColumn; });
+        state.row.codes.push_back(listed != kKind0.end()
+                                      ? codedColumn(listed->rule, kRefuse + kCodeInvalidCharacters)
+                                      : numberedColumn(fileColumn, kRefuse + kCodeInvalidCharacters));
+        return std::move(state.row);
+    }
     if (row.unterminatedQuote) state.add("FPBDN", kRefuse + kCodeInvalidCharacters);
     char option = 0;
     std::string optionValue;
     for (const DeviceColumn& column : kKind0) {
         if (column.column > row.fields.size()) {
-            state.add(column.rule.name, kRefuse + kCodeTooFewColumns);
+            state.add(column.rule, kRefuse + kCodeTooFewColumns);
             break;
         }
         std::string value = row.fields[column.column - 1];
@@ -137,7 +149,7 @@ CheckedRow DeviceRowCheck::kind0Row(const CsvRow& row) {
             case kFieldDeviceOptionValue: {
                 std::string bytes = check_.toCodePage(value, rule, state);
                 if (bytes.size() > static_cast<std::size_t>(rule.maxLength)) {
-                    state.add(rule.name, kRefuse + kCodeTooLong);
+                    state.add(rule, kRefuse + kCodeTooLong);
                     continue;
                 }
                 if (rule.fieldCode == kFieldDeviceSendOption) applySendOption(bytes, state, option);
@@ -151,7 +163,7 @@ CheckedRow DeviceRowCheck::kind0Row(const CsvRow& row) {
                 break;
             case kFieldSpeedDial:
                 if (!value.empty() && !speedDials_.insert(value).second) {
-                    state.add(rule.name, kRefuse + kCodeNumberOutOfRangeOrUsed);
+                    state.add(rule, kRefuse + kCodeNumberOutOfRangeOrUsed);
                     continue;
                 }
                 break;

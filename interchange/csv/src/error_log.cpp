@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -13,7 +14,8 @@
 
 namespace zentorix::interchange::csv {
 
-CsvErrorLog::CsvErrorLog(TextLookup texts, int codePage) : texts_(std::move(texts)), codePage_(codePage) {}
+CsvErrorLog::CsvErrorLog(TextLookup texts, int codePage, std::size_t maxBytes)
+    : texts_(std::move(texts)), codePage_(codePage), maxBytes_(maxBytes) {}
 
 std::string CsvErrorLog::text(int id) const {
     if (id == 0 || !texts_) return {};
@@ -21,28 +23,62 @@ std::string CsvErrorLog::text(int id) const {
     return platform::encodeToCodePage(value.toStdU16String(), codePage_, platform::Unmappable::Substitute).bytes;
 }
 
+std::string CsvErrorLog::text(StringId id, std::initializer_list<std::size_t> numbers) const {
+    if (!texts_) return {};
+    QString value = texts_(id);
+    int place = 1;
+    for (std::size_t number : numbers) {
+        value.replace(QLatin1Char('%') + QString::number(place++), QString::number(number));
+    }
+    return platform::encodeToCodePage(value.toStdU16String(), codePage_, platform::Unmappable::Substitute).bytes;
+}
+
+std::string CsvErrorLog::columnLabel(const CodedColumn& coded) const {
+    if (coded.fileColumn == 0) return coded.column;
+    return text(StringId::LogColumnNumber, {coded.fileColumn});
+}
+
 void CsvErrorLog::addRow(std::size_t lineNumber, std::string_view rowText, const std::vector<CodedColumn>& codes) {
     if (codes.empty()) return;
-    if (rows_ > 0) bytes_ += "\r\n";
-    ++rows_;
-    bytes_ += "<" + std::to_string(lineNumber) + text(StringId::LogRowHeading) + "\r\n";
-    std::string_view shown = platform::cutToByteLimit(rowText, kMaxLoggedRowBytes, codePage_);
-    std::size_t start = bytes_.size();
-    bytes_.append(shown);
-    for (std::size_t i = start; i < bytes_.size(); ++i) {
-        // A quoted field's line ends stay inside the record's one line.
-        if (bytes_[i] == '\0' || bytes_[i] == '\r' || bytes_[i] == '\n') bytes_[i] = ' ';
+    const bool refused =
+        std::any_of(codes.begin(), codes.end(), [](const CodedColumn& coded) { return coded.code > kRefuse; });
+    if (rowsLeftOut() > 0 || finished_) {
+        ++(refused ? refusedLeftOut_ : adjustedLeftOut_);
+        return;
     }
-    if (shown.size() < rowText.size()) bytes_ += text(StringId::LogRowTruncated);
-    bytes_ += "\r\n";
+    std::string record;
+    if (rows_ > 0) record += "\r\n";
+    record += "<" + std::to_string(lineNumber) + text(StringId::LogRowHeading) + "\r\n";
+    std::string_view shown = platform::cutToByteLimit(rowText, kMaxLoggedRowBytes, codePage_);
+    std::size_t start = record.size();
+    record.append(shown);
+    for (std::size_t i = start; i < record.size(); ++i) {
+        // A quoted field's line ends stay inside the record's one line.
+        if (record[i] == '\0' || record[i] == '\r' || record[i] == '\n') record[i] = ' ';
+    }
+    if (shown.size() < rowText.size()) record += text(StringId::LogRowTruncated);
+    record += "\r\n";
     std::size_t written = 0;
     for (const CodedColumn& coded : codes) {
         if (written++ == kMaxLoggedCodes) break;
-        bytes_ += text(coded.code > kRefuse ? StringId::LogErrorPrefix : StringId::LogWarningPrefix);
-        bytes_ += "[" + coded.column + "]";
-        bytes_ += text(messageIdForCode(coded.code));
-        bytes_ += "\r\n";
+        record += text(coded.code > kRefuse ? StringId::LogErrorPrefix : StringId::LogWarningPrefix);
+        record += "[" + columnLabel(coded) + "]";
+        record += text(messageIdForCode(coded.code));
+        record += "\r\n";
     }
+    if (bytes_.size() + record.size() > maxBytes_) {
+        ++(refused ? refusedLeftOut_ : adjustedLeftOut_);
+        return;
+    }
+    bytes_ += record;
+    ++rows_;
+}
+
+void CsvErrorLog::finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (rowsLeftOut() == 0) return;
+    bytes_ += "\r\n" + text(StringId::LogRowsLeftOut, {refusedLeftOut_, adjustedLeftOut_}) + "\r\n";
 }
 
 std::string csvLogFolder() {

@@ -1,4 +1,7 @@
 // The "G" rows of a phonebook CSV: a group's id, name, reading and members.
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -31,12 +34,21 @@ CheckedGroupRow CsvRowCheck::groupRow(const CsvRow& row) {
         }
         return value;
     };
+    if (std::optional<std::size_t> bad = firstNonTextField(row)) {
+        constexpr std::string_view kNames[] = {"FPBGID", "FPBGCN", "FPBGNICKNAME", "FPBGMEMCOUNT", "FPBGMEMID"};
+        add(kNames[std::min(*bad, std::size(kNames) - 1)], kRefuse + kCodeInvalidCharacters);
+        return group;
+    }
     if (row.unterminatedQuote) add("FPBGID", kRefuse + kCodeInvalidCharacters);
 
+    // A group is made only from a row that is plainly one: anything else that
+    // begins with "G" would become a group of junk.
     long number = idNumberOf(row.fields.empty() ? std::string_view() : std::string_view(row.fields[0]), 'G');
     if (number < 0) {
-        add("FPBGID", kCodeInvalidCharacters);
+        add("FPBGID", kRefuse + kCodeInvalidCharacters);
     } else if (number < 1 || number > 10000 || !usedGroupIds_.insert(static_cast<int>(number)).second) {
+        // A well-formed number that is out of range or repeated names no one:
+        // groups are never members, so the group is still made.
         add("FPBGID", kCodeNumberOutOfRangeOrUsed);
     } else {
         group.idNumber = static_cast<int>(number);
@@ -62,7 +74,7 @@ CheckedGroupRow CsvRowCheck::groupRow(const CsvRow& row) {
     setField(group.record.name, name);
     setField(group.record.reading, reading);
     const std::string& count = row.fields[3];
-    if (!count.empty() && numberOf(count) < 0) add("FPBGMEMCOUNT", kCodeNotANumber);
+    if (!count.empty() && numberOf(count) < 0) add("FPBGMEMCOUNT", kRefuse + kCodeNotANumber);
 
     std::unordered_set<int> seen;
     bool malformed = false;
@@ -75,7 +87,7 @@ CheckedGroupRow CsvRowCheck::groupRow(const CsvRow& row) {
         }
         if (seen.insert(static_cast<int>(member)).second) group.memberNumbers.push_back(static_cast<int>(member));
     }
-    if (malformed) add("FPBGMEMID", kCodeInvalidId);
+    if (malformed) add("FPBGMEMID", kRefuse + kCodeInvalidId);
     return group;
 }
 

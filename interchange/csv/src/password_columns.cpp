@@ -8,7 +8,7 @@ namespace zentorix::interchange::csv {
 
 void CsvRowCheck::applyPassword(const CsvColumnRule& rule, std::string value, RowState& state) {
     if (value.size() > static_cast<std::size_t>(rule.maxLength)) {
-        state.add(rule.name, kCodeTooLong);
+        state.add(rule, kCodeTooLong);
         return;
     }
     std::string stored;
@@ -16,7 +16,7 @@ void CsvRowCheck::applyPassword(const CsvColumnRule& rule, std::string value, Ro
     switch (settings_.passwords) {
         case PasswordForm::Sealed:
             if (!isBase64Text(value)) {
-                state.add(rule.name, kCodeInvalidCharacters);
+                state.add(rule, kCodeInvalidCharacters);
                 return;
             }
             stored = std::move(value);
@@ -26,7 +26,7 @@ void CsvRowCheck::applyPassword(const CsvColumnRule& rule, std::string value, Ro
             if (settings_.sealWith == nullptr) {
                 // Kept as the file gives it, obfuscated.
                 if (!isBase64Text(value)) {
-                    state.add(rule.name, kCodeInvalidCharacters);
+                    state.add(rule, kCodeInvalidCharacters);
                     return;
                 }
                 stored = std::move(value);
@@ -40,24 +40,29 @@ void CsvRowCheck::applyPassword(const CsvColumnRule& rule, std::string value, Ro
             } else if (plainPasswordValid(rule.fieldCode, value)) {
                 stored = std::move(value);
             } else {
-                state.add(rule.name, kRefuse + kCodePasswordUndecodable);
+                state.add(rule, kRefuse + kCodePasswordUndecodable);
                 return;
             }
             break;
         }
-        case PasswordForm::Plain:
-            if (!plainPasswordValid(rule.fieldCode, value)) {
-                state.add(rule.name, kCodeInvalidCharacters);
+        case PasswordForm::Plain: {
+            // A mapped file's passwords get the checks of their columns; what
+            // the record can hold once sealed is settled below.
+            int code = 0;
+            std::optional<std::string> checked = plainPasswordByColumnRule(rule, value, code);
+            if (!checked) {
+                if (code != 0) state.add(rule, code);
                 return;
             }
-            stored = std::move(value);
+            stored = std::move(*checked);
             break;
+        }
     }
     if (plain && settings_.sealWith != nullptr) {
         SealedValue sealed = SealValue(stored, *settings_.sealWith);
         if (sealed.status != SealStatus::Success || sealed.text.empty()) {
             // Never stored in the clear: without a seal the value is left out.
-            state.add(rule.name, kCodePasswordUndecodable);
+            state.add(rule, kCodePasswordUndecodable);
             return;
         }
         stored = std::move(sealed.text);
@@ -65,13 +70,13 @@ void CsvRowCheck::applyPassword(const CsvColumnRule& rule, std::string value, Ro
     KojinRecord& record = state.row.record;
     if (rule.fieldCode == kFieldPCode) {
         if (stored.size() >= sizeof record.pCode) {
-            state.add(rule.name, kCodeTooLong);
+            state.add(rule, kCodeTooLong);
             return;
         }
         setField(record.pCode, stored);
     } else {
         if (stored.size() >= sizeof record.boxPassword) {
-            state.add(rule.name, kCodeTooLong);
+            state.add(rule, kCodeTooLong);
             return;
         }
         setField(record.boxPassword, stored);

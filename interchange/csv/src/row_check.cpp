@@ -104,7 +104,7 @@ std::string CsvRowCheck::toCodePage(std::string_view value, const CsvColumnRule&
             }
         }
     }
-    if (changed && text) state.add(rule.name, kCodeInvalidCharacters);
+    if (changed && text) state.add(rule, kCodeInvalidCharacters);
     return bytes;
 }
 
@@ -117,9 +117,11 @@ void CsvRowCheck::applyColumn(const CsvColumnRule& rule, std::string_view raw, R
     if (value.empty()) {
         // Which of fax number and IP fax address is required depends on the
         // address type; that is settled when the row is complete.
-        if (required && !addressColumn) state.add(rule.name, kRefuse + kCodeRequiredValueMissing);
+        if (required && !addressColumn) state.add(rule, kRefuse + kCodeRequiredValueMissing);
         return;
     }
+    if (rule.fieldCode == kFieldFaxNumber) state.faxGiven = true;
+    if (rule.fieldCode == kFieldIpFax) state.ipFaxGiven = true;
     if (rule.fieldCode == kFieldFaxNumber && rule.checkKind == kCheckFaxWithLineType) {
         applyFax(rule, std::move(value), state);
         return;
@@ -130,12 +132,12 @@ void CsvRowCheck::applyColumn(const CsvColumnRule& rule, std::string_view raw, R
     }
     if (value.size() > static_cast<std::size_t>(rule.maxLength)) {
         if (rule.tooLong == kTooLongRefuse) {
-            state.add(rule.name, kRefuse + kCodeTooLong);
+            state.add(rule, kRefuse + kCodeTooLong);
             return;
         }
-        state.add(rule.name, kCodeTooLong);
+        state.add(rule, kCodeTooLong);
         if (rule.tooLong == kTooLongDrop) {
-            if (required) state.add(rule.name, kRefuse + kCodeRequiredValueMissing);
+            if (required) state.add(rule, kRefuse + kCodeRequiredValueMissing);
             return;
         }
         value =
@@ -144,7 +146,7 @@ void CsvRowCheck::applyColumn(const CsvColumnRule& rule, std::string_view raw, R
 
     KojinRecord& record = state.row.record;
     // A dropped value of a required column leaves the row without it.
-    auto drop = [&](int code) { state.add(rule.name, required ? kRefuse + code : code); };
+    auto drop = [&](int code) { state.add(rule, required ? kRefuse + code : code); };
 
     switch (rule.checkKind) {
         case kCheckDial: {
@@ -155,12 +157,12 @@ void CsvRowCheck::applyColumn(const CsvColumnRule& rule, std::string_view raw, R
                     replaced = true;
                 }
             }
-            if (replaced) state.add(rule.name, kCodeInvalidCharacters);
+            if (replaced) state.add(rule, kCodeInvalidCharacters);
             break;
         }
         case kCheckPrintableAscii:
             if (!allOf(value, [](char c) { return c >= 0x20 && c <= 0x7E; })) {
-                state.add(rule.name, kRefuse + kCodeInvalidCharacters);
+                state.add(rule, kRefuse + kCodeInvalidCharacters);
                 return;
             }
             break;
@@ -168,7 +170,7 @@ void CsvRowCheck::applyColumn(const CsvColumnRule& rule, std::string_view raw, R
             if (!allOf(value, [](char c) { return isDigit(c) || c == ' '; })) return drop(kCodeInvalidCharacters);
             value = withoutSpaces(value);
             if (value.empty()) {
-                if (required) state.add(rule.name, kRefuse + kCodeRequiredValueMissing);
+                if (required) state.add(rule, kRefuse + kCodeRequiredValueMissing);
                 return;
             }
             long number = numberOf(value);
@@ -185,7 +187,7 @@ void CsvRowCheck::applyColumn(const CsvColumnRule& rule, std::string_view raw, R
         }
         case kCheckRelayNumber:
             if (state.relayNumbers == kMaxRelayNumbers) {
-                state.add(rule.name, kCodeTooManyRelayNumbers);
+                state.add(rule, kCodeTooManyRelayNumbers);
                 state.relayStopped = true;
                 return;
             }
@@ -200,7 +202,7 @@ void CsvRowCheck::applyColumn(const CsvColumnRule& rule, std::string_view raw, R
                     auto b = static_cast<unsigned char>(c);
                     return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF);
                 })) {
-                state.add(rule.name, kRefuse + kCodeInvalidCharacters);
+                state.add(rule, kRefuse + kCodeInvalidCharacters);
                 return;
             }
             break;
@@ -259,16 +261,16 @@ void CsvRowCheck::applyFax(const CsvColumnRule& rule, std::string value, RowStat
             }
         }
         if (!known) {
-            state.add(rule.name, kRefuse + kCodeInvalidCharacters);
+            state.add(rule, kRefuse + kCodeInvalidCharacters);
             return;
         }
     }
     if (rest.size() > static_cast<std::size_t>(rule.maxLength)) {
-        state.add(rule.name, kRefuse + kCodeTooLong);
+        state.add(rule, kRefuse + kCodeTooLong);
         return;
     }
     if (!allOf(rest, isDialCharacter)) {
-        state.add(rule.name, kRefuse + kCodeInvalidCharacters);
+        state.add(rule, kRefuse + kCodeInvalidCharacters);
         return;
     }
     state.fax = std::string(rest);
@@ -277,17 +279,22 @@ void CsvRowCheck::applyFax(const CsvColumnRule& rule, std::string value, RowStat
 void CsvRowCheck::finishRow(RowState& state, bool hasAddressTypeColumn) {
     KojinRecord& record = state.row.record;
     if (!hasAddressTypeColumn && !state.hasAddressType) {
-        record.addressType = state.fax.empty() && !state.ipFax.empty() ? 1 : 0;
+        record.addressType = !state.faxGiven && state.ipFaxGiven ? 1 : 0;
     }
     // A refused column leaves its value empty; it has been logged already.
     const bool refused = state.row.refused();
-    if (!state.fax.empty() && !state.ipFax.empty()) {
-        state.add("FPBIPFAX", kRefuse + kCodeFaxAndIpFax);
-    } else if (record.addressType == 1) {
-        if (state.ipFax.empty() && !refused) state.add("FPBIPFAX", kRefuse + kCodeRequiredValueMissing);
+    // Both columns filled: the address type says which one the entry is, and
+    // the other value is left out with a note. The row itself is refused for
+    // that only when it turns out to repeat an existing entry.
+    state.row.bothAddresses = state.faxGiven && state.ipFaxGiven;
+    if (record.addressType == 1) {
+        if (state.faxGiven) state.add("FPBFAX", kCodeFaxAndIpFax);
+        if (!state.ipFaxGiven && !refused) state.add("FPBIPFAX", kRefuse + kCodeRequiredValueMissing);
         setField(record.faxNumber, state.ipFax);
     } else {
-        if (state.fax.empty() && !refused) state.add("FPBFAX", kRefuse + kCodeRequiredValueMissing);
+        if (state.ipFaxGiven) state.add("FPBIPFAX", kCodeFaxAndIpFax);
+        // A line-type word alone is a value: the entry has that line type and no number.
+        if (!state.faxGiven && !refused) state.add("FPBFAX", kRefuse + kCodeRequiredValueMissing);
         setField(record.faxNumber, state.fax);
     }
     if (record.name[0] == '\0' && !state.row.refused()) {
@@ -303,20 +310,34 @@ void CsvRowCheck::finishRow(RowState& state, bool hasAddressTypeColumn) {
     record.favourite = 0;
 }
 
+std::optional<std::size_t> CsvRowCheck::firstNonTextField(const CsvRow& row) const {
+    for (std::size_t i = 0; i < row.fields.size(); ++i) {
+        const std::string& field = row.fields[i];
+        if (!(settings_.utf8 ? platform::isUtf8Text(field) : platform::isCodePageText(field, settings_.codePage))) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
 CheckedRow CsvRowCheck::phonebookRow(const CsvRow& row) {
     RowState state;
     std::span<const CsvColumnRule> rules = phonebookColumnRules();
+    if (std::optional<std::size_t> bad = firstNonTextField(row)) {
+        state.add(rules[std::min(*bad, rules.size() - 1)], kRefuse + kCodeInvalidCharacters);
+        return std::move(state.row);
+    }
     if (row.unterminatedQuote) state.add("FPBID", kRefuse + kCodeInvalidCharacters);
 
     const std::string& id = row.fields.empty() ? std::string() : row.fields[0];
     if (!id.empty()) {
         long number = idNumberOf(id, 'K');
         if (id.size() > static_cast<std::size_t>(rules[0].maxLength)) {
-            state.add(rules[0].name, kCodeTooLong);
+            state.add(rules[0], kCodeTooLong);
         } else if (number < 0) {
-            state.add(rules[0].name, kCodeInvalidCharacters);
+            state.add(rules[0], kCodeInvalidCharacters);
         } else if (number < 1 || number > TL_MAX_INDIVIDUALS || !usedIds_.insert(static_cast<int>(number)).second) {
-            state.add(rules[0].name, kCodeNumberOutOfRangeOrUsed);
+            state.add(rules[0], kCodeNumberOutOfRangeOrUsed);
         } else {
             state.row.idNumber = static_cast<int>(number);
         }
@@ -327,7 +348,7 @@ CheckedRow CsvRowCheck::phonebookRow(const CsvRow& row) {
         if (state.relayStopped) break;
     }
     if (row.fields.size() < kPhonebookFixedColumns) {
-        state.add(rules[row.fields.size()].name, kRefuse + kCodeTooFewColumns);
+        state.add(rules[row.fields.size()], kRefuse + kCodeTooFewColumns);
     }
     finishRow(state, true);
     return std::move(state.row);
@@ -336,13 +357,19 @@ CheckedRow CsvRowCheck::phonebookRow(const CsvRow& row) {
 CheckedRow CsvRowCheck::mappedRow(const CsvRow& row, std::span<const std::uint16_t> fieldCodes) {
     RowState state;
     bool hasAddressType = false;
+    if (std::optional<std::size_t> bad = firstNonTextField(row)) {
+        const CsvColumnRule* rule = *bad < fieldCodes.size() ? ruleForFieldCode(fieldCodes[*bad]) : nullptr;
+        state.row.codes.push_back(rule != nullptr ? codedColumn(*rule, kRefuse + kCodeInvalidCharacters)
+                                                  : numberedColumn(*bad + 1, kRefuse + kCodeInvalidCharacters));
+        return std::move(state.row);
+    }
     if (row.unterminatedQuote) state.add("FPBCN", kRefuse + kCodeInvalidCharacters);
     for (std::size_t column = 0; column < fieldCodes.size(); ++column) {
         const CsvColumnRule* rule = ruleForFieldCode(fieldCodes[column]);
         if (rule == nullptr) continue;
         if (rule->fieldCode == kFieldAddressType) hasAddressType = true;
         if (column >= row.fields.size()) {
-            state.add(rule->name, kRefuse + kCodeTooFewColumns);
+            state.add(*rule, kRefuse + kCodeTooFewColumns);
             break;
         }
         applyColumn(*rule, row.fields[column], state);

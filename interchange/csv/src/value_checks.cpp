@@ -70,4 +70,31 @@ bool plainPasswordValid(int fieldCode, std::string_view value) {
     return value.size() <= 4 && allOf(value, isDigit);
 }
 
+std::optional<std::string> plainPasswordByColumnRule(const CsvColumnRule& rule, std::string_view value, int& code) {
+    code = 0;
+    if (value.size() > static_cast<std::size_t>(rule.maxLength)) {
+        code = kCodeTooLong;
+        return std::nullopt;
+    }
+    if (rule.checkKind == kCheckDigits) {
+        if (!allOf(value, [](char c) { return isDigit(c) || c == ' '; })) {
+            code = kCodeInvalidCharacters;
+            return std::nullopt;
+        }
+        std::string digits = withoutSpaces(value);
+        if (digits.empty()) return std::nullopt;
+        long number = numberOf(digits);
+        if (number < 0 || !inRange(number, rule)) {
+            code = kCodeOutOfRange;
+            return std::nullopt;
+        }
+        return digits;
+    }
+    if (!allOf(value, isCodeCharacter)) {
+        code = kCodeInvalidCharacters;
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
 }  // namespace zentorix::interchange::csv

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,10 @@ std::uint8_t commModeFromCsv(long value);
 // A plain password as the entry sheet accepts it: P code up to 20 code
 // characters, mailbox password up to 4 digits.
 bool plainPasswordValid(int fieldCode, std::string_view value);
+// A plain password checked by its column's rule: the P code's code characters,
+// the mailbox password's digits and spaces within the range (spaces left out).
+// Nothing when the value is dropped, with the code to log (0: the value was
+// only spaces, which is no password).
+std::optional<std::string> plainPasswordByColumnRule(const CsvColumnRule& rule, std::string_view value, int& code);
 
 }  // namespace zentorix::interchange::csv

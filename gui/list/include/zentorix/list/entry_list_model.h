@@ -54,7 +54,8 @@ public:
     int groupCount() const { return static_cast<int>(rows_.size()) - individuals_; }
     const EntryRow& entryRow(int row) const { return rows_[static_cast<std::size_t>(row)]; }
 
-    // Unstable sort of the rows by a column; descending reverses the order.
+    // Sorts the rows by a column (sort_order.h): descending reverses the
+    // order of the keys, equal keys stay in entry id order.
     void sortByColumn(int column, bool ascending);
     // The first row whose text in the column begins with typed, ignoring
     // case, kana type and width; -1 when none does.

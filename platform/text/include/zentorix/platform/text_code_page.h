@@ -69,6 +69,13 @@ inline DecodedText<std::string> decodeCodePageToUtf8(std::string_view bytes) {
     return decodeCodePageToUtf8(bytes, ansiCodePage());
 }
 
+// Whether the bytes are text: every byte sequence is a character of the code
+// page, and none is a control character other than tab, CR and LF. Binary
+// data or a file in another encoding fails this almost at once.
+bool isCodePageText(std::string_view bytes, int codePage);
+// The same for UTF-8: well formed, no control character but tab, CR and LF.
+bool isUtf8Text(std::string_view bytes);
+
 // The lead-byte test itself is isLeadByte() of code_page.h.
 
 // The longest prefix of at most `limit` bytes that does not end in the middle

@@ -41,9 +41,9 @@ std::u16string mapText(std::u16string_view text, TextMap flags);
 bool equalsIgnoringCaseKanaWidth(std::u16string_view a, std::u16string_view b);
 bool startsWithIgnoringCaseKanaWidth(std::u16string_view text, std::u16string_view prefix);
 bool containsIgnoringCaseKanaWidth(std::u16string_view text, std::u16string_view needle);
-// Order of the Japanese collation on the texts mapped with kSortMapping:
-// <0, 0 or >0, the same order as their listSortKey (text_sort.h), so long
-// lists can sort by precomputed keys instead.
+// Order of the Japanese collation on the texts mapped with kSortMapping, as
+// the dialog lists compare: <0, 0 or >0, the same order as their listSortKey
+// (text_sort.h), so long lists can sort by precomputed keys instead.
 int compareIgnoringCaseKanaWidth(std::u16string_view a, std::u16string_view b);
 
 // For callers that match many rows against one typed text: map each row once

@@ -12,8 +12,17 @@ namespace zentorix::platform {
 // A binary collation key; compare with <, ==, or memcmp (bytes are unsigned).
 using SortKey = std::string;
 
-// Key of a list cell: lower case, katakana and full width, then the Japanese
-// collation. Texts that differ only in case, kana type or width get one key.
+// Key of a list cell in the order of the code page: the text mapped to lower
+// case, katakana and full width, as code-page bytes. Texts that differ only in
+// case, kana type or width get one key; otherwise the order is the order of
+// the code page's character codes, which users of these phonebooks know from
+// other programs (カウ before ガイ, as カ comes before ガ). When the code page
+// cannot hold the mapped text, the text mapped to lower case alone is used.
+SortKey codePageSortKey(std::u16string_view text, int codePage);
+
+// Key of a cell in the Japanese collation (lower case, katakana and full
+// width first): the order of compareIgnoringCaseKanaWidth. Texts that differ
+// only in case, kana type or width get one key.
 SortKey listSortKey(std::u16string_view text);
 
 // The Japanese collation key of the text as it is.

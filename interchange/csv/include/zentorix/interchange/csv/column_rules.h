@@ -64,6 +64,8 @@ struct CsvColumnRule {
     int fieldCode = kFieldId;
     int tooLong = kTooLongDrop;
     std::string_view name;  // the column's name in the error log
+    // Columns without a name are named by their place in the file, from 1.
+    std::size_t fileColumn = 0;
 };
 
 // The 19 rules of the phonebook CSV's individual rows, in column order; the

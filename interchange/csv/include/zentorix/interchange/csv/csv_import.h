@@ -37,6 +37,7 @@ struct CsvImportOptions {
     std::function<std::uint16_t()> takeDeletedId;
     std::function<void(std::uint16_t id)> entryAdded;
     std::function<void(std::size_t done, std::size_t total)> progress;
+    std::size_t maxLogBytes = kMaxLogBytes;
 };
 
 enum class CsvImportStatus {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,26 +18,38 @@ namespace zentorix::interchange::csv {
 
 inline constexpr std::size_t kMaxLoggedRowBytes = 600;
 inline constexpr std::size_t kMaxLoggedCodes = 19;
+// A file of junk would otherwise give a log many times its size: past this
+// the log lists no more rows, only how many were left out.
+inline constexpr std::size_t kMaxLogBytes = 10u * 1024u * 1024u;
 inline constexpr char kLogFolderName[] = "Dialvane Tool";
 
 class CsvErrorLog {
 public:
-    CsvErrorLog(TextLookup texts, int codePage);
+    CsvErrorLog(TextLookup texts, int codePage, std::size_t maxBytes = kMaxLogBytes);
 
     // rowText is in the code page already.
     void addRow(std::size_t lineNumber, std::string_view rowText, const std::vector<CodedColumn>& codes);
+    // Ends the log: when rows were left out, a last line counts them.
+    void finish();
 
     const std::string& bytes() const { return bytes_; }
     std::size_t rowCount() const { return rows_; }
+    std::size_t rowsLeftOut() const { return refusedLeftOut_ + adjustedLeftOut_; }
 
 private:
     std::string text(int id) const;
     std::string text(StringId id) const { return text(toInt(id)); }
+    std::string text(StringId id, std::initializer_list<std::size_t> numbers) const;
+    std::string columnLabel(const CodedColumn& coded) const;
 
     TextLookup texts_;
     int codePage_;
+    std::size_t maxBytes_;
     std::string bytes_;
     std::size_t rows_ = 0;
+    std::size_t refusedLeftOut_ = 0;
+    std::size_t adjustedLeftOut_ = 0;
+    bool finished_ = false;
 };
 
 // The log folder inside the private temporary folder, created when missing;

@@ -5,6 +5,7 @@
 // as a code for the error log.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_set>
@@ -18,10 +19,20 @@
 namespace zentorix::interchange::csv {
 
 struct CodedColumn {
-    std::string column;
+    std::string column;  // the column's name, as the file's header line gives it
     int code = 0;
+    // A column that has no name of its own (the device CSV's) is known by its
+    // place in the file, from 1; the log words it in the user's language.
+    std::size_t fileColumn = 0;
     friend bool operator==(const CodedColumn&, const CodedColumn&) = default;
 };
+
+inline CodedColumn codedColumn(const CsvColumnRule& rule, int code) {
+    return {std::string(rule.name), code, rule.fileColumn};
+}
+inline CodedColumn numberedColumn(std::size_t fileColumn, int code) {
+    return {{}, code, fileColumn};
+}
 
 // How a file carries the two password columns.
 enum class PasswordForm {
@@ -46,6 +57,9 @@ struct CheckedRow {
     KojinRecord record{};
     int idNumber = 0;  // the row's "K" number; 0 when it has none or it was dropped
     std::vector<CodedColumn> codes;
+    // The row filled both the fax number and the IP fax column; the address
+    // type chose one of them.
+    bool bothAddresses = false;
 
     bool refused() const;
 };
@@ -72,6 +86,11 @@ public:
 
     const RowCheckSettings& settings() const { return settings_; }
 
+    // The first field that is not text (in the code page, or in UTF-8 for a
+    // file that began with a byte-order mark); nothing when all are. Such a
+    // line is refused whole: it is binary data or in another encoding.
+    std::optional<std::size_t> firstNonTextField(const CsvRow& row) const;
+
     // Shared with the device address-book CSV, whose compound columns end in
     // ordinary phonebook rules.
     struct RowState;
@@ -92,12 +111,15 @@ struct CsvRowCheck::RowState {
     CheckedRow row;
     std::string fax;
     std::string ipFax;
+    bool faxGiven = false;  // the columns held a value, whether or not it was kept
+    bool ipFaxGiven = false;
     bool hasLineType = false;
     bool hasAddressType = false;
     std::size_t relayNumbers = 0;
     bool relayStopped = false;
 
     void add(std::string_view column, int code) { row.codes.push_back({std::string(column), code}); }
+    void add(const CsvColumnRule& rule, int code) { row.codes.push_back(codedColumn(rule, code)); }
 };
 
 // The line-type words that may begin a fax number: the English ones and their
