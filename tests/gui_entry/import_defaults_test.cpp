@@ -120,7 +120,7 @@ private slots:
 
 private:
     QString makeBook() {
-        StoreLibrary library;
+        core::StoreLibrary library;
         if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
         QString path = home_.filePath("book.kdt2");
         QFile::remove(path);
