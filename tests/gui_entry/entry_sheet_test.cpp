@@ -244,6 +244,7 @@ private slots:
                 sheet->lineTypeCombo()->setCurrentIndex(1);
                 sheet->tabs()->setCurrentIndex(1);
                 sheet->secureRadio()->click();
+                sheet->commModeCombo()->setCurrentIndex(2);  // G3, value 2
                 sheet->boxIdEdit()->setText("5");
                 sheet->activateWindow();
                 sheet->boxPasswordEdit()->setFocus();
@@ -285,6 +286,7 @@ private slots:
             QVERIFY(sheet->secureRadio()->isChecked());
             QCOMPARE(sheet->boxIdEdit()->text(), QString("5"));
             QCOMPARE(sheet->boxPasswordEdit()->text(), QString("4343"));
+            QCOMPARE(sheet->commModeCombo()->currentData().toInt(), 2);
             sheet->accept();
             QVERIFY(!sheet->isVisible());
         });
@@ -294,6 +296,7 @@ private slots:
         QCOMPARE(QByteArray(created.faxNumber), QByteArray("06-1234-5678"));
         QCOMPARE(int(created.lineType), 1);
         QCOMPARE(int(created.detailKind), 1);
+        QCOMPARE(int(created.commMode), 2);  // the default mode reaches a new entry too
         QCOMPARE(QByteArray(created.boxId), QByteArray("5"));
         QCOMPARE(interchange::SealedPlainLength(created.boxPassword), 4);
 
