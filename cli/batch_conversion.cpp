@@ -16,7 +16,8 @@ int runBatchConversion(const core::CommandLine& line) {
     if (!session.prepare(settings::ScreenSize{1280, 800})) return 1;
     interchange::csv::CsvCommandContext context{
         session.store(), prompt, [&session](int id) { return session.texts().text(id); }, platform::ansiCodePage()};
-    return interchange::csv::convertCsvToPhonebook(context, session.versionWord(), line.batchInput, line.batchOutput);
+    return interchange::csv::convertCsvToPhonebook(context, session.versionWord(), line.batchInput, line.batchOutput,
+                                                   session.settings().importedFaxLineType());
 }
 
 }  // namespace zentorix::cli

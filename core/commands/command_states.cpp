@@ -57,6 +57,8 @@ CommandState commandState(int commandId, const CommandContext& context) {
             return {true, false};
         case CommandId::FileReferToCsvLog:
         case CommandId::FileCsvImportFields:
+        case CommandId::FileIndividualEntryDefaults:
+        case CommandId::FileImportDefaults:
         case CommandId::EditFind:
         case CommandId::ViewShowFields:
             return {true, false};

@@ -62,11 +62,15 @@ IndividualEntrySheet::IndividualEntrySheet(EntrySheetSetup setup, const TextLook
     tabs_->addTab(buildBasicPage(), texts_(StringId::IndividualSheetGeneralTab));
     tabs_->addTab(buildDetailPage(), texts_(StringId::IndividualSheetDetailTab));
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     buttons->button(QDialogButtonBox::Ok)->setText(texts_(StringId::OkButton));
     buttons->button(QDialogButtonBox::Cancel)->setText(texts_(StringId::CancelButton));
+    buttons->button(QDialogButtonBox::Help)->setText(texts_(StringId::HelpButton));
     connect(buttons, &QDialogButtonBox::accepted, this, &IndividualEntrySheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &IndividualEntrySheet::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { emit helpRequested(helpContext()); });
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
@@ -81,7 +85,13 @@ IndividualEntrySheet::IndividualEntrySheet(EntrySheetSetup setup, const TextLook
     });
     connect(name_, &QLineEdit::textChanged, this, [this] { updateTitle(); });
     updateTitle();
-    name_->setFocus();
+    (setup_.mode == EntrySheetMode::Defaults ? static_cast<QWidget*>(addressKind_) : name_)->setFocus();
+}
+
+int IndividualEntrySheet::helpContext() const {
+    const bool detail = tabs_->currentIndex() == 1;
+    if (setup_.mode == EntrySheetMode::Defaults) return detail ? kDefaultsDetailHelpContext : kDefaultsBasicHelpContext;
+    return detail ? kDetailHelpContext : kBasicHelpContext;
 }
 
 QWidget* IndividualEntrySheet::buildBasicPage() {
@@ -114,18 +124,23 @@ QWidget* IndividualEntrySheet::buildBasicPage() {
     faxRow->addWidget(new QLabel(texts_(StringId::LineTypeLabel)));
     faxRow->addWidget(lineType_);
 
-    form->addRow(texts_(StringId::DateOfEntryCaption), date_);
-    form->addRow(texts_(StringId::NameLabel), name_);
-    form->addRow(texts_(StringId::NicknameLabel), reading_);
+    dateCaption_ = new QLabel(texts_(StringId::DateOfEntryCaption));
+    nameLabel_ = new QLabel(texts_(StringId::NameLabel));
+    readingLabel_ = new QLabel(texts_(StringId::NicknameLabel));
+    speedDialLabel_ = new QLabel(texts_(StringId::AddressNumberLabel));
+    favouritesLabel_ = new QLabel(texts_(StringId::FavouritesLabel));
+    form->addRow(dateCaption_, date_);
+    form->addRow(nameLabel_, name_);
+    form->addRow(readingLabel_, reading_);
     form->addRow(texts_(StringId::AddressTypeLabel), addressKind_);
     form->addRow(texts_(StringId::FaxNumberLabel), faxRow);
-    form->addRow(texts_(StringId::AddressNumberLabel), speedDial_);
+    form->addRow(speedDialLabel_, speedDial_);
     form->addRow(texts_(StringId::Company1Label), company1_);
     form->addRow(texts_(StringId::Company2Label), company2_);
     form->addRow(texts_(StringId::VoiceNumberLabel), tel_);
     form->addRow(texts_(StringId::EmailLabel), email_);
     form->addRow(texts_(StringId::MemoLabel), memo_);
-    form->addRow(texts_(StringId::FavouritesLabel), favourites_);
+    form->addRow(favouritesLabel_, favourites_);
 
     // Top to bottom, the line type right after its fax number.
     QWidget::setTabOrder(name_, reading_);
@@ -237,13 +252,16 @@ QWidget* IndividualEntrySheet::buildDetailPage() {
 }
 
 void IndividualEntrySheet::fillBasicPage() {
-    const bool isNew = setup_.mode == EntrySheetMode::New;
-    if (isNew) {
+    const EntrySheetMode mode = setup_.mode;
+    if (mode == EntrySheetMode::New || mode == EntrySheetMode::Paste) {
+        // A new entry, pasted or not, is dated today.
         QDate today = QDateTime::currentDateTimeUtc().date();
         date_->setText(QString::asprintf("%04d/%02d/%02d", today.year(), today.month(), today.day()));
-    } else {
+    } else if (mode == EntrySheetMode::Open) {
         date_->setText(
             QString::asprintf("%04d/%02d/%02d", record_.regYear, record_.regMonthDay >> 8, record_.regMonthDay & 0xFF));
+    }
+    if (mode == EntrySheetMode::Open || mode == EntrySheetMode::Paste) {
         name_->setText(fromRecord(record_.name));
         reading_->setText(fromRecord(record_.reading));
         fax_->setText(fromRecord(record_.faxNumber));
@@ -251,10 +269,12 @@ void IndividualEntrySheet::fillBasicPage() {
         tel_->setText(fromRecord(record_.telNumber));
         email_->setText(fromRecord(record_.email));
         memo_->setText(fromRecord(record_.memo));
+        auto [company1, company2] = splitCompany(recordBytes(record_.affiliation));
+        company1_->setText(fromBytes(company1));
+        company2_->setText(fromBytes(company2));
+    } else {
+        applyBasicDefaults();
     }
-    auto [company1, company2] = splitCompany(recordBytes(record_.affiliation));
-    company1_->setText(fromBytes(company1));
-    company2_->setText(fromBytes(company2));
 
     favourites_->addItem(texts_(StringId::NoFavouritesList), 0);
     for (std::size_t list = 0; list < setup_.favouriteNames.size(); ++list) {
@@ -262,7 +282,7 @@ void IndividualEntrySheet::fillBasicPage() {
             favourites_->addItem(fromBytes(setup_.favouriteNames[list]), int(list + 1));
     }
     favourites_->setEnabled(favourites_->count() > 1);
-    int favourite = isNew ? 0 : favourites_->findData(int(record_.favourite));
+    int favourite = startsFromDefaults() ? 0 : favourites_->findData(int(record_.favourite));
     favourites_->setCurrentIndex(std::max(favourite, 0));
 
     {
@@ -276,13 +296,20 @@ void IndividualEntrySheet::fillBasicPage() {
 
     lineType_->addItem(texts_(StringId::LineTypeOutsideLine), 0);
     lineType_->addItem(texts_(StringId::LineTypeExtension), 1);
-    if (!isNew && record_.lineType == 2) lineType_->addItem(texts_(StringId::NoneValue), 2);
+    if (mode != EntrySheetMode::New && record_.lineType == 2) lineType_->addItem(texts_(StringId::NoneValue), 2);
     lineType_->setCurrentIndex(std::min<int>(record_.lineType, lineType_->count() - 1));
     if (currentKind_ == 1) {
         lineType_->setCurrentIndex(0);
         lineType_->setEnabled(false);
     }
 
+    if (mode == EntrySheetMode::Defaults) {
+        // Defaults hold no name, reading, date, number, list or groups.
+        for (QWidget* widget : std::initializer_list<QWidget*>{dateCaption_, date_, nameLabel_, name_, readingLabel_,
+                                                                reading_, speedDialLabel_, speedDial_,
+                                                                favouritesLabel_, favourites_})
+            widget->setEnabled(false);
+    }
     if (setup_.oldFormat) {
         for (QLineEdit* edit : {name_, reading_, fax_, company1_, company2_, tel_, email_, memo_})
             edit->setReadOnly(true);
@@ -292,9 +319,24 @@ void IndividualEntrySheet::fillBasicPage() {
     }
 }
 
+void IndividualEntrySheet::applyBasicDefaults() {
+    const settings::EntryDefaults& defaults = setup_.defaults;
+    fax_->setText(fromBytes(defaults.faxNumber));
+    tel_->setText(fromBytes(defaults.telNumber));
+    email_->setText(fromBytes(defaults.email));
+    memo_->setText(fromBytes(defaults.memo));
+    auto [company1, company2] = splitCompany(defaults.affiliation);
+    company1_->setText(fromBytes(company1));
+    company2_->setText(fromBytes(company2));
+    record_.lineType = static_cast<uint8_t>(defaults.lineType);
+    record_.addressType = static_cast<uint8_t>(defaults.addressType == 1 ? 1 : 0);
+}
+
 void IndividualEntrySheet::fillDetailPage() {
     relayOutput_->setCurrentIndex(0);
-    if (setup_.mode != EntrySheetMode::New) {
+    if (startsFromDefaults()) {
+        applyDetailDefaults();
+    } else {
         fCode_->setText(fromRecord(record_.fCode));
         if (record_.pCode[0] != '\0') pCode_->setText(QString::fromLatin1(kPCodeMask));
         relayOutput_->setCurrentIndex(record_.relayPrint == 1 ? 1 : 0);
@@ -302,10 +344,10 @@ void IndividualEntrySheet::fillDetailPage() {
         relayNumbers_->setText(fromRecord(record_.broadcastNumbers));
         boxId_->setText(fromRecord(record_.boxId));
         if (record_.boxPassword[0] != '\0') boxPassword_->setText(QString::fromLatin1(kMailboxPasswordMask));
+        QRadioButton* kind = record_.detailKind == 2 ? relay_ : record_.detailKind == 1 ? secure_ : none_;
+        kind->setChecked(true);
+        detailKindChanged(true);
     }
-    QRadioButton* kind = record_.detailKind == 2 ? relay_ : record_.detailKind == 1 ? secure_ : none_;
-    kind->setChecked(true);
-    detailKindChanged(setup_.mode != EntrySheetMode::New);
     fillCommModes();
     if (setup_.oldFormat) {
         for (QLineEdit* edit : {boxId_, boxPassword_, relayId_, relayNumbers_, fCode_, pCode_}) edit->setReadOnly(true);
@@ -314,7 +356,26 @@ void IndividualEntrySheet::fillDetailPage() {
     }
 }
 
+void IndividualEntrySheet::applyDetailDefaults() {
+    const settings::EntryDefaults& defaults = setup_.defaults;
+    boxId_->setText(fromBytes(defaults.boxId));
+    relayId_->setText(fromBytes(defaults.relayId));
+    relayNumbers_->setText(fromBytes(defaults.broadcastNumbers));
+    fCode_->setText(fromBytes(defaults.fCode));
+    // A sealed default stands behind its mask; OK takes it unless replaced.
+    if (!defaults.boxPassword.empty()) boxPassword_->setText(QString::fromLatin1(kMailboxPasswordMask));
+    if (!defaults.pCode.empty()) pCode_->setText(QString::fromLatin1(kPCodeMask));
+    relayOutput_->setCurrentIndex(defaults.relayPrint == 1 ? 1 : 0);
+    QRadioButton* kind = defaults.detailKind == 2 ? relay_ : defaults.detailKind == 1 ? secure_ : none_;
+    kind->setChecked(true);
+    detailKindChanged(false);
+}
+
 void IndividualEntrySheet::updateTitle() {
+    if (setup_.mode == EntrySheetMode::Defaults) {
+        setWindowTitle(texts_(StringId::IndividualDefaultsTitle));
+        return;
+    }
     StringId suffix = setup_.mode == EntrySheetMode::Open ? StringId::IndividualSheetPropertiesSuffix
                                                           : StringId::IndividualSheetNewSuffix;
     setWindowTitle(name_->text() + texts_(suffix));
@@ -338,7 +399,11 @@ void IndividualEntrySheet::addressKindChanged() {
 void IndividualEntrySheet::fillCommModes() {
     // The current value survives a rebuild: the entry's at first, then the
     // one chosen.
-    int value = commMode_->count() > 0 ? commMode_->currentData().toInt() : record_.commMode;
+    // A new entry starts from the default communication mode, as it does
+    // from every other default of this page.
+    int value = commMode_->count() > 0   ? commMode_->currentData().toInt()
+                : startsFromDefaults() ? int(setup_.defaults.commMode)
+                                       : int(record_.commMode);
     QSignalBlocker block(commMode_);
     commMode_->clear();
     commMode_->addItem(texts_(StringId::CommModeAuto), 0);
@@ -540,13 +605,68 @@ bool IndividualEntrySheet::takePassword(PasswordField& field, std::size_t limit,
     return true;
 }
 
+bool IndividualEntrySheet::takeDefaults() {
+    const int kind = addressKind_->currentData().toInt();
+    auto fax = takeText(fax_, StringId::FaxNumberLabel, kind == 1 ? kIpFaxAddressLimit : kFaxNumberLimit);
+    if (!fax) return false;
+    auto company1 = takeText(company1_, StringId::Company1Label, kCompanyLineLimit);
+    if (!company1) return false;
+    auto company2 = takeText(company2_, StringId::Company2Label, kCompanyLineLimit);
+    if (!company2) return false;
+    auto tel = takeText(tel_, StringId::VoiceNumberLabel, kTelNumberLimit);
+    if (!tel) return false;
+    auto email = takeText(email_, StringId::EmailLabel, kEmailLimit);
+    if (!email) return false;
+    auto memo = takeText(memo_, StringId::MemoLabel, kMemoLimit);
+    if (!memo) return false;
+
+    settings::EntryDefaults taken = setup_.defaults;
+    taken.faxNumber = std::move(*fax);
+    taken.affiliation = joinCompany(*company1, *company2);
+    taken.telNumber = std::move(*tel);
+    taken.email = std::move(*email);
+    taken.memo = std::move(*memo);
+    taken.lineType = static_cast<uint16_t>(lineType_->currentData().toInt());
+    taken.addressType = static_cast<uint16_t>(kind);
+    if (detailShown_) {
+        // The detail page's checks and sealing work on a record; the sealed
+        // defaults stand behind the masks.
+        KojinRecord detail{};
+        setRecordText(detail.boxPassword, taken.boxPassword);
+        setRecordText(detail.pCode, taken.pCode);
+        if (!checkDetailPage(detail)) return false;
+        taken.boxId = std::string(recordBytes(detail.boxId));
+        taken.boxPassword = std::string(recordBytes(detail.boxPassword));
+        taken.relayId = std::string(recordBytes(detail.relayId));
+        taken.broadcastNumbers = std::string(recordBytes(detail.broadcastNumbers));
+        taken.fCode = std::string(recordBytes(detail.fCode));
+        taken.pCode = std::string(recordBytes(detail.pCode));
+        taken.commMode = detail.commMode;
+        taken.relayPrint = detail.relayPrint;
+        taken.detailKind = detail.detailKind;
+    }
+    setup_.defaults = std::move(taken);
+    return true;
+}
+
 void IndividualEntrySheet::accept() {
-    KojinRecord edited = record_;
-    if (!checkBasicPage(edited)) return;
-    // A detail page never shown takes no part: the entry keeps its detail
-    // fields as read.
-    if (detailShown_ && !checkDetailPage(edited)) return;
-    record_ = edited;
+    if (setup_.mode == EntrySheetMode::Defaults) {
+        if (!takeDefaults()) return;
+    } else {
+        KojinRecord edited = record_;
+        if (!checkBasicPage(edited)) return;
+        // A detail page never shown takes no part: the entry keeps its detail
+        // fields as read (or none, for a new one).
+        if (detailShown_) {
+            if (setup_.mode == EntrySheetMode::New) {
+                // The sealed default passwords stand behind the masks.
+                setRecordText(edited.boxPassword, setup_.defaults.boxPassword);
+                setRecordText(edited.pCode, setup_.defaults.pCode);
+            }
+            if (!checkDetailPage(edited)) return;
+        }
+        record_ = edited;
+    }
     // Nothing typed stays in a widget once the passwords are sealed.
     for (PasswordField* field : {&boxPasswordField_, &pCodeField_}) {
         if (!field->replace) continue;

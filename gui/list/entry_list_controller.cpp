@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "zentorix/core/entry_id.h"
+
 namespace zentorix::list {
 
 namespace {
@@ -171,9 +173,9 @@ bool EntryListController::canPaste() const {
     switch (clipboard_) {
         case ClipboardKind::Copy:
         case ClipboardKind::CopyFromFavourites:
-            // A copy in the all-entries filter becomes a new entry through the
-            // entry sheet; in the search results nothing happens.
-            return filter_.kind == FilterKind::Favourites;
+            // In the search results nothing happens; a copied group waits for
+            // the group sheet.
+            return filter_.kind == FilterKind::Favourites || pastesAsNewEntry();
         case ClipboardKind::Cut:
         case ClipboardKind::CutFromFavourites:
         case ClipboardKind::CutFromSearchResults: {
@@ -189,8 +191,14 @@ bool EntryListController::canPaste() const {
     return false;
 }
 
+bool EntryListController::pastesAsNewEntry() const {
+    bool isCopy = clipboard_ == ClipboardKind::Copy || clipboard_ == ClipboardKind::CopyFromFavourites;
+    return isCopy && !document_.isOldFormat() && filter_.kind == FilterKind::AllEntries &&
+           core::isIndividualId(clipboardId_);
+}
+
 void EntryListController::paste() {
-    if (!canPaste()) return;
+    if (!canPaste() || pastesAsNewEntry()) return;
     bool isCopy = clipboard_ == ClipboardKind::Copy || clipboard_ == ClipboardKind::CopyFromFavourites;
     if (isCopy) {
         if (document_.moveToFavourites(clipboardId_, filter_.list)) refill();

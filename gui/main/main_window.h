@@ -37,6 +37,14 @@ namespace zentorix::detail {
 class DetailPane;
 }
 
+namespace zentorix::entry {
+enum class EntrySheetMode : uint16_t;
+}
+
+namespace zentorix::settings {
+struct EntryDefaults;
+}
+
 namespace zentorix::gui {
 
 class EditorApplication;
@@ -161,6 +169,14 @@ private:
     void runExchangeCommand(CommandId command);
     // Create New Individual Entry (id 0) and Open Entry of an individual entry.
     void openIndividualEntry(uint16_t id);
+    // The individual entry sheet in any mode: id is the entry opened or the
+    // entry copied (Paste); none for New and Defaults.
+    void runIndividualSheet(entry::EntrySheetMode mode, uint16_t id);
+    // OK of the sheet in Defaults mode: into the settings at once, all or
+    // nothing; a failure is shown.
+    void storeEntryDefaults(const settings::EntryDefaults& defaults);
+    // File > Reference > Import defaults: the line type of imported fax numbers.
+    void runImportDefaults();
 
     EditorApplication& application_;
     std::unique_ptr<core::PhonebookDocument> document_;

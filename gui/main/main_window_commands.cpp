@@ -8,6 +8,7 @@
 #include "language_dialog.h"
 #include "list_form.h"
 #include "main_window.h"
+#include "zentorix/entry/individual_entry_sheet.h"
 #include "main_window_print.h"
 #include "zentorix/detail/detail_pane.h"
 #include "zentorix/ids/resource_id.h"
@@ -121,6 +122,12 @@ void MainWindow::runCommand(int id) {
                 break;
             case CommandId::CreateIndividualEntry:
                 openIndividualEntry(0);
+                break;
+            case CommandId::FileIndividualEntryDefaults:
+                runIndividualSheet(entry::EntrySheetMode::Defaults, 0);
+                break;
+            case CommandId::FileImportDefaults:
+                runImportDefaults();
                 break;
             case CommandId::CreateOpenEntry:
                 if (uint16_t entry = singleSelectedEntry(); core::isIndividualId(entry)) openIndividualEntry(entry);

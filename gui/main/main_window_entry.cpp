@@ -1,5 +1,7 @@
-// Create New Individual Entry and Open Entry: the individual entry sheet,
-// then the write through the store and the refresh of list, pane and title.
+// Create New Individual Entry, Open Entry, Paste of a copied individual entry
+// and Defaults for Individual Entry: the individual entry sheet, then the
+// write through the store (or the defaults into the settings) and the
+// refresh of list, pane and title.
 
 #include <QDateTime>
 #include <cstring>
@@ -12,6 +14,8 @@
 #include "zentorix/entry/individual_entry_sheet.h"
 #include "zentorix/list/entry_rows.h"
 #include "zentorix/list/sortable_list_view.h"
+#include "zentorix/platform/code_page.h"
+#include "zentorix/settings/entry_defaults.h"
 
 namespace zentorix::gui {
 
@@ -22,7 +26,12 @@ constexpr uint16_t kMaxIndividuals = 9999;
 }  // namespace
 
 void MainWindow::openIndividualEntry(uint16_t id) {
-    const bool isNew = id == 0;
+    runIndividualSheet(id == 0 ? entry::EntrySheetMode::New : entry::EntrySheetMode::Open, id);
+}
+
+void MainWindow::runIndividualSheet(entry::EntrySheetMode mode, uint16_t id) {
+    const bool isNew = mode == entry::EntrySheetMode::New || mode == entry::EntrySheetMode::Paste;
+    const bool isDefaults = mode == entry::EntrySheetMode::Defaults;
     const core::StoreApi& store = application_.store();
     core::Prompt& prompt = application_.prompt();
     const language::LanguageModule& texts = application_.texts();
@@ -31,10 +40,11 @@ void MainWindow::openIndividualEntry(uint16_t id) {
     };
 
     entry::EntrySheetSetup setup;
-    setup.mode = isNew ? entry::EntrySheetMode::New : entry::EntrySheetMode::Open;
-    setup.entryId = id;
+    setup.mode = mode;
+    setup.entryId = isNew ? 0 : id;
     setup.oldFormat = document_->isOldFormat();
     setup.favouriteNames = favouriteNames_;
+    setup.defaults = settings::loadEntryDefaults(application_.profile(), platform::ansiCodePage());
     if (isNew) {
         if (document_->isOldFormat()) return;
         uint16_t individuals = 0, groups = 0, ipFax = 0;
@@ -42,29 +52,36 @@ void MainWindow::openIndividualEntry(uint16_t id) {
             warn(StringId::IndividualEntriesFull);
             return;
         }
-    } else {
+    }
+    if (mode == entry::EntrySheetMode::Open || mode == entry::EntrySheetMode::Paste) {
         std::optional<KojinRecord> read = core::entry::readEntry(store, id);
         if (!read) {
             // Without the entry there is nothing to edit: OK would write a
-            // stale record over it.
+            // stale record over it (or paste an empty one).
             prompt.message(texts.text(StringId::EntryReadFailed).replace("%d-%d", "9-61"), core::PromptButtons::Ok,
                            core::PromptIcon::Warning);
             return;
         }
         setup.entry = *read;
     }
-    setup.findDuplicate = [&store, id](const KojinRecord& record) {
-        return core::entry::findDuplicate(store, record, id);
+    const uint16_t editedId = setup.entryId;
+    setup.findDuplicate = [&store, editedId](const KojinRecord& record) {
+        return core::entry::findDuplicate(store, record, editedId);
     };
     const KojinRecord opened = setup.entry;
 
     entry::IndividualEntrySheet sheet(std::move(setup), TextLookup([&texts](int n) { return texts.text(n); }), prompt,
                                       application_.runKeyMaterial(), this);
+    connect(&sheet, &entry::IndividualEntrySheet::helpRequested, this, &MainWindow::showHelp);
     if (sheet.exec() != QDialog::Accepted) return;
+    if (isDefaults) {
+        storeEntryDefaults(sheet.defaults());
+        return;
+    }
 
     core::entry::SaveRequest request;
     request.newEntry = isNew;
-    request.id = id;
+    request.id = editedId;
     request.opened = opened;
     request.edited = sheet.record();
     if (!isNew && opened.lineType == 2 && request.edited.lineType != 2 && request.edited.addressType == 0 &&
@@ -97,6 +114,22 @@ void MainWindow::openIndividualEntry(uint16_t id) {
     detailPane_->showEntry(request.id);
     refreshCommandStates();
     updateStatus();
+}
+
+void MainWindow::storeEntryDefaults(const settings::EntryDefaults& defaults) {
+    settings::Profile& profile = application_.profile();
+    const int codePage = platform::ansiCodePage();
+    const settings::EntryDefaults before = settings::loadEntryDefaults(profile, codePage);
+    QString failure;
+    if (!settings::storeEntryDefaults(profile, defaults, codePage)) {
+        failure = application_.texts().text(StringId::EntryDefaultsNotSaved);
+    } else if (platform::RegistryResult saved = application_.session().saveProfileChanges(); !saved.ok()) {
+        // Not on disk: the defaults of before stay, here as well as there.
+        settings::storeEntryDefaults(profile, before, codePage);
+        failure = application_.texts().text(StringId::EntryDefaultsNotSaved) + "\n\n" +
+                  QString::fromStdString(saved.error);
+    }
+    if (!failure.isEmpty()) application_.prompt().message(failure, core::PromptButtons::Ok, core::PromptIcon::Warning);
 }
 
 }  // namespace zentorix::gui

@@ -46,6 +46,7 @@ void MainWindow::runExchangeCommand(CommandId command) {
             interchange::bfd::BfdImportOptions options;
             options.sealWith = &application_.runKeyMaterial();
             options.writerVersion = application_.versionWord();
+            options.unmarkedLineType = application_.settings().importedFaxLineType();
             options.takeDeletedId = takeDeletedId;
             outcome = runBfdImport(context, options);
             break;
@@ -65,6 +66,7 @@ void MainWindow::runExchangeCommand(CommandId command) {
         case CommandId::FileImportDesktopAddressBook: {
             list()->clearSelection();
             interchange::vcard::ContactImportOptions options;
+            options.unmarkedLineType = application_.settings().importedFaxLineType();
             options.takeDeletedId = takeDeletedId;
             outcome = command == CommandId::FileImportAddressBookFile
                           ? runAddressBookFileImport(context, options, choose)

@@ -38,6 +38,7 @@ void MainWindow::importCsv(int commandId) {
     options.sealWith = &application_.runKeyMaterial();
     options.writerVersion = application_.versionWord();
     options.codePage = platform::ansiCodePage();
+    options.unmarkedLineType = application_.settings().importedFaxLineType();
     options.takeDeletedId = [this] { return document_->takeLatestDeletedIndividual(); };
     options.progress = [this](std::size_t done, std::size_t total) {
         if (total > 0) setProgressPosition(static_cast<int>(100 * done / total));

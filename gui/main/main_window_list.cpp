@@ -13,6 +13,7 @@
 #include "application.h"
 #include "list_form.h"
 #include "main_window.h"
+#include "zentorix/entry/individual_entry_sheet.h"
 #include "status_progress.h"
 #include "zentorix/detail/detail_pane.h"
 #include "zentorix/icons/toolbar_icons.h"
@@ -284,7 +285,12 @@ void MainWindow::copySelection() {
 }
 
 void MainWindow::paste() {
-    controller_->paste();
+    if (controller_->pastesAsNewEntry()) {
+        runIndividualSheet(entry::EntrySheetMode::Paste, controller_->clipboardEntry());
+        controller_->setLastOperation(list::LastOperation::Paste);
+    } else {
+        controller_->paste();
+    }
     showSelectedEntry();
     refreshCommandStates();
     updateStatus();

@@ -132,7 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"EmptyListPrintSetup", emptyList, CommandId::FilePrintSetup, true, false},
         StateCase{"VcardExport", nullptr, CommandId::FileExportAddressBookFile, true, false},
         StateCase{"EmptyListNoVcardExport", [](CommandContext& c) { c.rowCount = 0; },
-                  CommandId::FileExportAddressBookFile, false, false}),
+                  CommandId::FileExportAddressBookFile, false, false},
+        // The two defaults are settings: open whatever the document is.
+        StateCase{"EntryDefaultsInOldFormat", [](CommandContext& c) { c.oldFormat = true; },
+                  CommandId::FileIndividualEntryDefaults, true, false},
+        StateCase{"ImportDefaultsOnAnEmptyList", [](CommandContext& c) { c.rowCount = 0; },
+                  CommandId::FileImportDefaults, true, false}),
     [](const testing::TestParamInfo<StateCase>& test) { return test.param.what; });
 
 // Commands whose feature is not built yet stay disabled whatever the list holds.

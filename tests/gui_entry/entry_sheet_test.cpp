@@ -1,4 +1,6 @@
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -14,6 +16,8 @@
 #include "zentorix/ids/command_id.h"
 #include "zentorix/interchange/seal.h"
 #include "zentorix/list/sortable_list_view.h"
+#include "zentorix/platform/registry.h"
+#include "zentorix/settings/entry_defaults.h"
 #include "zentorix/test_support/scripted_prompt.h"
 
 using namespace zentorix;
@@ -166,6 +170,151 @@ private slots:
         application.finish();
     }
 
+    void pasteOfACopiedEntryAddsASecondEntry() {
+        QString book = makeBook();
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QVERIFY(application.showMainWindow(opening(book)));
+        MainWindow* window = application.mainWindow();
+        QVERIFY(!window->commandEnabled(toInt(CommandId::EditPaste)));
+        window->selectEntry(secureId_);
+        window->runCommand(toInt(CommandId::EditCopy));
+        QVERIFY(window->commandEnabled(toInt(CommandId::EditPaste)));
+
+        const QDate today = QDateTime::currentDateTimeUtc().date();
+        withSheet(window, CommandId::EditPaste, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+            QVERIFY(sheet->windowTitle().endsWith(application.texts().text(StringId::IndividualSheetNewSuffix)));
+            QCOMPARE(sheet->faxEdit()->text(), QString("03-9999-0000"));
+            QCOMPARE(sheet->company2Edit()->text(), QString("Sales"));
+            QCOMPARE(sheet->dateLabel()->text(),
+                     QString::asprintf("%04d/%02d/%02d", today.year(), today.month(), today.day()));
+            // Unchanged, the copy repeats its original: refused, the sheet stays.
+            sheet->accept();
+            QVERIFY(sheet->isVisible());
+            sheet->nameEdit()->setText(QString::fromUtf8("山田 次郎"));
+            sheet->accept();
+            QVERIFY(!sheet->isVisible());
+        });
+        QCOMPARE(prompt.shown, QStringList{application.texts().text(StringId::DuplicateIndividualEntry)});
+        QCOMPARE(window->list()->model()->rowCount(), 3);
+        uint16_t pasted = window->singleSelectedEntry();
+        QVERIFY(pasted != 0 && pasted != secureId_);
+        KojinRecord copy{};
+        QCOMPARE(application.store().TL_readKojin(&copy, pasted), 0);
+        QCOMPARE(QByteArray(copy.affiliation), QByteArray("Yamada Shoji\r\nSales"));
+        QCOMPARE(QByteArray(copy.boxId), QByteArray("12"));
+        QCOMPARE(int(copy.detailKind), 1);
+        // The sealed password is copied as it is stored, never opened.
+        QCOMPARE(std::string(copy.boxPassword), kStoredSeal);
+        QCOMPARE(int(copy.regYear), today.year());
+        KojinRecord original{};
+        QCOMPARE(application.store().TL_readKojin(&original, secureId_), 0);
+        QCOMPARE(QByteArray(original.name), QByteArray("\x8e\x52\x93\x63\x20\x91\xbe\x98\x59"));
+
+        QVERIFY(window->document().save());
+        window->document().closeMainWindow();
+        uint16_t individuals = 0, groups = 0;
+        QCOMPARE(application.store().TL_seqOpen(QFile::encodeName(book).constData(), &individuals, &groups), 0);
+        application.store().TL_seqClose(0);
+        QCOMPARE(int(individuals), 3);
+        window->document().setModified(false);
+        QVERIFY(window->close());
+        application.finish();
+    }
+
+    void defaultsSurviveARestartWithThePasswordSealed() {
+        QString book = makeBook();
+        {
+            testing::ScriptedPrompt prompt;
+            EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+            QVERIFY(application.prepare());
+            QVERIFY(application.showMainWindow(opening(book)));
+            MainWindow* window = application.mainWindow();
+            QVERIFY(application.runKeyMaterial().ready);
+            QVERIFY(window->commandEnabled(toInt(CommandId::FileIndividualEntryDefaults)));
+            withSheet(window, CommandId::FileIndividualEntryDefaults, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+                QCOMPARE(sheet->windowTitle(), application.texts().text(StringId::IndividualDefaultsTitle));
+                QVERIFY(!sheet->nameEdit()->isEnabled());
+                QVERIFY(!sheet->readingEdit()->isEnabled());
+                QVERIFY(!sheet->favouritesCombo()->isEnabled());
+                QVERIFY(sheet->dateLabel()->text().isEmpty());
+                sheet->faxEdit()->setText("06-1234-5678");
+                sheet->company1Edit()->setText("Head Office");
+                sheet->lineTypeCombo()->setCurrentIndex(1);
+                sheet->tabs()->setCurrentIndex(1);
+                sheet->secureRadio()->click();
+                sheet->commModeCombo()->setCurrentIndex(2);  // G3, value 2
+                sheet->boxIdEdit()->setText("5");
+                sheet->activateWindow();
+                sheet->boxPasswordEdit()->setFocus();
+                QTRY_VERIFY(sheet->boxPasswordEdit()->hasFocus());
+                QTest::qWait(10);  // the empty field is taken for replacing without a question
+                QTest::keyClicks(sheet->boxPasswordEdit(), "2468");
+                sheet->accept();
+                QVERIFY(!sheet->isVisible());
+                QCOMPARE(sheet->boxPasswordEdit()->text(), QString("4343"));
+            });
+            QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.join("|")));
+
+            // Stored at once, and the password only sealed.
+            platform::Registry raw;
+            platform::RegKey section =
+                raw.currentUserKey(settings::kSettingsRoot).openSubkey(settings::kEntryDefaultsSection);
+            QCOMPARE(section.readString("FaxNo").value_or(""), std::string("06-1234-5678"));
+            std::string stored = section.readString("PassWord").value_or("");
+            QVERIFY(stored != "2468" && stored.find("2468") == std::string::npos);
+            QCOMPARE(interchange::SealedPlainLength(stored), 4);
+            QCOMPARE(section.readDword("SetKind").value_or(0), 1u);
+            QCOMPARE(section.readDword("Kaisen").value_or(0), 1u);
+            window->document().setModified(false);
+            QVERIFY(window->close());
+            application.finish();
+        }
+
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QVERIFY(application.showMainWindow(opening(book)));
+        MainWindow* window = application.mainWindow();
+        withSheet(window, CommandId::CreateIndividualEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+            QCOMPARE(sheet->faxEdit()->text(), QString("06-1234-5678"));
+            QCOMPARE(sheet->company1Edit()->text(), QString("Head Office"));
+            QCOMPARE(sheet->lineTypeCombo()->currentIndex(), 1);
+            sheet->nameEdit()->setText("Branch");
+            sheet->tabs()->setCurrentIndex(1);
+            QVERIFY(sheet->secureRadio()->isChecked());
+            QCOMPARE(sheet->boxIdEdit()->text(), QString("5"));
+            QCOMPARE(sheet->boxPasswordEdit()->text(), QString("4343"));
+            QCOMPARE(sheet->commModeCombo()->currentData().toInt(), 2);
+            sheet->accept();
+            QVERIFY(!sheet->isVisible());
+        });
+        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.join("|")));
+        KojinRecord created{};
+        QCOMPARE(application.store().TL_readKojin(&created, window->singleSelectedEntry()), 0);
+        QCOMPARE(QByteArray(created.faxNumber), QByteArray("06-1234-5678"));
+        QCOMPARE(int(created.lineType), 1);
+        QCOMPARE(int(created.detailKind), 1);
+        QCOMPARE(int(created.commMode), 2);  // the default mode reaches a new entry too
+        QCOMPARE(QByteArray(created.boxId), QByteArray("5"));
+        QCOMPARE(interchange::SealedPlainLength(created.boxPassword), 4);
+
+        // Without a look at the detail page a new entry takes none of its defaults.
+        withSheet(window, CommandId::CreateIndividualEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+            sheet->nameEdit()->setText("Annex");
+            sheet->accept();
+        });
+        KojinRecord plain{};
+        QCOMPARE(application.store().TL_readKojin(&plain, window->singleSelectedEntry()), 0);
+        QCOMPARE(QByteArray(plain.name), QByteArray("Annex"));
+        QCOMPARE(int(plain.detailKind), 0);
+        QCOMPARE(QByteArray(plain.boxPassword), QByteArray());
+        window->document().setModified(false);
+        QVERIFY(window->close());
+        application.finish();
+    }
+
     void bothPagesInBothLanguages() {
         QString book = makeBook();
         testing::ScriptedPrompt prompt;
@@ -183,6 +332,13 @@ private slots:
                 saveScreenshot(sheet, "entry_sheet_detail_" + suffix);
                 sheet->reject();
             });
+            withSheet(window, CommandId::FileIndividualEntryDefaults,
+                      [&](zentorix::entry::IndividualEntrySheet* sheet) {
+                          saveScreenshot(sheet, "entry_defaults_basic_" + suffix);
+                          sheet->tabs()->setCurrentIndex(1);
+                          saveScreenshot(sheet, "entry_defaults_detail_" + suffix);
+                          sheet->reject();
+                      });
         }
         QVERIFY(window->close());
         application.finish();

@@ -133,10 +133,25 @@ TEST_F(ListController, CutAndPasteInAllEntriesBringsTheEntryBack) {
     EXPECT_FALSE(document->isDeletionPending(2));
 }
 
-TEST_F(ListController, CopyInAllEntriesWaitsForTheEntrySheet) {
+TEST_F(ListController, ACopiedEntryPastedInAllEntriesGoesToTheEntrySheet) {
     controller->copy(3);
     EXPECT_EQ(controller->clipboardEntry(), 3);
     EXPECT_EQ(controller->lastOperation(), LastOperation::Copy);
+    EXPECT_TRUE(controller->canPaste());
+    EXPECT_TRUE(controller->pastesAsNewEntry());
+    // The window opens the sheet; the controller itself adds nothing.
+    controller->paste();
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(controller->lastOperation(), LastOperation::Copy);
+
+    // A copied group waits for the group sheet; search results paste nothing.
+    controller->copy(16385);
+    EXPECT_FALSE(controller->pastesAsNewEntry());
+    EXPECT_FALSE(controller->canPaste());
+    controller->copy(3);
+    controller->setSearchResults({3});
+    controller->changeFilter({FilterKind::SearchResults, 0});
+    EXPECT_FALSE(controller->pastesAsNewEntry());
     EXPECT_FALSE(controller->canPaste());
 }
 

@@ -22,6 +22,7 @@
 #include "application.h"
 #include "help_viewer.h"
 #include "status_progress.h"
+#include "zentorix/core/entry_id.h"
 #include "zentorix/core/version_word.h"
 #include "zentorix/detail/detail_pane.h"
 #include "zentorix/ids/command_keys.h"
@@ -175,8 +176,10 @@ private slots:
         QCOMPARE(window->detailPane()->shownEntry(), -1);  // two rows: the empty page
         window->runCommand(toInt(CommandId::EditCopy));
         QCOMPARE(window->listController().clipboardEntry(), window->listModel().idAt(2));
-        // In all entries the copy becomes a new entry through the entry sheet, not built yet.
-        QVERIFY(!window->commandEnabled(toInt(CommandId::EditPaste)));
+        // In all entries a copied individual entry becomes a new entry through
+        // the entry sheet; a copied group waits for the group sheet.
+        QCOMPARE(window->commandEnabled(toInt(CommandId::EditPaste)),
+                 core::isIndividualId(window->listModel().idAt(2)));
     }
 
     void sortingBySlotsTitlesAndOrder() {

@@ -52,9 +52,11 @@ std::string group(std::string_view name, const std::vector<std::pair<std::string
 
 class BfdStore : public StoreTest {
 protected:
-    BfdImportResult import(std::string_view bytes, const RunKeyMaterial* material = &testMaterial()) {
+    BfdImportResult import(std::string_view bytes, const RunKeyMaterial* material = &testMaterial(),
+                           std::uint8_t unmarkedLineType = 0) {
         BfdImportOptions options;
         options.sealWith = material;
+        options.unmarkedLineType = unmarkedLineType;
         options.writerVersion = kVersion;
         return importBfd(api(), bytes, options);
     }
@@ -71,6 +73,19 @@ protected:
         ASSERT_EQ(api().TL_createDataBase(store.path(name).c_str()), 0);
     }
 };
+
+// The file has no line type: every fax number takes the Import defaults'.
+TEST_F(BfdStore, FaxNumbersTakeTheLineTypeOfTheImportDefaults) {
+    for (std::uint8_t lineType : {std::uint8_t{0}, std::uint8_t{1}}) {
+        SCOPED_TRACE(int(lineType));
+        freshPhonebook(lineType == 0 ? "outside.kdt2" : "extension.kdt2");
+        BfdImportResult result = import(file({plainEntry("Sato", "0311"), plainEntry("Kato", "0322")}),
+                                        &testMaterial(), lineType);
+        ASSERT_EQ(result.entriesAdded, 2u);
+        EXPECT_EQ(read(idNamed("Sato")).lineType, lineType);
+        EXPECT_EQ(read(idNamed("Kato")).lineType, lineType);
+    }
+}
 
 TEST_F(BfdStore, HandWrittenFileImportsEveryFieldOfTheLayout) {
     const std::string bytes = file({

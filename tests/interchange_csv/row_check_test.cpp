@@ -265,6 +265,42 @@ TEST(MappedRowCheck, ColumnsFollowTheMapping) {
     EXPECT_TRUE(ip.codes.empty());
 }
 
+// The Import defaults setting gives the line type of fax numbers that carry
+// no line-type word; a word, and an IP fax address, keep their own.
+TEST(MappedRowCheck, FaxNumbersWithoutALineTypeWordTakeTheImportDefault) {
+    struct Case {
+        std::string fax;
+        std::uint8_t unmarked;
+        int lineType;
+    };
+    const std::vector<Case> cases = {
+        {"0312345678", 0, 0},
+        {"0312345678", 1, 1},
+        {"[Outside Line]0312345678", 1, 0},
+        {"[None]0312345678", 1, 2},
+        {"[Extension]0312345678", 0, 1},
+    };
+    const std::vector<std::uint16_t> mapping{kFieldName, kFieldFaxNumber};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fax + " / " + std::to_string(c.unmarked));
+        RowCheckSettings settings;
+        settings.unmarkedLineType = c.unmarked;
+        CsvRowCheck checker(settings);
+        CheckedRow mapped = checker.mappedRow(rowOf({"Sato", c.fax}), mapping);
+        ASSERT_FALSE(mapped.refused());
+        EXPECT_EQ(mapped.record.lineType, c.lineType);
+        CheckedRow phonebook = check(with(Fax, c.fax), settings);
+        ASSERT_FALSE(phonebook.refused());
+        EXPECT_EQ(phonebook.record.lineType, c.lineType);
+    }
+    RowCheckSettings extension;
+    extension.unmarkedLineType = 1;
+    CsvRowCheck checker(extension);
+    CheckedRow ip = checker.mappedRow(rowOf({"Sato", "fax@example.com"}), {{kFieldName, kFieldIpFax}});
+    EXPECT_EQ(ip.record.addressType, 1);
+    EXPECT_EQ(ip.record.lineType, 0);
+}
+
 TEST(DeviceCsv, KindCodes) {
     struct Case {
         const char* code;

@@ -50,11 +50,13 @@ protected:
     }
     const core::StoreApi& api() { return store.api(); }
 
-    ContactImportResult import(const std::string& file, std::vector<std::size_t> chosen = {}) {
+    ContactImportResult import(const std::string& file, std::vector<std::size_t> chosen = {},
+                               std::uint8_t unmarkedLineType = 0) {
         book = readVcards(file);
         EXPECT_TRUE(book.read()) << "step " << book.contextStep << " line " << book.errorLine;
         if (chosen.empty()) chosen = allContacts(book);
         ContactImportOptions options;
+        options.unmarkedLineType = unmarkedLineType;
         options.entryAdded = [this](std::uint16_t id) { added.push_back(id); };
         return importContacts(api(), book, chosen, options);
     }
@@ -94,6 +96,15 @@ TEST_F(ContactImport, EveryFaxNumberOfAContactIsOneEntryPrimaryBusinessHome) {
         EXPECT_EQ(record.addressType, 0);
         EXPECT_NE(record.regYear, 0);
     }
+}
+
+// Address books hold no line type: the Import defaults give it.
+TEST_F(ContactImport, FaxNumbersTakeTheLineTypeOfTheImportDefaults) {
+    import(card({"FN:Outside", "TEL;TYPE=fax:1"}));
+    import(card({"FN:Inside", "TEL;TYPE=fax:2"}), {}, 1);
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(entry(added[0]).lineType, 0);
+    EXPECT_EQ(entry(added[1]).lineType, 1);
 }
 
 TEST_F(ContactImport, ContactsWithoutFaxNumbersAreCountedOneByOne) {

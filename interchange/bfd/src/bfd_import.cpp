@@ -79,6 +79,7 @@ bool Import::individuals(BfdReader& reader) {
         record.regYear = year_;
         record.regMonthDay = monthDay_;
         record.favourite = 0;
+        record.lineType = options_.unmarkedLineType;
         AddResult added = target_.addIndividual(record, [&](KojinRecord& r) {
             count(phonebook_import::storePassword(r.boxPassword, entry.boxPassword, 1, kBoxPasswordMaxPlain, policy_));
             count(phonebook_import::storePassword(r.pCode, entry.pCode, 1, kPCodeMaxPlain, policy_));

@@ -150,7 +150,7 @@ QString chooseCsvLogFile(const CsvCommandContext& context) {
 }
 
 int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versionWord, const QString& input,
-                          const QString& output) {
+                          const QString& output, std::uint8_t unmarkedLineType) {
     const core::StoreApi& store = context.store;
     if (!QFileInfo(input).isFile()) {
         warn(context, StringId::FileNotFound);
@@ -212,6 +212,7 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
     options.sealWith = &material;
     options.writerVersion = versionWord;
     options.codePage = context.codePage;
+    options.unmarkedLineType = unmarkedLineType;
     std::uint16_t fileVersion = 0;
     store.TL_getFileVersion(&fileVersion);
     CsvImportResult result = importCsv(store, *file, options, context.texts);

@@ -200,6 +200,7 @@ CsvImportResult Import::run(std::string_view file) {
     settings.sealWith = options_.sealWith;
     settings.utf8 = utf8_;
     settings.codePage = options_.codePage;
+    settings.unmarkedLineType = options_.unmarkedLineType;
     std::string_view body = file;
     std::size_t firstLine = 1;
     std::optional<DeviceHeader> device;

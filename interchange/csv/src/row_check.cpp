@@ -350,6 +350,7 @@ CheckedRow CsvRowCheck::phonebookRow(const CsvRow& row) {
     if (row.fields.size() < kPhonebookFixedColumns) {
         state.add(rules[row.fields.size()], kRefuse + kCodeTooFewColumns);
     }
+    if (!state.hasLineType) state.row.record.lineType = settings_.unmarkedLineType;
     finishRow(state, true);
     return std::move(state.row);
 }
@@ -374,6 +375,7 @@ CheckedRow CsvRowCheck::mappedRow(const CsvRow& row, std::span<const std::uint16
         }
         applyColumn(*rule, row.fields[column], state);
     }
+    if (!state.hasLineType) state.row.record.lineType = settings_.unmarkedLineType;
     finishRow(state, hasAddressType);
     return std::move(state.row);
 }

@@ -213,6 +213,8 @@ bool Import::write(std::size_t index, const ContactTexts& texts, std::string_vie
     put(record.reading, texts.reading);
     put(record.affiliation, texts.affiliation);
     record.addressType = ipFax ? 1 : 0;
+    // An IP fax address has no line type.
+    record.lineType = ipFax ? 0 : options_.unmarkedLineType;
     put(record.faxNumber, number);
     put(record.telNumber, texts.tel);
     put(record.email, texts.email);

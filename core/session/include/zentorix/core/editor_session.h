@@ -39,6 +39,9 @@ public:
     // End of the process: writes the settings; failures are shown. Without
     // a document the stored NewFile flag stays as it was.
     void writeSettings(std::optional<bool> documentUnnamed);
+    // Writes what went through profile() to the settings file now, for
+    // settings that must not wait for the end of the process.
+    platform::RegistryResult saveProfileChanges() { return registry_.flush(platform::Hive::CurrentUser); }
 
     const StoreApi& store() const { return storeLibrary_.api(); }
     const language::LanguageModule& texts() const { return *language_; }

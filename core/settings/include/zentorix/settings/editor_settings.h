@@ -49,7 +49,7 @@ public:
     std::uint16_t displayItemCount = 4;
     std::array<std::uint16_t, kMaxDisplayItems> displayItems{2, 3, 5, 4};
     std::array<std::uint16_t, kMaxDisplayItems> displayColumnWidths{};  // 0 = share the free width
-    std::uint16_t faxTypeReadMode = 0;
+    std::uint16_t faxTypeReadMode = 0;  // 0 outside line, 1 extension: see importedFaxLineType()
     std::uint16_t printMode = 0;
     std::uint16_t csvWriteMode = 0;
     std::uint16_t csvImportErrorDisposal = 0;
@@ -75,6 +75,10 @@ public:
     platform::RegistryResult writeAll(platform::Registry& registry) const;
 
     void addRecentFile(std::string_view path) { recentFiles.add(path); }
+
+    // The line type the imports give fax numbers whose source names none:
+    // extension when the fax type read mode is 1, else outside line.
+    std::uint8_t importedFaxLineType() const { return faxTypeReadMode == 1 ? 1 : 0; }
 
     // The phonebook to open at start: none after an unnamed document, else the newest recent file.
     std::string startupFilePath() const { return newFile != 0 ? std::string() : recentFiles.value(0); }

@@ -9,6 +9,7 @@
 #include "zentorix/core/prompt.h"
 #include "zentorix/interchange/seal.h"
 #include "zentorix/language/text_lookup.h"
+#include "zentorix/settings/entry_defaults.h"
 #include "zentorix/store.h"
 
 class QButtonGroup;
@@ -24,7 +25,9 @@ enum class EntrySheetMode : uint16_t { None = 0, New = 1, Open = 2, Paste = 3, D
 
 struct EntrySheetSetup {
     EntrySheetMode mode = EntrySheetMode::New;
-    KojinRecord entry{};  // the entry as read (Open), or the start of a new one
+    KojinRecord entry{};  // the entry as read (Open), the copied entry (Paste), or the start of a new one
+    // What New starts from and what Defaults edits.
+    settings::EntryDefaults defaults;
     uint16_t entryId = 0;
     std::array<std::string, 5> favouriteNames;  // code-page bytes, empty for an unnamed list
     bool oldFormat = false;
@@ -36,7 +39,8 @@ struct EntrySheetSetup {
 // numbers, favourites list) and the detail page (communication mode,
 // mailbox or relay, F code and P code). OK checks both pages and leaves the
 // edited entry in record(); the two passwords are sealed there and never
-// shown again in the clear.
+// shown again in the clear. In Defaults mode the same pages edit the values
+// a new entry starts from, left in defaults() by OK.
 class IndividualEntrySheet : public QDialog {
     Q_OBJECT
 public:
@@ -44,7 +48,15 @@ public:
                          const interchange::RunKeyMaterial& keyMaterial, QWidget* parent = nullptr);
 
     const KojinRecord& record() const { return record_; }
+    const settings::EntryDefaults& defaults() const { return setup_.defaults; }
     void accept() override;
+
+    // Help topics of the two pages, and of the two pages in Defaults mode.
+    static constexpr int kBasicHelpContext = 10008;
+    static constexpr int kDetailHelpContext = 10009;
+    static constexpr int kDefaultsBasicHelpContext = 10001;
+    static constexpr int kDefaultsDetailHelpContext = 10002;
+    int helpContext() const;
 
     QTabWidget* tabs() const { return tabs_; }
     QLineEdit* nameEdit() const { return name_; }
@@ -65,6 +77,13 @@ public:
     QLineEdit* relayNumbersEdit() const { return relayNumbers_; }
     QLineEdit* fCodeEdit() const { return fCode_; }
     QLineEdit* pCodeEdit() const { return pCode_; }
+    QLineEdit* telEdit() const { return tel_; }
+    QLineEdit* emailEdit() const { return email_; }
+    QLineEdit* memoEdit() const { return memo_; }
+    QLabel* dateLabel() const { return date_; }
+
+signals:
+    void helpRequested(int context);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,7 +99,14 @@ private:
     QWidget* buildBasicPage();
     QWidget* buildDetailPage();
     void fillBasicPage();
+    void applyBasicDefaults();
     void fillDetailPage();
+    void applyDetailDefaults();
+    bool startsFromDefaults() const {
+        return setup_.mode == EntrySheetMode::New || setup_.mode == EntrySheetMode::Defaults;
+    }
+    // OK in Defaults mode: the pages' values into the defaults.
+    bool takeDefaults();
     void updateTitle();
     void addressKindChanged();
     void fillCommModes();
@@ -106,7 +132,12 @@ private:
     bool detailShown_ = false;
 
     QTabWidget* tabs_;
+    QLabel* dateCaption_ = nullptr;
     QLabel* date_ = nullptr;
+    QLabel* nameLabel_ = nullptr;
+    QLabel* readingLabel_ = nullptr;
+    QLabel* speedDialLabel_ = nullptr;
+    QLabel* favouritesLabel_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLineEdit* reading_ = nullptr;
     QComboBox* addressKind_ = nullptr;

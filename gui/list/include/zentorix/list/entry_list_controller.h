@@ -60,7 +60,10 @@ public:
     int cutRow(int row);
     void copy(uint16_t id);
     bool canPaste() const;
-    // False when the copied entry needs the entry sheet, which is not built.
+    // A copied individual entry pasted in the all-entries filter becomes a
+    // new entry through the entry sheet, which the window opens; paste()
+    // leaves it alone.
+    bool pastesAsNewEntry() const;
     void paste();
     bool canUndo() const { return history_.canUndo(); }
     bool canRedo() const { return history_.canRedo(); }

@@ -40,6 +40,9 @@ struct BfdImportOptions {
     const RunKeyMaterial* sealWith = nullptr;
     std::uint16_t writerVersion = 0;
     int codePage = 932;
+    // The file holds no line type: its fax numbers get this one (the Import
+    // defaults setting), 0 outside line, 1 extension.
+    std::uint8_t unmarkedLineType = 0;
     std::function<std::uint16_t()> takeDeletedId;
     std::function<std::uint16_t()> takeDeletedGroupId;
     std::function<void(std::uint16_t id)> entryAdded;

@@ -50,8 +50,9 @@ QString chooseCsvLogFile(const CsvCommandContext& context);
 // A conversion that fails before any row is written leaves no new file and
 // an existing output unchanged. Returns the exit status: 0 only when the
 // phonebook was written.
+// unmarkedLineType: the line type of fax numbers without a line-type word.
 int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versionWord, const QString& input,
-                          const QString& output);
+                          const QString& output, std::uint8_t unmarkedLineType = 0);
 
 // A message text with its "%d" placeholders filled in order.
 QString withContext(QString text, int operation, int step);

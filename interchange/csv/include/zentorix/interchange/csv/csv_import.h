@@ -32,6 +32,8 @@ struct CsvImportOptions {
     const RunKeyMaterial* sealWith = nullptr;
     std::uint16_t writerVersion = 0;  // the program's version word, for group writes
     int codePage = 932;
+    // Line type of fax numbers without a line-type word (RowCheckSettings).
+    std::uint8_t unmarkedLineType = 0;
     // When the store has no free id: the id of an entry deleted in this run
     // that may be written over, or 0.
     std::function<std::uint16_t()> takeDeletedId;

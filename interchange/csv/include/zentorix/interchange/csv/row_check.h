@@ -51,6 +51,10 @@ struct RowCheckSettings {
     // converted to the code page; what it cannot hold is code 7.
     bool utf8 = false;
     int codePage = 932;
+    // The line type of a fax number that the file gives without a line-type
+    // word (the Import defaults setting): 0 outside line, 1 extension. The
+    // device address book's own line-type column is not affected.
+    std::uint8_t unmarkedLineType = 0;
 };
 
 struct CheckedRow {

@@ -40,6 +40,9 @@ inline constexpr std::size_t kMaxMemoBytes = 64;
 struct ContactImportOptions {
     int codePage = 932;
     int operation = 24;  // the context's operation code: 24 the file, 23 the desktop address book
+    // Address books hold no line type: their fax numbers get this one (the
+    // Import defaults setting), 0 outside line, 1 extension.
+    std::uint8_t unmarkedLineType = 0;
     // When the store has no free id: the id of an entry deleted in this run
     // that may be written over, or 0.
     std::function<std::uint16_t()> takeDeletedId;

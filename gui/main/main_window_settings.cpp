@@ -1,0 +1,19 @@
+// File > Reference > Import defaults: the line type of imported fax numbers,
+// kept in the settings and handed to the store.
+#include "application.h"
+#include "main_window.h"
+#include "zentorix/gui/import_defaults_dialog.h"
+
+namespace zentorix::gui {
+
+void MainWindow::runImportDefaults() {
+    settings::EditorSettings& stored = application_.settings();
+    ImportDefaultsDialog dialog([this](int id) { return application_.texts().text(id); }, stored.faxTypeReadMode,
+                                this);
+    connect(&dialog, &ImportDefaultsDialog::helpRequested, this, &MainWindow::showHelp);
+    if (dialog.exec() != QDialog::Accepted) return;
+    stored.faxTypeReadMode = dialog.faxTypeReadMode();
+    application_.store().TL_IniInfoSetFaxTypReadInfo(stored.faxTypeReadMode);
+}
+
+}  // namespace zentorix::gui

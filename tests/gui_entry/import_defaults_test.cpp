@@ -1,0 +1,142 @@
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstring>
+#include <functional>
+
+#include "application.h"
+#include "help_viewer.h"
+#include "main_window.h"
+#include "zentorix/core/store_binding.h"
+#include "zentorix/gui/import_defaults_dialog.h"
+#include "zentorix/ids/command_id.h"
+#include "zentorix/platform/registry.h"
+#include "zentorix/settings/profile.h"
+#include "zentorix/test_support/scripted_prompt.h"
+
+using namespace zentorix;
+using namespace zentorix::gui;
+
+namespace {
+
+void withDialog(MainWindow* window, std::function<void(ImportDefaultsDialog*)> drive) {
+    bool driven = false;
+    QTimer::singleShot(0, window, [&] {
+        auto* dialog = qobject_cast<ImportDefaultsDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        driven = true;
+        drive(dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    window->runCommand(toInt(CommandId::FileImportDefaults));
+    QVERIFY(driven);
+}
+
+core::CommandLine opening(const QString& book) {
+    core::CommandLine line;
+    line.fileToOpen = book;
+    return line;
+}
+
+}  // namespace
+
+class ImportDefaultsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        QVERIFY(home_.isValid());
+        qputenv("TMPDIR", QFile::encodeName(home_.path()));
+        qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(home_.filePath("registry")));
+        QDir().mkpath(home_.filePath("registry"));
+    }
+
+    void theChoiceIsKeptAcrossARestart() {
+        QString book = makeBook();
+        {
+            testing::ScriptedPrompt prompt;
+            EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+            QVERIFY(application.prepare());
+            QVERIFY(application.showMainWindow(opening(book)));
+            MainWindow* window = application.mainWindow();
+            QVERIFY(window->commandEnabled(toInt(CommandId::FileImportDefaults)));
+            // Cancel changes nothing.
+            withDialog(window, [](ImportDefaultsDialog* dialog) {
+                QVERIFY(dialog->outlineButton()->isChecked());
+                QVERIFY(!dialog->inlineButton()->isChecked());
+                dialog->inlineButton()->click();
+                dialog->reject();
+            });
+            QCOMPARE(int(application.settings().faxTypeReadMode), 0);
+            withDialog(window, [](ImportDefaultsDialog* dialog) {
+                dialog->inlineButton()->click();
+                QVERIFY(!dialog->outlineButton()->isChecked());  // one clears the other
+                dialog->accept();
+            });
+            QCOMPARE(int(application.settings().faxTypeReadMode), 1);
+            QCOMPARE(int(application.settings().importedFaxLineType()), 1);
+            withDialog(window, [](ImportDefaultsDialog* dialog) {
+                QVERIFY(dialog->inlineButton()->isChecked());
+                // Help opens this dialog's page.
+                dialog->helpButton()->click();
+            });
+            QVERIFY(window->helpViewer() != nullptr);
+            QVERIFY(window->helpViewer()->shownPage().endsWith("20155.html"));
+            QVERIFY(QFile::exists(window->helpViewer()->shownPage()));
+            window->document().setModified(false);
+            QVERIFY(window->close());
+            application.finish();
+        }
+        platform::Registry raw;
+        QCOMPARE(raw.currentUserKey(settings::kSettingsRoot).openSubkey("FaxType").readDword("CurFaxType").value_or(9),
+                 1u);
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QCOMPARE(int(application.settings().faxTypeReadMode), 1);
+    }
+
+    void screenshotsInBothLanguages() {
+        QString book = makeBook();
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QVERIFY(application.showMainWindow(opening(book)));
+        MainWindow* window = application.mainWindow();
+        for (const char* language : {"Japanese", "English"}) {
+            QVERIFY(application.switchLanguage(language));
+            QString suffix = QString(language) == "English" ? "en" : "ja";
+            withDialog(window, [&](ImportDefaultsDialog* dialog) {
+                QTest::qWait(20);
+                QDir().mkpath(ZENTORIX_SCREENSHOT_DIR);
+                QVERIFY(dialog->grab().save(QString(ZENTORIX_SCREENSHOT_DIR) + "/import_defaults_" + suffix + ".png"));
+            });
+        }
+        window->document().setModified(false);
+        QVERIFY(window->close());
+        application.finish();
+    }
+
+private:
+    QString makeBook() {
+        core::StoreLibrary library;
+        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
+        QString path = home_.filePath("book.kdt2");
+        QFile::remove(path);
+        const auto& api = library.api();
+        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
+        KojinRecord plain{};
+        std::strcpy(plain.name, "Acme Trading");
+        std::strcpy(plain.faxNumber, "03-1234-5678");
+        uint16_t id = 0;
+        api.TL_writeKojin(&plain, &id, 0xFFFF, 0);
+        api.TL_closeDataBase(0, 0x5100);
+        return path;
+    }
+
+    QTemporaryDir home_;
+};
+
+QTEST_MAIN(ImportDefaultsTest)
+#include "import_defaults_test.moc"
