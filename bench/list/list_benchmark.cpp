@@ -1,14 +1,20 @@
 // The main list on the full phonebook (9,999 entries, 5,000 groups):
 // filling it from the store, sorting by name, fax number and address
-// number, and one keystroke of the incremental search.
+// number, and one keystroke of the incremental search; the name keys next to
+// the collation keys the list used before.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
 
+#include "zentorix/bench_support/ratio_main.h"
 #include "zentorix/list/entry_list_model.h"
+#include "zentorix/list/sort_order.h"
 #include "zentorix/test_support/phonebook_fixture.h"
 
 using namespace zentorix;
@@ -128,6 +134,44 @@ void BM_SearchFirstKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchFirstKeystroke)->Unit(benchmark::kMillisecond);
 
+// Making the name keys of every row and sorting by them: the list's
+// code-page keys, next to the Japanese collation keys it sorted by before,
+// doing the same work in the same run.
+template <typename MakeKey>
+void sortNamesBy(benchmark::State& state, MakeKey makeKey) {
+    if (!phonebook().ready) return state.SkipWithError("no phonebook");
+    const std::vector<EntryRow> rows = allRows();
+    for (auto _ : state) {
+        std::vector<platform::SortKey> keys;
+        keys.reserve(rows.size());
+        for (const EntryRow& row : rows) keys.push_back(makeKey(row.text(kName)));
+        std::vector<std::size_t> order(rows.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const int byKey = keys[a].compare(keys[b]);
+            return byKey != 0 ? byKey < 0 : rows[a].id < rows[b].id;
+        });
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+
+void BM_NameKeysCodePage(benchmark::State& state) {
+    sortNamesBy(state, [](const QString& text) { return textSortKey(text); });
+}
+BENCHMARK(BM_NameKeysCodePage)->Unit(benchmark::kMillisecond);
+
+void BM_NameKeysCollation(benchmark::State& state) {
+    sortNamesBy(state, [](const QString& text) { return platform::listSortKey(text.toStdU16String()); });
+}
+BENCHMARK(BM_NameKeysCollation)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench_support::runWithRatios(
+        argc, argv, [](const std::string&) { return true; },
+        [](const bench_support::RunTimes& times) {
+            std::printf("name keys and sort, code page / collation: %.2f\n",
+                        times.ratio("BM_NameKeysCodePage", "BM_NameKeysCollation"));
+        });
+}
