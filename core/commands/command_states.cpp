@@ -41,6 +41,7 @@ CommandState commandState(int commandId, const CommandContext& context) {
         case CommandId::FileImportAddressBookFile:
             return {!context.oldFormat, false};
         case CommandId::CreateIndividualEntry:
+        case CommandId::CreateGroupEntry:
             return {!context.oldFormat, false};
         case CommandId::CreateOpenEntry:
             return {context.selectedCount == 1, false};
