@@ -43,6 +43,7 @@ CommandState commandState(int commandId, const CommandContext& context) {
         case CommandId::FileImportAddressBookFile:
             return {writesInPlace, false};
         case CommandId::CreateIndividualEntry:
+        case CommandId::CreateGroupEntry:
             return {!context.oldFormat, false};
         case CommandId::CreateOpenEntry:
             return {context.selectedCount == 1, false};

@@ -118,6 +118,12 @@ QWidget* IndividualEntrySheet::buildBasicPage() {
     memo_ = lineEdit(int(kMemoLimit), "memo");
     favourites_ = new QComboBox;
     favourites_->setObjectName("favourites");
+    addToGroup_ = new QPushButton(texts_(StringId::AddToGroupButton));
+    addToGroup_->setObjectName("addToGroup");
+    addToGroup_->setAutoDefault(false);
+    auto* groupRow = new QHBoxLayout;
+    groupRow->addWidget(addToGroup_);
+    groupRow->addStretch(1);
 
     auto* faxRow = new QHBoxLayout;
     faxRow->addWidget(fax_, 1);
@@ -141,6 +147,7 @@ QWidget* IndividualEntrySheet::buildBasicPage() {
     form->addRow(texts_(StringId::EmailLabel), email_);
     form->addRow(texts_(StringId::MemoLabel), memo_);
     form->addRow(favouritesLabel_, favourites_);
+    form->addRow(QString(), groupRow);
 
     // Top to bottom, the line type right after its fax number.
     QWidget::setTabOrder(name_, reading_);
@@ -153,7 +160,9 @@ QWidget* IndividualEntrySheet::buildBasicPage() {
     QWidget::setTabOrder(tel_, email_);
     QWidget::setTabOrder(email_, memo_);
     QWidget::setTabOrder(memo_, favourites_);
+    QWidget::setTabOrder(favourites_, addToGroup_);
     speedDial_->setFocusPolicy(Qt::NoFocus);
+    connect(addToGroup_, &QPushButton::clicked, this, &IndividualEntrySheet::chooseGroups);
 
     connect(addressKind_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { addressKindChanged(); });
     connect(fax_, &QLineEdit::editingFinished, this, [this] {
@@ -317,6 +326,21 @@ void IndividualEntrySheet::fillBasicPage() {
         lineType_->setEnabled(false);
         favourites_->setEnabled(false);
     }
+    addToGroup_->setEnabled(!setup_.oldFormat && setup_.mode != EntrySheetMode::Defaults && bool(setup_.loadGroups));
+}
+
+void IndividualEntrySheet::chooseGroups() {
+    if (!addToGroup_->isEnabled()) return;
+    if (!groups_) {
+        groups_ = setup_.loadGroups();
+        if (!groups_) return;
+    }
+    // Opened again while the sheet is open, the lists are those of the last OK.
+    SelectGroupsInput input = *groups_;
+    input.previous = groupChoice_;
+    SelectGroupsDialog dialog(std::move(input), texts_, prompt_, this);
+    if (setup_.showHelp) connect(&dialog, &SelectGroupsDialog::helpRequested, this, setup_.showHelp);
+    if (dialog.exec() == QDialog::Accepted) groupChoice_ = dialog.choice();
 }
 
 void IndividualEntrySheet::applyBasicDefaults() {

@@ -8,6 +8,7 @@
 
 #include "zentorix/core/command_states.h"
 #include "zentorix/core/document.h"
+#include "zentorix/entry/select_groups_dialog.h"
 #include "zentorix/ids/command_id.h"
 #include "zentorix/list/entry_list_controller.h"
 #include "zentorix/list/entry_list_model.h"
@@ -177,6 +178,16 @@ private:
     void storeEntryDefaults(const settings::EntryDefaults& defaults);
     // File > Reference > Import defaults: the line type of imported fax numbers.
     void runImportDefaults();
+    // Create New Group Entry (id 0) and Open Entry of a group
+    // (main_window_group.cpp).
+    void openGroupEntry(uint16_t id);
+    // The groups of the phonebook for the individual sheet's Select Groups;
+    // nullopt after the message when they cannot be read.
+    std::optional<entry::SelectGroupsInput> groupsForEntry(uint16_t entryId);
+    // The read-failure message of the group sheet with its step number.
+    void showGroupReadFailure(int step);
+    // After an entry or group was written: list, pane and commands follow.
+    void showSavedEntry(uint16_t id);
 
     EditorApplication& application_;
     std::unique_ptr<core::PhonebookDocument> document_;

@@ -129,8 +129,15 @@ void MainWindow::runCommand(int id) {
             case CommandId::FileImportDefaults:
                 runImportDefaults();
                 break;
+            case CommandId::CreateGroupEntry:
+                openGroupEntry(0);
+                break;
             case CommandId::CreateOpenEntry:
-                if (uint16_t entry = singleSelectedEntry(); core::isIndividualId(entry)) openIndividualEntry(entry);
+                if (uint16_t entry = singleSelectedEntry(); core::isIndividualId(entry)) {
+                    openIndividualEntry(entry);
+                } else if (core::isGroupId(entry)) {
+                    openGroupEntry(entry);
+                }
                 break;
             case CommandId::EditFind:
                 runFind();

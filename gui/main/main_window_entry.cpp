@@ -10,9 +10,12 @@
 #include "main_window.h"
 #include "zentorix/core/entry/entry_save.h"
 #include "zentorix/core/entry_id.h"
+#include "zentorix/core/group/group_choice.h"
+#include "zentorix/core/group/group_store.h"
 #include "zentorix/detail/detail_pane.h"
 #include "zentorix/entry/individual_entry_sheet.h"
 #include "zentorix/list/entry_rows.h"
+#include "zentorix/list/kind_images.h"
 #include "zentorix/list/sortable_list_view.h"
 #include "zentorix/platform/code_page.h"
 #include "zentorix/settings/entry_defaults.h"
@@ -24,6 +27,34 @@ namespace {
 constexpr uint16_t kMaxIndividuals = 9999;
 
 }  // namespace
+
+void MainWindow::showGroupReadFailure(int step) {
+    const language::LanguageModule& texts = application_.texts();
+    application_.prompt().message(
+        texts.text(StringId::GroupReadFailed).replace("%d-%d", QStringLiteral("8-%1").arg(step)),
+        core::PromptButtons::Ok, core::PromptIcon::Warning);
+}
+
+std::optional<entry::SelectGroupsInput> MainWindow::groupsForEntry(uint16_t entryId) {
+    core::group::GroupListing listing = core::group::listGroups(
+        application_.store(), entryId, [this](uint16_t id) { return document_->isDeletionPending(id); });
+    if (listing.failedStep != core::group::TabWalkStep::None) {
+        showGroupReadFailure(static_cast<int>(listing.failedStep));
+        return std::nullopt;
+    }
+    if (listing.failedGroup != 0) {
+        showGroupReadFailure(static_cast<int>(core::group::GroupReadStep::Open));
+        return std::nullopt;
+    }
+    entry::SelectGroupsInput input;
+    input.groups = std::move(listing.groups);
+    const int column = controller_->effectiveSortColumn();
+    input.sortItem = column >= 0 ? model_.itemOfColumn(column) : -1;
+    input.ascending = controller_->ascending();
+    input.groupText = QStringLiteral("(%1)").arg(application_.texts().text(StringId::GroupFaxNumberText));
+    input.groupIcon = list::groupEntryIcon();
+    return input;
+}
 
 void MainWindow::openIndividualEntry(uint16_t id) {
     runIndividualSheet(id == 0 ? entry::EntrySheetMode::New : entry::EntrySheetMode::Open, id);
@@ -68,6 +99,8 @@ void MainWindow::runIndividualSheet(entry::EntrySheetMode mode, uint16_t id) {
     setup.findDuplicate = [&store, editedId](const KojinRecord& record) {
         return core::entry::findDuplicate(store, record, editedId);
     };
+    setup.loadGroups = [this, id] { return groupsForEntry(id); };
+    setup.showHelp = [this](int contextId) { showHelp(contextId); };
     const KojinRecord opened = setup.entry;
 
     entry::IndividualEntrySheet sheet(std::move(setup), TextLookup([&texts](int n) { return texts.text(n); }), prompt,
@@ -93,10 +126,13 @@ void MainWindow::runIndividualSheet(entry::EntrySheetMode mode, uint16_t id) {
     request.todayYear = static_cast<uint16_t>(today.year());
     request.todayMonthDay = static_cast<uint16_t>(today.month() * 256 + today.day());
 
+    const std::optional<core::group::GroupChoice>& choice = sheet.groupChoice();
     switch (core::entry::saveEntry(
         store, *document_, [this] { controller_->clearHistory(); }, request)) {
         case core::entry::SaveOutcome::NothingChanged:
-            return;
+            // The groups may still have been chosen anew.
+            if (!choice || isNew) return;
+            break;
         case core::entry::SaveOutcome::StoreFull:
             warn(StringId::IndividualEntriesFull);
             return;
@@ -106,12 +142,19 @@ void MainWindow::runIndividualSheet(entry::EntrySheetMode mode, uint16_t id) {
         case core::entry::SaveOutcome::FavouriteRewritten:
             break;
     }
+    // The groups take the entry only once it has its id.
+    if (choice && !core::group::applyGroupChoice(store, request.id, *choice, application_.versionWord()))
+        showGroupReadFailure(static_cast<int>(core::group::GroupReadStep::Member));
+    showSavedEntry(request.id);
+}
+
+void MainWindow::showSavedEntry(uint16_t id) {
     document_->setModified(true);
     document_->reloadCategoryLists();
     controller_->refill();
-    selectEntry(request.id);
-    if (int row = model_.rowOfId(request.id); row >= 0) list()->scrollTo(model_.index(row, 0));
-    detailPane_->showEntry(request.id);
+    selectEntry(id);
+    if (int row = model_.rowOfId(id); row >= 0) list()->scrollTo(model_.index(row, 0));
+    detailPane_->showEntry(id);
     refreshCommandStates();
     updateStatus();
 }

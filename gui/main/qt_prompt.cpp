@@ -27,6 +27,9 @@ core::PromptAnswer QtPrompt::message(const QString& text, core::PromptButtons bu
         case core::PromptButtons::Ok:
             box.setStandardButtons(QMessageBox::Ok);
             break;
+        case core::PromptButtons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
         case core::PromptButtons::YesNo:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             break;

@@ -102,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"CsvImport", nullptr, CommandId::FileImportCsv, true, false},
         StateCase{"NewIndividual", nullptr, CommandId::CreateIndividualEntry, true, false},
         StateCase{"OldFormatNoNewIndividual", oldFormat, CommandId::CreateIndividualEntry, false, false},
+        StateCase{"NewGroup", nothingSelected, CommandId::CreateGroupEntry, true, false},
+        StateCase{"OldFormatNoNewGroup", oldFormat, CommandId::CreateGroupEntry, false, false},
         StateCase{"OpenEntryWithOneRow", nullptr, CommandId::CreateOpenEntry, true, false},
         StateCase{"NoOpenEntryWithoutRow", nothingSelected, CommandId::CreateOpenEntry, false, false},
         StateCase{"NoOpenEntryWithTwoRows", [](CommandContext& c) { c.selectedCount = 2; }, CommandId::CreateOpenEntry,

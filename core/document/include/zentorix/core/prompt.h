@@ -5,7 +5,7 @@
 
 namespace zentorix::core {
 
-enum class PromptButtons { Ok, YesNo, YesNoCancel };
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class PromptIcon { None, Information, Warning, Exclamation, Question };
 enum class PromptAnswer { Ok, Yes, No, Cancel };
 

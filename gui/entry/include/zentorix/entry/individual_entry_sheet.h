@@ -6,6 +6,7 @@
 #include <string>
 
 #include "zentorix/core/entry/entry_save.h"
+#include "zentorix/entry/select_groups_dialog.h"
 #include "zentorix/core/prompt.h"
 #include "zentorix/interchange/seal.h"
 #include "zentorix/language/text_lookup.h"
@@ -16,6 +17,7 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
@@ -33,6 +35,11 @@ struct EntrySheetSetup {
     bool oldFormat = false;
     // The duplicate test of OK: another entry with the same key fields.
     std::function<core::entry::DuplicateScan(const KojinRecord&)> findDuplicate;
+    // The phonebook's groups for Select Groups, read the first time the
+    // dialog opens; nullopt after its own message when they cannot be read.
+    // Without it the entry's groups cannot be chosen.
+    std::function<std::optional<SelectGroupsInput>()> loadGroups;
+    std::function<void(int contextId)> showHelp;
 };
 
 // The individual entry sheet: the basic page (name, address, company,
@@ -50,6 +57,11 @@ public:
     const KojinRecord& record() const { return record_; }
     const settings::EntryDefaults& defaults() const { return setup_.defaults; }
     void accept() override;
+    // The groups chosen in Select Groups, set when it was closed with OK;
+    // written once the entry itself is saved.
+    const std::optional<core::group::GroupChoice>& groupChoice() const { return groupChoice_; }
+    // Opens Select Groups (the Add to Group button).
+    void chooseGroups();
 
     // Help topics of the two pages, and of the two pages in Defaults mode.
     static constexpr int kBasicHelpContext = 10008;
@@ -67,6 +79,7 @@ public:
     QComboBox* addressKindCombo() const { return addressKind_; }
     QComboBox* lineTypeCombo() const { return lineType_; }
     QComboBox* favouritesCombo() const { return favourites_; }
+    QPushButton* addToGroupButton() const { return addToGroup_; }
     QComboBox* commModeCombo() const { return commMode_; }
     QRadioButton* noneRadio() const { return none_; }
     QRadioButton* secureRadio() const { return secure_; }
@@ -150,6 +163,9 @@ private:
     QLineEdit* email_ = nullptr;
     QLineEdit* memo_ = nullptr;
     QComboBox* favourites_ = nullptr;
+    QPushButton* addToGroup_ = nullptr;
+    std::optional<SelectGroupsInput> groups_;
+    std::optional<core::group::GroupChoice> groupChoice_;
     QComboBox* commMode_ = nullptr;
     QRadioButton* none_ = nullptr;
     QRadioButton* secure_ = nullptr;

@@ -1,0 +1,356 @@
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+#include <cstring>
+#include <functional>
+
+#include "application.h"
+#include "main_window.h"
+#include "zentorix/core/store_binding.h"
+#include "zentorix/core/store_cursors.h"
+#include "zentorix/entry/individual_entry_sheet.h"
+#include "zentorix/entry/select_groups_dialog.h"
+#include "zentorix/group/group_entry_sheet.h"
+#include "zentorix/ids/command_id.h"
+#include "zentorix/list/sortable_list_view.h"
+#include "zentorix/picker/two_list_picker.h"
+#include "zentorix/test_support/scripted_prompt.h"
+
+using namespace zentorix;
+using namespace zentorix::core;
+using namespace zentorix::gui;
+using picker::Side;
+
+namespace {
+
+constexpr uint16_t kVersion = 0x5100;
+
+// Runs a command and drives the modal dialog of type T it opens; a dialog
+// still open afterwards (a refused OK) is cancelled.
+template <typename T>
+bool withDialog(MainWindow* window, CommandId command, std::function<void(T*)> drive) {
+    bool driven = false;
+    // A timer of this frame: it cannot fire after the command returned.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, window, [&] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
+            return;
+        }
+        driven = true;
+        drive(dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    timer.start(0);
+    window->runCommand(toInt(command));
+    return driven;
+}
+
+// Selects rows of one side of the picker by their ids.
+void selectIds(picker::TwoListPicker* picker, Side side, const std::vector<uint16_t>& ids) {
+    QItemSelectionModel* selection = picker->view(side)->selectionModel();
+    selection->clearSelection();
+    for (uint16_t id : ids) {
+        int row = picker->rows().rowOfId(side, id);
+        QVERIFY(row >= 0);
+        selection->select(picker->view(side)->model()->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+std::vector<uint16_t> storedMembers(const StoreApi& store, uint16_t groupId, GroupStamp* stamp = nullptr) {
+    std::vector<uint16_t> members;
+    GroupReader reader(store, groupId);
+    GroupRecord record{};
+    if (reader.readRecord(record, stamp) != 0) return members;
+    EntrySummary member{};
+    while (reader.readMember(member) == 0) members.push_back(member.entryId);
+    return members;
+}
+
+CommandLine opening(const QString& book) {
+    CommandLine line;
+    line.fileToOpen = book;
+    return line;
+}
+
+}  // namespace
+
+class GroupSheetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        QVERIFY(home_.isValid());
+        qputenv("TMPDIR", QFile::encodeName(home_.path()));
+        qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(home_.filePath("registry")));
+        QDir().mkpath(home_.filePath("registry"));
+    }
+
+    void aNewGroupIsSavedAndReopensWithItsMembers() {
+        QString book = makeBook(4, {});
+        QVERIFY(!book.isEmpty());
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QVERIFY(application.showMainWindow(opening(book)));
+        MainWindow* window = application.mainWindow();
+        QVERIFY(window->commandEnabled(toInt(CommandId::CreateGroupEntry)));
+
+        QVERIFY(withDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateGroupEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
+            QVERIFY(!sheet->liftLimitBox()->isVisibleTo(sheet));  // a new group is exempt
+            sheet->nameEdit()->setText("Sales");
+            sheet->readingEdit()->setText("eigyo");
+            sheet->tabs()->setCurrentIndex(1);
+            selectIds(sheet->picker(), Side::Candidates, {ids_[3], ids_[1]});
+            QVERIFY(sheet->picker()->addSelected());
+            sheet->tabs()->setCurrentIndex(0);
+            QCOMPARE(sheet->memberView()->topLevelItemCount(), 2);
+            sheet->accept();
+            QVERIFY(!sheet->isVisible());
+        }));
+        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.join("|")));
+        const uint16_t groupId = window->singleSelectedEntry();
+        QVERIFY(isGroupId(groupId));
+        QVERIFY(window->document().isModified());
+        QCOMPARE(window->list()->model()->rowCount(), 5);
+
+        // Saved, the store reopens the file: the group is in it.
+        QVERIFY(window->document().save());
+        QCOMPARE(storedMembers(application.store(), groupId), (std::vector<uint16_t>{ids_[1], ids_[3]}));
+
+        window->selectEntry(groupId);
+        QVERIFY(withDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateOpenEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
+            QCOMPARE(sheet->nameEdit()->text(), QString("Sales"));
+            QCOMPARE(sheet->picker()->chosenIds(), (std::vector<uint16_t>{ids_[1], ids_[3]}));
+            QCOMPARE(sheet->memberView()->topLevelItemCount(), 2);
+            QCOMPARE(sheet->picker()->rows().rowCount(Side::Candidates), std::size_t(2));
+            // The same name and reading once more is refused as a duplicate only for another group.
+            sheet->accept();
+        }));
+        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.join("|")));
+
+        // A second group of the same name and reading is refused.
+        QVERIFY(withDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateGroupEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
+            sheet->nameEdit()->setText("Sales");
+            sheet->readingEdit()->setText("eigyo");
+            sheet->accept();
+            QVERIFY(sheet->isVisible());
+        }));
+        QCOMPARE(prompt.shown, QStringList{application.texts().text(StringId::DuplicateGroup)});
+        window->document().setModified(false);
+        QVERIFY(window->close());
+        application.finish();
+    }
+
+    void aLimitedGroupOf48TakesTwoMoreNotThree() {
+        std::vector<uint16_t> members;
+        QString book = makeBook(52, {});
+        for (int i = 0; i < 48; ++i) members.push_back(ids_[std::size_t(i)]);
+        uint16_t groupId = addGroup(book, "Team", 2020, members, 0, 0);
+        QVERIFY(groupId != 0);
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QVERIFY(application.showMainWindow(opening(book)));
+        MainWindow* window = application.mainWindow();
+        window->selectEntry(groupId);
+        const QString over = application.texts().text(StringId::GroupMemberLimitReached);
+        const QString limited = application.texts().text(StringId::GroupLimitedTo50Members);
+        QVERIFY(withDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateOpenEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
+            QVERIFY(sheet->liftLimitBox()->isVisibleTo(sheet));
+            QVERIFY(!sheet->liftLimitBox()->isChecked());
+            sheet->tabs()->setCurrentIndex(1);
+            picker::TwoListPicker* picker = sheet->picker();
+            selectIds(picker, Side::Candidates, {ids_[48], ids_[49], ids_[50]});
+            QVERIFY(!picker->addSelected());
+            QCOMPARE(prompt.shown, QStringList{over});
+            selectIds(picker, Side::Candidates, {ids_[48], ids_[49]});
+            QVERIFY(picker->addSelected());
+            QVERIFY(!picker->addButton()->isEnabled());
+            sheet->accept();  // limited: refused until the box is ticked
+            QVERIFY(sheet->isVisible());
+            QCOMPARE(prompt.shown.value(1), limited);
+            sheet->memberPageLiftLimitBox()->click();
+            QVERIFY(sheet->liftLimitBox()->isChecked());
+            QVERIFY(picker->addButton()->isEnabled());
+            sheet->accept();
+            QVERIFY(!sheet->isVisible());
+        }));
+        QCOMPARE(prompt.shown.size(), 2);
+        GroupStamp stamp{};
+        std::vector<uint16_t> stored = storedMembers(application.store(), groupId, &stamp);
+        QCOMPARE(stored.size(), std::size_t(50));
+        QCOMPARE(stored.back(), ids_[49]);
+        QCOMPARE(int(stamp.unlimited), 1);
+        QCOMPARE(int(stamp.writerVersion), int(application.versionWord()));
+        window->document().setModified(false);
+        QVERIFY(window->close());
+        application.finish();
+    }
+
+    void aGroupThatCannotBeReadWholeIsNotOpened() {
+        QString book = makeBook(2, {});
+        // A damaged group: one entry named more times than a group can hold.
+        uint16_t groupId = addGroup(book, "Damaged", 2001, std::vector<uint16_t>(5001, ids_[0]), kVersion, 1);
+        QVERIFY(groupId != 0);
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QVERIFY(application.showMainWindow(opening(book)));
+        MainWindow* window = application.mainWindow();
+        window->selectEntry(groupId);
+        QVERIFY(!withDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateOpenEntry, [](zentorix::group::GroupEntrySheet*) {}));
+        QCOMPARE(prompt.shown.size(), 1);
+        QVERIFY(prompt.shown.first().contains("8-68"));
+        QCOMPARE(storedMembers(application.store(), groupId).size(), std::size_t(5001));
+        QVERIFY(!window->document().isModified());
+        QVERIFY(window->close());
+        application.finish();
+    }
+
+    void selectGroupsPutsTheEntryIntoAGroupAtSave() {
+        QString book = makeBook(3, {});
+        uint16_t open = addGroup(book, "Open", 2020, {ids_[0]}, kVersion, 1);
+        uint16_t limited = addGroup(book, "Limited", 2020, {ids_[0]}, kVersion, 0);
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QVERIFY(application.showMainWindow(opening(book)));
+        MainWindow* window = application.mainWindow();
+        window->selectEntry(ids_[2]);
+        const QString cannotAdd = application.texts().text(StringId::CannotAddToGroup);
+        QVERIFY(withDialog<zentorix::entry::IndividualEntrySheet>(
+            window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+                QVERIFY(sheet->addToGroupButton()->isEnabled());
+                bool chosen = false;
+                QTimer nested;
+                nested.setSingleShot(true);
+                QObject::connect(&nested, &QTimer::timeout, sheet, [&] {
+                    auto* dialog = qobject_cast<zentorix::entry::SelectGroupsDialog*>(QApplication::activeModalWidget());
+                    if (!dialog) return;
+                    picker::TwoListPicker* picker = dialog->picker();
+                    QCOMPARE(picker->rows().rowCount(Side::Candidates), std::size_t(2));
+                    selectIds(picker, Side::Candidates, {limited});
+                    QVERIFY(!picker->addSelected());  // limited to 50 members: refused
+                    selectIds(picker, Side::Candidates, {open});
+                    QVERIFY(picker->addSelected());
+                    chosen = true;
+                    dialog->accept();
+                });
+                nested.start(0);
+                sheet->chooseGroups();
+                QVERIFY(chosen);
+                QVERIFY(sheet->groupChoice().has_value());
+                // Nothing is written before the sheet's OK.
+                QCOMPARE(storedMembers(application.store(), open), std::vector<uint16_t>{ids_[0]});
+                sheet->accept();
+            }));
+        QCOMPARE(prompt.shown, QStringList{cannotAdd});
+        QVERIFY(window->document().isModified());
+        QVERIFY(window->document().save());
+        QCOMPARE(storedMembers(application.store(), open), (std::vector<uint16_t>{ids_[0], ids_[2]}));
+        QCOMPARE(storedMembers(application.store(), limited), std::vector<uint16_t>{ids_[0]});
+        QVERIFY(window->close());
+        application.finish();
+    }
+
+    void bothDialogsInBothLanguages() {
+        QString book = makeBook(6, {});
+        uint16_t groupId = addGroup(book, "\x89\x63\x8b\xc6\x95\x94", 2020, {ids_[0], ids_[1], ids_[2]}, 0, 0);
+        addGroup(book, "Support", 2015, {ids_[3]}, kVersion, 1);
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QVERIFY(application.showMainWindow(opening(book)));
+        MainWindow* window = application.mainWindow();
+        for (const char* language : {"Japanese", "English"}) {
+            QVERIFY(application.switchLanguage(language));
+            QString suffix = QString(language) == "English" ? "en" : "ja";
+            window->selectEntry(groupId);
+            QVERIFY(withDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateOpenEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
+                saveScreenshot(sheet, "group_sheet_general_" + suffix);
+                sheet->tabs()->setCurrentIndex(1);
+                saveScreenshot(sheet, "group_sheet_members_" + suffix);
+                sheet->reject();
+            }));
+            window->selectEntry(ids_[0]);
+            QVERIFY(withDialog<zentorix::entry::IndividualEntrySheet>(
+                window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+                    QTimer nested;
+                    nested.setSingleShot(true);
+                    QObject::connect(&nested, &QTimer::timeout, sheet, [&] {
+                        auto* dialog = qobject_cast<zentorix::entry::SelectGroupsDialog*>(QApplication::activeModalWidget());
+                        if (!dialog) return;
+                        saveScreenshot(dialog, "select_groups_" + suffix);
+                        dialog->reject();
+                    });
+                    nested.start(0);
+                    sheet->chooseGroups();
+                    sheet->reject();
+                }));
+        }
+        QVERIFY(window->close());
+        application.finish();
+    }
+
+private:
+    // A phonebook of `individuals` entries (ids in ids_).
+    QString makeBook(int individuals, const std::vector<uint16_t>&) {
+        StoreLibrary library;
+        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
+        QString path = home_.filePath("book.kdt2");
+        QFile::remove(path);
+        const auto& api = library.api();
+        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
+        ids_.clear();
+        static const char* const kNames[] = {"Aoki", "Baba", "Chiba", "Doi", "Endo", "Fujii"};
+        for (int i = 0; i < individuals; ++i) {
+            KojinRecord record{};
+            std::snprintf(record.name, sizeof record.name, "%s %02d", kNames[i % 6], i);
+            std::snprintf(record.reading, sizeof record.reading, "%s", kNames[i % 6]);
+            std::snprintf(record.faxNumber, sizeof record.faxNumber, "03-1234-%04d", i);
+            std::snprintf(record.affiliation, sizeof record.affiliation, "Company %d", i % 3);
+            uint16_t id = 0;
+            if (api.TL_writeKojin(&record, &id, 0xFFFF, 0) != 0) return {};
+            ids_.push_back(id);
+        }
+        api.TL_closeDataBase(0, kVersion);
+        return path;
+    }
+    uint16_t addGroup(const QString& path, const char* name, uint16_t year, const std::vector<uint16_t>& members,
+                      uint16_t writerVersion, uint8_t unlimited) {
+        StoreLibrary library;
+        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return 0;
+        const auto& api = library.api();
+        if (api.TL_openDataBase(QFile::encodeName(path).constData()) != 0) return 0;
+        GroupRecord record{};
+        std::snprintf(record.name, sizeof record.name, "%s", name);
+        record.regYear = year;
+        record.regMonthDay = 0x0401;
+        uint16_t id = 0;
+        int16_t result = api.TL_writeGroup(&record, &id, static_cast<uint16_t>(members.size()), members.data(),
+                                           writerVersion, unlimited, 0);
+        // Without a writer version the save gives a limited group its first 50 members.
+        api.TL_closeDataBase(0, writerVersion == 0 ? kVersion : writerVersion);
+        return result == 0 ? id : 0;
+    }
+    void saveScreenshot(QWidget* widget, const QString& name) {
+        QTest::qWait(20);
+        QDir().mkpath(ZENTORIX_SCREENSHOT_DIR);
+        QVERIFY(widget->grab().save(QString(ZENTORIX_SCREENSHOT_DIR) + "/" + name + ".png"));
+    }
+
+    QTemporaryDir home_;
+    std::vector<uint16_t> ids_;
+};
+
+QTEST_MAIN(GroupSheetTest)
+#include "group_sheet_test.moc"
