@@ -128,7 +128,7 @@ TEST(CommandStateTable, FavouritesListsAreAlwaysOffered) {
     CommandContext old = listWithSelection();
     old.oldFormat = true;
     for (const CommandContext& context : {empty, listWithSelection(), old}) {
-        CommandState state = core::commandState(toInt(CommandId::CreateCategory), context);
+        core::CommandState state = core::commandState(toInt(CommandId::CreateCategory), context);
         EXPECT_TRUE(state.enabled);
         EXPECT_FALSE(state.checked);
     }

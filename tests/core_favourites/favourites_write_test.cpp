@@ -32,9 +32,9 @@ public:
 
 // The store's own individual write, refused for one id.
 decltype(&TL_writeKojin) realWriteKojin = nullptr;
-uint16_t refusedId = 0;
-int16_t writeKojinRefusingOne(const KojinRecord* record, uint16_t* id, uint16_t tag, uint16_t tabOnly) {
-    if (id != nullptr && *id == refusedId) return TL_ERR_GENERAL;
+uint16_t refusedId = 0;  // 0: none refused
+int16_t writeKojinRefusingOne(const KojinRecord* record, uint16_t* id, uint16_t tag, uint32_t tabOnly) {
+    if (refusedId != 0 && id != nullptr && *id == refusedId) return TL_ERR_GENERAL;
     return realWriteKojin(record, id, tag, tabOnly);
 }
 
@@ -105,7 +105,7 @@ protected:
     QTemporaryDir dir;
     StoreLibrary library;
     StoreApi api;
-    testing::ScriptedPrompt prompt;
+    zentorix::testing::ScriptedPrompt prompt;
     QuietHost host;
     QString book;
     std::unique_ptr<PhonebookDocument> document;
