@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+#include "zentorix/core/prompt.h"
+#include "zentorix/picker/picker_rows.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace zentorix::picker {
+
+class PickerListModel;
+
+// What the picker shows and says, in the user's language.
+struct PickerTexts {
+    QString searchLabel;
+    QString candidatesLabel;
+    QString chosenLabel;
+    QString addButton;
+    QString deleteButton;
+    std::vector<QString> columnTitles;  // one per text column
+    QString overLimit;                  // an Add beyond the limit
+    QString overCapacity;               // an Add beyond what the chosen side can hold
+    QString refusedAdd;                 // the row rule refused an Add
+    QString refusedDelete;              // the row rule refused a Delete
+};
+
+// Two report lists, candidates above and the chosen ones below, with Add
+// and Delete between them and a search box above the candidates. Typing
+// selects the first candidate whose text in the sorted column begins with
+// the typed text, ignoring case, kana type and width; a double-click moves
+// one row; a column title sorts its list (again: the other way round).
+class TwoListPicker : public QWidget {
+    Q_OBJECT
+public:
+    TwoListPicker(PickerTexts texts, core::Prompt& prompt, QWidget* parent = nullptr);
+
+    PickerRows& rows() { return rows_; }
+    const PickerRows& rows() const { return rows_; }
+    // Fills both lists; see PickerRows::setRows.
+    void setRows(std::vector<PickerRow> candidates, std::vector<PickerRow> chosenRows,
+                 std::vector<std::uint16_t> chosenOrder = {});
+    void setIcon(const QIcon& icon);
+    void setLimitRule(LimitRule rule);
+    void setLimitLifted(bool lifted);
+    void setRowRule(PickerRows::RowRule rule) { rows_.setRowRule(std::move(rule)); }
+    void sortBy(Side side, int column, bool ascending);
+    // Read-only: the search edit takes no text and the buttons stay off.
+    void setReadOnly(bool readOnly);
+
+    std::vector<std::uint16_t> chosenIds() const { return rows_.chosenIds(); }
+    std::vector<std::uint16_t> candidateIds() const { return rows_.candidateIds(); }
+
+    // Add or Delete of the selected rows; false when refused (after the
+    // message) or nothing was selected.
+    bool addSelected();
+    bool deleteSelected();
+    // Selects the row of an id alone (-1 clears the selection).
+    void selectRow(Side side, int row);
+    std::vector<int> selectedRows(Side side) const;
+
+    QLineEdit* searchEdit() const { return search_; }
+    QTableView* view(Side side) const { return side == Side::Candidates ? candidates_ : chosen_; }
+    QPushButton* addButton() const { return add_; }
+    QPushButton* deleteButton() const { return delete_; }
+
+signals:
+    void chosenChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QTableView* makeView(PickerListModel* model, const QString& name);
+    bool moveSelected(Side from);
+    void titleClicked(Side side, int section);
+    void searchEdited(const QString& text);
+    void updateButtons();
+    void refreshViews();
+    void shareColumnWidths();
+
+    PickerTexts texts_;
+    core::Prompt& prompt_;
+    PickerRows rows_;
+    bool readOnly_ = false;
+    QLineEdit* search_;
+    PickerListModel* candidateModel_;
+    PickerListModel* chosenModel_;
+    QTableView* candidates_;
+    QTableView* chosen_;
+    QPushButton* add_;
+    QPushButton* delete_;
+};
+
+}  // namespace zentorix::picker

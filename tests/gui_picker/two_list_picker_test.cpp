@@ -1,0 +1,132 @@
+#include "zentorix/picker/two_list_picker.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include "zentorix/test_support/scripted_prompt.h"
+
+using namespace zentorix;
+using namespace zentorix::picker;
+
+namespace {
+
+PickerTexts pickerTexts() {
+    PickerTexts texts;
+    texts.searchLabel = "Search:";
+    texts.candidatesLabel = "Entries:";
+    texts.chosenLabel = "Members:";
+    texts.addButton = "Add";
+    texts.deleteButton = "Remove";
+    texts.columnTitles = {"Name", "Reading"};
+    texts.overLimit = "over the limit";
+    texts.overCapacity = "over the capacity";
+    texts.refusedAdd = "cannot add";
+    texts.refusedDelete = "cannot remove";
+    return texts;
+}
+
+PickerRow row(std::uint16_t id, const char* name, const char* reading) {
+    return {id, {QString::fromUtf8(name), QString::fromUtf8(reading)}};
+}
+
+QPoint centreOf(QTableView* view, int row) {
+    return view->visualRect(view->model()->index(row, 1)).center();
+}
+
+// A double-click as a user makes it: the press of the first click, then the second.
+void doubleClick(QTableView* view, int row) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centreOf(view, row));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centreOf(view, row));
+}
+
+}  // namespace
+
+class TwoListPickerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void typingSelectsTheFirstCandidateOfTheSortedColumn() {
+        testing::ScriptedPrompt prompt;
+        TwoListPicker picker(pickerTexts(), prompt);
+        picker.setRows({row(1, "Tanaka", "たなか"), row(2, "Sato", "さとう"), row(3, "Suzuki", "すずき")}, {});
+        picker.sortBy(Side::Candidates, 1, true);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        picker.searchEdit()->insert(QString::fromUtf8("ｽｽﾞ"));
+        QCOMPARE(picker.selectedRows(Side::Candidates), std::vector<int>{picker.rows().rowOfId(Side::Candidates, 3)});
+        // A click on a title sorts by it and empties the search.
+        picker.view(Side::Candidates)->horizontalHeader()->sectionClicked(1);
+        QVERIFY(picker.searchEdit()->text().isEmpty());
+        QCOMPARE(picker.rows().sortColumn(Side::Candidates), 0);
+        QCOMPARE(picker.candidateIds(), (std::vector<std::uint16_t>{2, 3, 1}));
+        picker.view(Side::Candidates)->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(picker.candidateIds(), (std::vector<std::uint16_t>{1, 3, 2}));
+    }
+
+    void aDoubleClickMovesOneRowEachWay() {
+        testing::ScriptedPrompt prompt;
+        TwoListPicker picker(pickerTexts(), prompt);
+        picker.setRows({row(1, "a", ""), row(2, "b", "")}, {});
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QSignalSpy changed(&picker, &TwoListPicker::chosenChanged);
+        QTableView* candidates = picker.view(Side::Candidates);
+        doubleClick(candidates, 1);
+        QCOMPARE(picker.chosenIds(), std::vector<std::uint16_t>{2});
+        QCOMPARE(changed.count(), 1);
+        QTableView* chosen = picker.view(Side::Chosen);
+        doubleClick(chosen, 0);
+        QVERIFY(picker.chosenIds().empty());
+        QVERIFY(!picker.deleteButton()->isEnabled());
+        QVERIFY(picker.addButton()->isEnabled());
+    }
+
+    void anAddBeyondTheLimitIsRefusedWithItsMessage() {
+        testing::ScriptedPrompt prompt;
+        TwoListPicker picker(pickerTexts(), prompt);
+        picker.setLimitRule({2, false, 10});
+        picker.setRows({row(1, "a", ""), row(2, "b", ""), row(3, "c", "")}, {});
+        for (int at = 0; at < 3; ++at)
+            picker.view(Side::Candidates)->selectionModel()->select(
+                picker.view(Side::Candidates)->model()->index(at, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(!picker.addSelected());
+        QCOMPARE(prompt.shown, QStringList{"over the limit"});
+        QVERIFY(picker.chosenIds().empty());
+        picker.selectRow(Side::Candidates, 0);
+        QVERIFY(picker.addSelected());
+        picker.selectRow(Side::Candidates, 0);
+        QVERIFY(picker.addSelected());
+        QVERIFY(!picker.addButton()->isEnabled());  // the limit is reached
+        picker.setLimitLifted(true);
+        QVERIFY(picker.addButton()->isEnabled());
+    }
+
+    void aRefusedRowNamesTheDirection() {
+        testing::ScriptedPrompt prompt;
+        TwoListPicker picker(pickerTexts(), prompt);
+        picker.setRows({row(1, "a", "")}, {row(2, "b", "")});
+        picker.setRowRule([](std::uint16_t, Side) { return false; });
+        picker.selectRow(Side::Candidates, 0);
+        QVERIFY(!picker.addSelected());
+        picker.selectRow(Side::Chosen, 0);
+        QVERIFY(!picker.deleteSelected());
+        QCOMPARE(prompt.shown, (QStringList{"cannot add", "cannot remove"}));
+    }
+
+    void readOnlyMovesNothing() {
+        testing::ScriptedPrompt prompt;
+        TwoListPicker picker(pickerTexts(), prompt);
+        picker.setRows({row(1, "a", "")}, {});
+        picker.setReadOnly(true);
+        QVERIFY(!picker.addButton()->isEnabled());
+        picker.selectRow(Side::Candidates, 0);
+        QVERIFY(!picker.addSelected());
+        QVERIFY(picker.searchEdit()->isReadOnly());
+    }
+};
+
+QTEST_MAIN(TwoListPickerTest)
+#include "two_list_picker_test.moc"
