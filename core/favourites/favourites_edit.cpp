@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "zentorix/language/language_names.h"
 #include "zentorix/platform/text_code_page.h"
 
 namespace zentorix::favourites {
@@ -91,6 +92,13 @@ QString listRowText(const QString& caption, std::string_view name, const QString
     QString shownName =
         kept.empty() ? noListText : QString::fromStdU16String(platform::decodeFromCodePage(kept).text);
     return caption.left(kCaptionLength) + QStringLiteral("        ") + shownName;
+}
+
+QString memberDialogTitle(const QString& language, const QString& titleText, const QString& caption,
+                          const QString& ownTitle) {
+    if (language == QLatin1String(language::kEnglish)) return titleText + caption;
+    if (language == QLatin1String(language::kJapanese)) return caption + titleText;
+    return ownTitle;
 }
 
 }  // namespace zentorix::favourites

@@ -1,11 +1,13 @@
 // Create > Favorites Lists: Favorite Edit on copies of the document's lists,
 // then the names and list numbers written through the store and the list
 // refilled.
+#include <QApplication>
 #include <cstring>
 
 #include "application.h"
 #include "main_window.h"
 #include "zentorix/favourites/favourites_edit.h"
+#include "zentorix/gui/favourite_members_dialog.h"
 #include "zentorix/gui/favourites_dialog.h"
 #include "zentorix/list/entry_rows.h"
 #include "zentorix/list/sortable_list_view.h"
@@ -54,7 +56,22 @@ void MainWindow::runCreateCategory() {
 }
 
 FavouriteMemberEditor MainWindow::favouriteMemberEditor() {
-    return {};
+    return [this](int list, std::vector<uint16_t>& members, std::vector<uint16_t>& candidates) {
+        const core::StoreApi& store = application_.store();
+        const language::LanguageModule& module = application_.texts();
+        TextLookup texts([&module](int id) { return module.text(id); });
+        int column = controller_->effectiveSortColumn();
+        FavouriteListSort sort{column >= 0 ? model_.itemOfColumn(column) : -1, controller_->ascending()};
+        QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+        FavouriteMembersDialog dialog(texts, application_.currentLanguage(), list, list::readRows(store, candidates, {}),
+                                      list::readRows(store, members, {}), members, application_.prompt(), sort,
+                                      parent);
+        connect(&dialog, &FavouriteMembersDialog::helpRequested, this, &MainWindow::showHelp);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        members = dialog.members();
+        candidates = dialog.candidates();
+        return true;
+    };
 }
 
 }  // namespace zentorix::gui

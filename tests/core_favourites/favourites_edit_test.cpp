@@ -82,3 +82,21 @@ TEST(FavouritesEdit, ListRowsShowTheCaptionAndTheKeptName) {
     EXPECT_EQ(listRowText(QStringLiteral("A caption of twenty"), "x", QStringLiteral("-")),
               QStringLiteral("A caption of tw        x"));
 }
+
+TEST(FavouritesEdit, TheMemberDialogTitleFollowsTheLanguage) {
+    struct Case {
+        const char* language;
+        QString title;
+    } cases[] = {
+        {"English", QStringLiteral("Members of Favorites 2")},
+        {"Japanese", QStringLiteral("Favorites 2Members of ")},
+        {"Chinese(Simplified)", QStringLiteral("Own")},
+        {"", QStringLiteral("Own")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(memberDialogTitle(QString::fromLatin1(c.language), QStringLiteral("Members of "),
+                                    QStringLiteral("Favorites 2"), QStringLiteral("Own")),
+                  c.title)
+            << c.language;
+    }
+}

@@ -226,7 +226,28 @@ private slots:
         QCOMPARE(favouriteOf(2), 3);
     }
 
+    void screenshotsOfTheDialog() {
+        MainWindow* window = start(makeBook());
+        QVERIFY(window);
+        for (const char* language : {"English", "Japanese"}) {
+            QVERIFY(application_->switchLanguage(language));
+            QString name = QStringLiteral("favourites_%1.png").arg(QString::fromLatin1(language).toLower());
+            whenOpen<FavouritesDialog>([this, name](FavouritesDialog* dialog) {
+                dialog->listBox()->setCurrentRow(2);
+                saveScreenshot(dialog, name);
+                dialog->reject();
+            });
+            window->runCommand(toInt(CommandId::CreateCategory));
+        }
+    }
+
 private:
+    void saveScreenshot(QWidget* widget, const QString& name) {
+        QTest::qWait(20);
+        QDir().mkpath(ZENTORIX_SCREENSHOT_DIR);
+        QVERIFY(widget->grab().save(QString(ZENTORIX_SCREENSHOT_DIR) + "/" + name));
+    }
+
     MainWindow* start(const QString& book) {
         application_ = std::make_unique<EditorApplication>(ZENTORIX_PROGRAM_DIR, prompt_);
         if (!application_->prepare()) return nullptr;

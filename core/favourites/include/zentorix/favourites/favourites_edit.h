@@ -65,4 +65,10 @@ struct MemberChoice {
 // no-list text for a list without a name.
 QString listRowText(const QString& caption, std::string_view name, const QString& noListText);
 
+// The member dialog's title: in English the title text before the list's
+// caption, in Japanese after it; another language keeps the dialog's own
+// title.
+QString memberDialogTitle(const QString& language, const QString& titleText, const QString& caption,
+                          const QString& ownTitle);
+
 }  // namespace zentorix::favourites
