@@ -36,7 +36,7 @@ FavouriteMemberList::FavouriteMemberList(int controlId, const TextLookup& texts,
         sortColumn_ = column;
         ascending_ = sort.ascending;
     }
-    connect(view_, &list::SortableListView::titleClicked, this, [this](int column) { titleClicked(column); });
+    connect(view_, &list::SortableListView::titleClicked, this, [this](int clicked) { titleClicked(clicked); });
 }
 
 void FavouriteMemberList::setRows(std::vector<list::EntryRow> rows) {

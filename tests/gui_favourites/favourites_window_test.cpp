@@ -14,9 +14,11 @@
 
 #include "application.h"
 #include "main_window.h"
+#include "zentorix/gui/favourite_members_dialog.h"
 #include "zentorix/gui/favourites_dialog.h"
 #include "zentorix/language/language_module.h"
 #include "zentorix/list/sortable_list_view.h"
+#include "zentorix/picker/two_list_picker.h"
 #include "zentorix/platform/text_code_page.h"
 #include "zentorix/test_support/scripted_prompt.h"
 
@@ -131,12 +133,87 @@ private slots:
         QCOMPARE(offered, (QStringList{"Customers", "Partners", "Suppliers"}));
 
         // The renamed list 1 still lists its member.
-        combo->setCurrentIndex(2);
+        chooseFilter(combo, 2);
         QCOMPARE(window->listModel().ids(), std::vector<uint16_t>{4});
 
         window->runCommand(toInt(CommandId::FileSave));
         QVERIFY(!window->document().isModified());
         QCOMPARE(storedNames(), (QStringList{"Customers", "Partners", "Suppliers", "", ""}));
+    }
+
+    void membersChosenInTheMemberDialogAreSavedAndListedByTheFilter() {
+        QString book = makeBook();
+        MainWindow* window = start(book);
+        QVERIFY(window);
+        window->listController().setSortState(-1, true);
+        QString title;
+        std::vector<uint16_t> offered;
+        std::vector<uint16_t> shownAfterEdit;
+        whenOpen<FavouritesDialog>([&](FavouritesDialog* dialog) {
+            dialog->listBox()->setCurrentRow(1);
+            typeName(dialog, QStringLiteral("Partners"));
+            whenOpen<FavouriteMembersDialog>([&](FavouriteMembersDialog* members) {
+                title = members->windowTitle();
+                offered = members->candidates();
+                picker::TwoListPicker* picker = members->picker();
+                QTest::keyClicks(picker->searchEdit(), QStringLiteral("ACME"));  // case does not matter
+                QVERIFY(picker->addSelected());
+                for (uint16_t id : {uint16_t(5), uint16_t(1)}) {
+                    picker->selectRow(picker::Side::Candidates, picker->rows().rowOfId(picker::Side::Candidates, id));
+                    QVERIFY(picker->addSelected());
+                }
+                members->accept();
+            });
+            dialog->editButton()->click();
+            shownAfterEdit = dialog->memberList().ids();
+            dialog->accept();
+        });
+        window->runCommand(toInt(CommandId::CreateCategory));
+        QVERIFY(prompt_.shown.isEmpty());
+        QCOMPARE(title, application_->texts().text(62135) + application_->texts().text(62041));
+        std::sort(offered.begin(), offered.end());
+        QCOMPARE(offered, (std::vector<uint16_t>{1, 3, 5}));
+        std::sort(shownAfterEdit.begin(), shownAfterEdit.end());
+        QCOMPARE(shownAfterEdit, (std::vector<uint16_t>{1, 3, 5}));
+        QCOMPARE(window->document().categoryLists()[2], (std::vector<uint16_t>{3, 5, 1}));
+
+        // The filter offers the new list and shows its members.
+        QComboBox* combo = window->filterCombo();
+        int partners = combo->findText(QStringLiteral("Partners"));
+        QVERIFY(partners >= 2);
+        chooseFilter(combo, partners);
+        std::vector<uint16_t> listed = window->listModel().ids();
+        std::sort(listed.begin(), listed.end());
+        QCOMPARE(listed, (std::vector<uint16_t>{1, 3, 5}));
+
+        // Saved and opened again, the file holds the name and the members.
+        window->runCommand(toInt(CommandId::FileSave));
+        QVERIFY(window->document().openPath(book));
+        QCOMPARE(storedNames(), (QStringList{"Clients", "Partners", "Suppliers", "", ""}));
+        QCOMPARE(window->document().categoryLists()[2], (std::vector<uint16_t>{1, 3, 5}));
+        QCOMPARE(window->document().categoryLists()[0], std::vector<uint16_t>{});
+        for (uint16_t id : {1, 3, 5}) QCOMPARE(favouriteOf(id), 2);
+    }
+
+    void aResetListsMembersAreCandidatesOfAnotherList() {
+        MainWindow* window = start(makeBook());
+        QVERIFY(window);
+        prompt_.answers << PromptAnswer::Yes;
+        std::vector<uint16_t> offered;
+        whenOpen<FavouritesDialog>([&](FavouritesDialog* dialog) {
+            dialog->listBox()->setCurrentRow(2);
+            dialog->resetButton()->click();
+            dialog->listBox()->setCurrentRow(4);
+            whenOpen<FavouriteMembersDialog>([&](FavouriteMembersDialog* members) {
+                offered = members->candidates();
+                members->reject();
+            });
+            dialog->editButton()->click();
+            dialog->reject();
+        });
+        window->runCommand(toInt(CommandId::CreateCategory));
+        std::sort(offered.begin(), offered.end());
+        QCOMPARE(offered, (std::vector<uint16_t>{1, 2, 3, 5, 16385}));
     }
 
     void twoNamesTheStoreWouldCutAlikeKeepTheDialogOpen() {
@@ -232,9 +309,15 @@ private slots:
         for (const char* language : {"English", "Japanese"}) {
             QVERIFY(application_->switchLanguage(language));
             QString name = QStringLiteral("favourites_%1.png").arg(QString::fromLatin1(language).toLower());
-            whenOpen<FavouritesDialog>([this, name](FavouritesDialog* dialog) {
+            QString membersName = QStringLiteral("favourite_members_%1.png").arg(QString::fromLatin1(language).toLower());
+            whenOpen<FavouritesDialog>([this, name, membersName](FavouritesDialog* dialog) {
                 dialog->listBox()->setCurrentRow(2);
                 saveScreenshot(dialog, name);
+                whenOpen<FavouriteMembersDialog>([this, membersName](FavouriteMembersDialog* members) {
+                    saveScreenshot(members, membersName);
+                    members->reject();
+                });
+                dialog->editButton()->click();
                 dialog->reject();
             });
             window->runCommand(toInt(CommandId::CreateCategory));
@@ -242,6 +325,12 @@ private slots:
     }
 
 private:
+    // As a user picks an entry of the filter.
+    static void chooseFilter(QComboBox* combo, int index) {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
     void saveScreenshot(QWidget* widget, const QString& name) {
         QTest::qWait(20);
         QDir().mkpath(ZENTORIX_SCREENSHOT_DIR);
