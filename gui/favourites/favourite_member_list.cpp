@@ -24,12 +24,10 @@ FavouriteMemberList::FavouriteMemberList(int controlId, const TextLookup& texts,
     model_.setKindIcons(list::individualEntryIcon(), list::groupEntryIcon());
     model_.setGroupTexts(texts(kGroupFaxText), QString(), {});
     view_->setModel(&model_);
+    // The text columns share the list's width, so nothing hides behind a scroll bar.
+    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-    view_->horizontalHeader()->setStretchLastSection(true);
     view_->setColumnWidth(0, static_cast<int>(kKindColumnWidth * view_->logicalDpiX() / 96.0));
-    view_->setColumnWidth(1, 150);
-    view_->setColumnWidth(2, 110);
-    view_->setColumnWidth(3, 120);
     // The lists start sorted as the main list when it sorts by one of their columns.
     int column = model_.columnOfItem(sort.item);
     if (column > 0) {
