@@ -8,7 +8,8 @@
 namespace zentorix::favourites {
 
 std::string nameFromTyped(const QString& typed) {
-    platform::EncodedText encoded = platform::encodeToCodePage(typed.toStdU16String(), platform::Unmappable::Substitute);
+    platform::EncodedText encoded =
+        platform::encodeToCodePage(typed.toStdU16String(), platform::Unmappable::Substitute);
     return std::string(platform::cutToByteLimit(encoded.bytes, kNameBytes));
 }
 

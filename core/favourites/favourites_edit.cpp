@@ -89,8 +89,7 @@ void MemberChoice::remove(const std::vector<std::uint16_t>& ids) {
 
 QString listRowText(const QString& caption, std::string_view name, const QString& noListText) {
     std::string_view kept = keptName(name);
-    QString shownName =
-        kept.empty() ? noListText : QString::fromStdU16String(platform::decodeFromCodePage(kept).text);
+    QString shownName = kept.empty() ? noListText : QString::fromStdU16String(platform::decodeFromCodePage(kept).text);
     return caption.left(kCaptionLength) + QStringLiteral("        ") + shownName;
 }
 

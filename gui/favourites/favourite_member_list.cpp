@@ -64,7 +64,9 @@ void FavouriteMemberList::titleClicked(int column) {
     view_->clearSelection();
     for (std::uint16_t id : selected) {
         int row = model_.rowOfId(id);
-        if (row >= 0) view_->selectionModel()->select(model_.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (row >= 0)
+            view_->selectionModel()->select(model_.index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 }
 

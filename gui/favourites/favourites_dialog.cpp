@@ -88,8 +88,8 @@ FavouritesDialog::FavouritesDialog(const TextLookup& texts, favourites::Favourit
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addSpacing(6);
-    layout->addWidget(label(texts(StringId::FavouritesMembersLabel), FavouritesControl::MembersLabel,
-                            members_->view(), this));
+    layout->addWidget(
+        label(texts(StringId::FavouritesMembersLabel), FavouritesControl::MembersLabel, members_->view(), this));
     layout->addWidget(members_->view(), 1);
     layout->addWidget(buttons);
     // Top to bottom, as the controls stand.
@@ -128,7 +128,7 @@ bool FavouritesDialog::namesPass() {
     favourites::NameCheck check = edit_.check();
     if (check.problem == favourites::NameProblem::None) return true;
     prompt_.message(texts_(check.problem == favourites::NameProblem::Duplicate ? StringId::DuplicateFavouritesListName
-                                                                                : StringId::FavouritesListNameMissing),
+                                                                               : StringId::FavouritesListNameMissing),
                     core::PromptButtons::Ok, core::PromptIcon::Warning);
     {
         QSignalBlocker blocker(lists_);

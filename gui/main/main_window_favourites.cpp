@@ -63,9 +63,9 @@ FavouriteMemberEditor MainWindow::favouriteMemberEditor() {
         int column = controller_->effectiveSortColumn();
         FavouriteListSort sort{column >= 0 ? model_.itemOfColumn(column) : -1, controller_->ascending()};
         QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
-        FavouriteMembersDialog dialog(texts, application_.currentLanguage(), list, list::readRows(store, candidates, {}),
-                                      list::readRows(store, members, {}), members, application_.prompt(), sort,
-                                      parent);
+        FavouriteMembersDialog dialog(texts, application_.currentLanguage(), list,
+                                      list::readRows(store, candidates, {}), list::readRows(store, members, {}),
+                                      members, application_.prompt(), sort, parent);
         connect(&dialog, &FavouriteMembersDialog::helpRequested, this, &MainWindow::showHelp);
         if (dialog.exec() != QDialog::Accepted) return false;
         members = dialog.members();

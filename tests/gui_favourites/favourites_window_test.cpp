@@ -44,7 +44,7 @@ struct Person {
 // Ids 1 … 5, then the group 16385 "Team" in list 3.
 const Person kPeople[] = {
     {"山田 太郎", "やまだ たろう", "03-1111-0000", 0}, {"サトウ ハナコ", "ｻﾄｳ ﾊﾅｺ", "03-2222-0000", 3},
-    {"Acme Trading", "acme", "06-3333-0000", 0},      {"Bolt Works", "bolt", "045-444-0000", 1},
+    {"Acme Trading", "acme", "06-3333-0000", 0},       {"Bolt Works", "bolt", "045-444-0000", 1},
     {"北島 健", "きたじま けん", "011-555-0000", 0},
 };
 
@@ -309,7 +309,8 @@ private slots:
         for (const char* language : {"English", "Japanese"}) {
             QVERIFY(application_->switchLanguage(language));
             QString name = QStringLiteral("favourites_%1.png").arg(QString::fromLatin1(language).toLower());
-            QString membersName = QStringLiteral("favourite_members_%1.png").arg(QString::fromLatin1(language).toLower());
+            QString membersName =
+                QStringLiteral("favourite_members_%1.png").arg(QString::fromLatin1(language).toLower());
             whenOpen<FavouritesDialog>([this, name, membersName](FavouritesDialog* dialog) {
                 dialog->listBox()->setCurrentRow(2);
                 saveScreenshot(dialog, name);
