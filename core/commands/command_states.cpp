@@ -62,6 +62,7 @@ CommandState commandState(int commandId, const CommandContext& context) {
         case CommandId::FileImportDefaults:
         case CommandId::EditFind:
         case CommandId::ViewShowFields:
+        case CommandId::CreateCategory:
             return {true, false};
         case CommandId::EditUndo:
             return {context.canUndo, false};
@@ -81,8 +82,8 @@ CommandState commandState(int commandId, const CommandContext& context) {
         case CommandId::ViewSortDescending:
             return {true, context.sortItem >= 0 && !context.ascending};
         default:
-            // The settings dialogs other than Show Fields, the group sheet and
-            // the favourites editor come with their own features.
+            // The settings dialogs other than Show Fields and the group sheet
+            // come with their own features.
             return {false, false};
     }
 }

@@ -4,8 +4,7 @@
 
 namespace zentorix::core {
 
-bool PhonebookDocument::moveToFavourites(uint16_t id, int list) {
-    if (isNoEntry(id) || list < 0 || list > 5) return false;
+bool PhonebookDocument::writeFavouriteNumber(uint16_t id, int list) {
     // tabOnly writes change only the index slot's list number, never the stored record.
     if (isGroupId(id)) {
         if (store_.TL_openGroup(id) != 0) return false;
@@ -16,18 +15,50 @@ bool PhonebookDocument::moveToFavourites(uint16_t id, int list) {
         if (!read) return false;
         record.favourite = static_cast<uint8_t>(list);
         uint16_t writeId = id;
-        if (store_.TL_writeGroup(&record, &writeId, 0, nullptr, versionWord_, stamp.unlimited, 1) != 0) return false;
-    } else {
-        KojinRecord record{};
-        if (store_.TL_readKojin(&record, id) != 0) return false;
-        record.favourite = static_cast<uint8_t>(list);
-        uint16_t writeId = id;
-        if (store_.TL_writeKojin(&record, &writeId, 0xFFFF, 1) != 0) return false;
+        return store_.TL_writeGroup(&record, &writeId, 0, nullptr, versionWord_, stamp.unlimited, 1) == 0;
     }
+    KojinRecord record{};
+    if (store_.TL_readKojin(&record, id) != 0) return false;
+    record.favourite = static_cast<uint8_t>(list);
+    uint16_t writeId = id;
+    return store_.TL_writeKojin(&record, &writeId, 0xFFFF, 1) == 0;
+}
+
+bool PhonebookDocument::moveToFavourites(uint16_t id, int list) {
+    if (isNoEntry(id) || list < 0 || list > 5) return false;
+    if (!writeFavouriteNumber(id, list)) return false;
     removeFromCategories(id);
     categories_[static_cast<std::size_t>(list)].push_back(id);
     modified_ = true;
     return true;
+}
+
+bool PhonebookDocument::applyFavourites(const char* nameBlock, const std::array<std::vector<uint16_t>, 6>& lists) {
+    bool written = store_.TL_writeOkonomi(0, nameBlock) == 0;
+    modified_ = true;
+    categories_ = lists;
+    for (int list : {1, 2, 3, 4, 5, 0}) {
+        for (uint16_t id : categories_[static_cast<std::size_t>(list)]) {
+            if (isNoEntry(id)) continue;
+            // An entry about to be deleted keeps its record as it is.
+            if (isIndividualId(id) && isDeletionPending(id)) {
+                KojinRecord record{};
+                if (store_.TL_readKojin(&record, id) == 0) continue;
+                written = false;
+                break;
+            }
+            if (!writeFavouriteNumber(id, list)) {
+                written = false;
+                break;
+            }
+        }
+    }
+    if (!written) {
+        // Part of the lists never reached the store: show what it holds.
+        showMessage(StringId::FavouritesWriteFailed);
+        rebuildCategoryLists();
+    }
+    return written;
 }
 
 void PhonebookDocument::removeFromCategories(uint16_t id) {

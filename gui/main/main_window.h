@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -164,6 +165,9 @@ private:
     // Edit > Find and View > Show Fields (main_window_find.cpp).
     void runFind();
     void runShowFields();
+    // Create > Favorites Lists (main_window_favourites.cpp).
+    void runCreateCategory();
+    std::function<bool(int, std::vector<uint16_t>&, std::vector<uint16_t>&)> favouriteMemberEditor();
 
     // The other exchange commands: the fax data file, another phonebook,
     // address books (main_window_exchange.cpp).

@@ -145,6 +145,9 @@ void MainWindow::runCommand(int id) {
             case CommandId::ViewShowFields:
                 runShowFields();
                 break;
+            case CommandId::CreateCategory:
+                runCreateCategory();
+                break;
             case CommandId::FilePrint:
             case CommandId::FilePrintDirect:
             case CommandId::FilePrintPreview:

@@ -142,11 +142,16 @@ INSTANTIATE_TEST_SUITE_P(
                   CommandId::FileImportDefaults, true, false}),
     [](const testing::TestParamInfo<StateCase>& test) { return test.param.what; });
 
-// Commands whose feature is not built yet stay disabled whatever the list holds.
-TEST(CommandStateTable, CommandsWithoutTheirFeatureStayDisabled) {
-    CommandContext context = listWithSelection();
-    for (CommandId later : {CommandId::CreateCategory}) {
-        EXPECT_FALSE(core::commandState(toInt(later), context).enabled) << toInt(later);
+// Favourites editing works on the lists alone: no selection, rows or new
+// format needed.
+TEST(CommandStateTable, FavouritesListsAreAlwaysOffered) {
+    CommandContext empty;
+    CommandContext old = listWithSelection();
+    old.oldFormat = true;
+    for (const CommandContext& context : {empty, listWithSelection(), old}) {
+        core::CommandState state = core::commandState(toInt(CommandId::CreateCategory), context);
+        EXPECT_TRUE(state.enabled);
+        EXPECT_FALSE(state.checked);
     }
 }
 

@@ -107,6 +107,13 @@ public:
     // the list number at once and the category lists follow. False (and
     // nothing changed) when the store refuses.
     bool moveToFavourites(uint16_t id, int list);
+    // The confirmed favourites edit: the 80 bytes of the five names are
+    // written, the lists replace the document's, and every entry's list
+    // number is written, list 1 to 5 and then list 0, each list ending at
+    // its first failed write. After a failure the user is told and the lists
+    // are read back from the store, so that the list shows what the
+    // phonebook holds. False when anything failed.
+    bool applyFavourites(const char* nameBlock, const std::array<std::vector<uint16_t>, 6>& lists);
     // Groups whose member check failed when the file was opened; their fax
     // number column carries a marker.
     const std::vector<uint16_t>& troubledGroups() const { return troubledGroups_; }
@@ -134,6 +141,8 @@ private:
     bool deleteInStore(uint16_t id);
     void rebuildCategoryLists();
     void removeFromCategories(uint16_t id);
+    // Rewrites an entry's list number with a tab-only write.
+    bool writeFavouriteNumber(uint16_t id, int list);
     void resetAfterLoad();
     // The common end of every way of opening a chosen file (Open, open by
     // path for the recent list and dropped files, the command line): the
