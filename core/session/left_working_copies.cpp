@@ -1,11 +1,10 @@
 #include "zentorix/core/left_working_copies.h"
 
-#include <algorithm>
-
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 
 #include "zentorix/ids/string_id.h"
 #include "zentorix/store_recovery.h"
@@ -16,8 +15,8 @@ std::vector<LeftWorkingCopy> findLeftWorkingCopies(const QString& folder) {
     std::vector<LeftWorkingCopy> found;
     for (const store::LeftWorkingCopy& left : store::findLeftWorkingCopies(QFile::encodeName(folder).toStdString())) {
         const QString path = QFile::decodeName(left.path.c_str());
-        found.push_back({path, QFile::decodeName(left.phonebook.c_str()),
-                         QFileInfo(path).lastModified().toMSecsSinceEpoch()});
+        found.push_back(
+            {path, QFile::decodeName(left.phonebook.c_str()), QFileInfo(path).lastModified().toMSecsSinceEpoch()});
     }
     return found;
 }
@@ -28,8 +27,7 @@ int offerToRemoveLeftWorkingCopies(const QString& folder, Prompt& prompt, const 
     QString lines;
     const QLocale locale;
     for (const LeftWorkingCopy& copy : left) {
-        const QString date =
-            locale.toString(QDateTime::fromMSecsSinceEpoch(copy.modifiedMsecs), QLocale::ShortFormat);
+        const QString date = locale.toString(QDateTime::fromMSecsSinceEpoch(copy.modifiedMsecs), QLocale::ShortFormat);
         lines += texts(StringId::LeftWorkingCopyLine).arg(copy.phonebook, date) + QLatin1Char('\n');
     }
     const QString question = texts(StringId::LeftWorkingCopiesQuestion).arg(lines.trimmed());

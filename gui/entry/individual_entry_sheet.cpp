@@ -314,9 +314,9 @@ void IndividualEntrySheet::fillBasicPage() {
 
     if (mode == EntrySheetMode::Defaults) {
         // Defaults hold no name, reading, date, number, list or groups.
-        for (QWidget* widget : std::initializer_list<QWidget*>{dateCaption_, date_, nameLabel_, name_, readingLabel_,
-                                                                reading_, speedDialLabel_, speedDial_,
-                                                                favouritesLabel_, favourites_})
+        for (QWidget* widget :
+             std::initializer_list<QWidget*>{dateCaption_, date_, nameLabel_, name_, readingLabel_, reading_,
+                                             speedDialLabel_, speedDial_, favouritesLabel_, favourites_})
             widget->setEnabled(false);
     }
     if (setup_.oldFormat) {
@@ -425,7 +425,7 @@ void IndividualEntrySheet::fillCommModes() {
     // one chosen.
     // A new entry starts from the default communication mode, as it does
     // from every other default of this page.
-    int value = commMode_->count() > 0   ? commMode_->currentData().toInt()
+    int value = commMode_->count() > 0 ? commMode_->currentData().toInt()
                 : startsFromDefaults() ? int(setup_.defaults.commMode)
                                        : int(record_.commMode);
     QSignalBlocker block(commMode_);
@@ -499,45 +499,53 @@ std::optional<std::string> IndividualEntrySheet::takeText(QLineEdit* edit, Strin
     return std::nullopt;
 }
 
+std::optional<IndividualEntrySheet::AddressTexts> IndividualEntrySheet::takeAddressTexts(int kind) {
+    AddressTexts texts;
+    auto take = [this](QLineEdit* edit, StringId label, std::size_t limit, std::string& into) {
+        std::optional<std::string> taken = takeText(edit, label, limit);
+        if (taken) into = std::move(*taken);
+        return taken.has_value();
+    };
+    if (take(fax_, StringId::FaxNumberLabel, kind == 1 ? kIpFaxAddressLimit : kFaxNumberLimit, texts.fax) &&
+        take(company1_, StringId::Company1Label, kCompanyLineLimit, texts.company1) &&
+        take(company2_, StringId::Company2Label, kCompanyLineLimit, texts.company2) &&
+        take(tel_, StringId::VoiceNumberLabel, kTelNumberLimit, texts.tel) &&
+        take(email_, StringId::EmailLabel, kEmailLimit, texts.email) &&
+        take(memo_, StringId::MemoLabel, kMemoLimit, texts.memo))
+        return texts;
+    return std::nullopt;
+}
+
 bool IndividualEntrySheet::checkBasicPage(KojinRecord& record) {
     int kind = addressKind_->currentData().toInt();
     auto name = takeText(name_, StringId::NameLabel, kNameLimit);
     if (!name) return false;
     auto reading = takeText(reading_, StringId::NicknameLabel, kReadingLimit);
     if (!reading) return false;
-    auto fax = takeText(fax_, StringId::FaxNumberLabel, kind == 1 ? kIpFaxAddressLimit : kFaxNumberLimit);
-    if (!fax) return false;
-    auto company1 = takeText(company1_, StringId::Company1Label, kCompanyLineLimit);
-    if (!company1) return false;
-    auto company2 = takeText(company2_, StringId::Company2Label, kCompanyLineLimit);
-    if (!company2) return false;
-    auto tel = takeText(tel_, StringId::VoiceNumberLabel, kTelNumberLimit);
-    if (!tel) return false;
-    auto email = takeText(email_, StringId::EmailLabel, kEmailLimit);
-    if (!email) return false;
-    auto memo = takeText(memo_, StringId::MemoLabel, kMemoLimit);
-    if (!memo) return false;
+    std::optional<AddressTexts> texts = takeAddressTexts(kind);
+    if (!texts) return false;
 
     setRecordText(record.name, *name);
     setRecordText(record.reading, *reading);
-    setRecordText(record.faxNumber, *fax);
-    setRecordText(record.affiliation, joinCompany(*company1, *company2));
-    setRecordText(record.telNumber, *tel);
-    setRecordText(record.email, *email);
-    setRecordText(record.memo, *memo);
+    setRecordText(record.faxNumber, texts->fax);
+    setRecordText(record.affiliation, joinCompany(texts->company1, texts->company2));
+    setRecordText(record.telNumber, texts->tel);
+    setRecordText(record.email, texts->email);
+    setRecordText(record.memo, texts->memo);
+    const std::string& fax = texts->fax;
     record.lineType = static_cast<uint8_t>(lineType_->currentData().toInt());
     record.addressType = static_cast<uint8_t>(kind);
     record.favourite = static_cast<uint8_t>(favourites_->currentData().toInt());
 
-    if (!isFaxNumberAcceptable(*fax, record.addressType)) {
+    if (!isFaxNumberAcceptable(fax, record.addressType)) {
         refuse(fax_, StringId::FaxNumberInvalidCharacters);
         return false;
     }
     if (isBlank(*name)) {
-        refuse(name_, isBlank(*fax) ? StringId::NameAndFaxNumberMissing : StringId::NameMissing);
+        refuse(name_, isBlank(fax) ? StringId::NameAndFaxNumberMissing : StringId::NameMissing);
         return false;
     }
-    if (isBlank(*fax)) {
+    if (isBlank(fax)) {
         refuse(fax_, StringId::FaxNumberMissing);
         return false;
     }
@@ -631,25 +639,15 @@ bool IndividualEntrySheet::takePassword(PasswordField& field, std::size_t limit,
 
 bool IndividualEntrySheet::takeDefaults() {
     const int kind = addressKind_->currentData().toInt();
-    auto fax = takeText(fax_, StringId::FaxNumberLabel, kind == 1 ? kIpFaxAddressLimit : kFaxNumberLimit);
-    if (!fax) return false;
-    auto company1 = takeText(company1_, StringId::Company1Label, kCompanyLineLimit);
-    if (!company1) return false;
-    auto company2 = takeText(company2_, StringId::Company2Label, kCompanyLineLimit);
-    if (!company2) return false;
-    auto tel = takeText(tel_, StringId::VoiceNumberLabel, kTelNumberLimit);
-    if (!tel) return false;
-    auto email = takeText(email_, StringId::EmailLabel, kEmailLimit);
-    if (!email) return false;
-    auto memo = takeText(memo_, StringId::MemoLabel, kMemoLimit);
-    if (!memo) return false;
+    std::optional<AddressTexts> texts = takeAddressTexts(kind);
+    if (!texts) return false;
 
     settings::EntryDefaults taken = setup_.defaults;
-    taken.faxNumber = std::move(*fax);
-    taken.affiliation = joinCompany(*company1, *company2);
-    taken.telNumber = std::move(*tel);
-    taken.email = std::move(*email);
-    taken.memo = std::move(*memo);
+    taken.faxNumber = std::move(texts->fax);
+    taken.affiliation = joinCompany(texts->company1, texts->company2);
+    taken.telNumber = std::move(texts->tel);
+    taken.email = std::move(texts->email);
+    taken.memo = std::move(texts->memo);
     taken.lineType = static_cast<uint16_t>(lineType_->currentData().toInt());
     taken.addressType = static_cast<uint16_t>(kind);
     if (detailShown_) {

@@ -29,7 +29,7 @@ protected:
     zentorix::testing::ScriptedPrompt prompt;
     zentorix::TextLookup texts = [](int id) {
         return id == zentorix::toInt(zentorix::StringId::LeftWorkingCopyLine) ? QStringLiteral("%1 @ %2")
-                                                                               : QStringLiteral("Remove?\n%1");
+                                                                              : QStringLiteral("Remove?\n%1");
     };
 
     // A working copy as the store names it: maker's pid, unique part, phonebook path with '/' as '+'.

@@ -170,6 +170,34 @@ private slots:
         application.finish();
     }
 
+    // Without key material nothing can be sealed: OK says so, keeps the sheet
+    // open and leaves no record, rather than reporting success.
+    void aPasswordThatCannotBeSealedKeepsTheSheetOpen() {
+        testing::ScriptedPrompt prompt;
+        zentorix::entry::EntrySheetSetup setup;
+        setup.findDuplicate = [](const KojinRecord&) { return core::entry::DuplicateScan{}; };
+        const interchange::RunKeyMaterial noMaterial;
+        zentorix::entry::IndividualEntrySheet sheet(
+            std::move(setup), [](int id) { return QString::number(id); }, prompt, noMaterial);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        sheet.nameEdit()->setText("Box");
+        sheet.faxEdit()->setText("03-0000-1111");
+        sheet.tabs()->setCurrentIndex(1);
+        sheet.secureRadio()->click();
+        sheet.boxIdEdit()->setText("12");
+        sheet.activateWindow();
+        sheet.boxPasswordEdit()->setFocus();
+        QTRY_VERIFY(sheet.boxPasswordEdit()->hasFocus());
+        QCoreApplication::processEvents();  // the empty field is taken as replaced once focused
+        QTest::keyClicks(sheet.boxPasswordEdit(), "5678");
+        sheet.accept();
+        QCOMPARE(prompt.shown, QStringList{QString::number(toInt(StringId::PasswordSealFailed))});
+        QVERIFY(sheet.isVisible());
+        QCOMPARE(sheet.result(), int(QDialog::Rejected));
+        QCOMPARE(sheet.record().boxPassword[0], '\0');
+    }
+
     void pasteOfACopiedEntryAddsASecondEntry() {
         QString book = makeBook();
         testing::ScriptedPrompt prompt;
@@ -233,28 +261,29 @@ private slots:
             MainWindow* window = application.mainWindow();
             QVERIFY(application.runKeyMaterial().ready);
             QVERIFY(window->commandEnabled(toInt(CommandId::FileIndividualEntryDefaults)));
-            withSheet(window, CommandId::FileIndividualEntryDefaults, [&](zentorix::entry::IndividualEntrySheet* sheet) {
-                QCOMPARE(sheet->windowTitle(), application.texts().text(StringId::IndividualDefaultsTitle));
-                QVERIFY(!sheet->nameEdit()->isEnabled());
-                QVERIFY(!sheet->readingEdit()->isEnabled());
-                QVERIFY(!sheet->favouritesCombo()->isEnabled());
-                QVERIFY(sheet->dateLabel()->text().isEmpty());
-                sheet->faxEdit()->setText("06-1234-5678");
-                sheet->company1Edit()->setText("Head Office");
-                sheet->lineTypeCombo()->setCurrentIndex(1);
-                sheet->tabs()->setCurrentIndex(1);
-                sheet->secureRadio()->click();
-                sheet->commModeCombo()->setCurrentIndex(2);  // G3, value 2
-                sheet->boxIdEdit()->setText("5");
-                sheet->activateWindow();
-                sheet->boxPasswordEdit()->setFocus();
-                QTRY_VERIFY(sheet->boxPasswordEdit()->hasFocus());
-                QTest::qWait(10);  // the empty field is taken for replacing without a question
-                QTest::keyClicks(sheet->boxPasswordEdit(), "2468");
-                sheet->accept();
-                QVERIFY(!sheet->isVisible());
-                QCOMPARE(sheet->boxPasswordEdit()->text(), QString("4343"));
-            });
+            withSheet(window, CommandId::FileIndividualEntryDefaults,
+                      [&](zentorix::entry::IndividualEntrySheet* sheet) {
+                          QCOMPARE(sheet->windowTitle(), application.texts().text(StringId::IndividualDefaultsTitle));
+                          QVERIFY(!sheet->nameEdit()->isEnabled());
+                          QVERIFY(!sheet->readingEdit()->isEnabled());
+                          QVERIFY(!sheet->favouritesCombo()->isEnabled());
+                          QVERIFY(sheet->dateLabel()->text().isEmpty());
+                          sheet->faxEdit()->setText("06-1234-5678");
+                          sheet->company1Edit()->setText("Head Office");
+                          sheet->lineTypeCombo()->setCurrentIndex(1);
+                          sheet->tabs()->setCurrentIndex(1);
+                          sheet->secureRadio()->click();
+                          sheet->commModeCombo()->setCurrentIndex(2);  // G3, value 2
+                          sheet->boxIdEdit()->setText("5");
+                          sheet->activateWindow();
+                          sheet->boxPasswordEdit()->setFocus();
+                          QTRY_VERIFY(sheet->boxPasswordEdit()->hasFocus());
+                          QTest::qWait(10);  // the empty field is taken for replacing without a question
+                          QTest::keyClicks(sheet->boxPasswordEdit(), "2468");
+                          sheet->accept();
+                          QVERIFY(!sheet->isVisible());
+                          QCOMPARE(sheet->boxPasswordEdit()->text(), QString("4343"));
+                      });
             QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.join("|")));
 
             // Stored at once, and the password only sealed.

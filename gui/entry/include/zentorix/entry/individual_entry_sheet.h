@@ -6,8 +6,8 @@
 #include <string>
 
 #include "zentorix/core/entry/entry_save.h"
-#include "zentorix/entry/select_groups_dialog.h"
 #include "zentorix/core/prompt.h"
+#include "zentorix/entry/select_groups_dialog.h"
 #include "zentorix/interchange/seal.h"
 #include "zentorix/language/text_lookup.h"
 #include "zentorix/settings/entry_defaults.h"
@@ -129,6 +129,12 @@ private:
     // A text field's code-page bytes; empty optional (after the message) when
     // it is too long or holds a character the code page lacks.
     std::optional<std::string> takeText(QLineEdit* edit, StringId label, std::size_t limit);
+    // The address and contact fields the entry and its defaults share, each
+    // checked as takeText does; nullopt after the first refusal.
+    struct AddressTexts {
+        std::string fax, company1, company2, tel, email, memo;
+    };
+    std::optional<AddressTexts> takeAddressTexts(int kind);
     bool checkBasicPage(KojinRecord& record);
     bool checkDetailPage(KojinRecord& record);
     // Seals a typed password into the record field; false (after the
