@@ -10,7 +10,6 @@ namespace zentorix::gui {
 namespace {
 
 constexpr int kKindColumnWidth = 25;
-constexpr int kGroupFaxText = 62242;
 // Name, reading, fax number, company 1.
 const std::vector<int> kItems{2, 3, 5, 4};
 
@@ -22,7 +21,7 @@ FavouriteMemberList::FavouriteMemberList(int controlId, const TextLookup& texts,
     model_.setColumns(kItems, {texts(StringId::NameColumn), texts(StringId::NicknameColumn),
                                texts(StringId::FaxNumberColumn), texts(StringId::Company1Column)});
     model_.setKindIcons(list::individualEntryIcon(), list::groupEntryIcon());
-    model_.setGroupTexts(texts(kGroupFaxText), QString(), {});
+    model_.setGroupTexts(texts(StringId::GroupFaxNumberText), QString(), {});
     view_->setModel(&model_);
     // The text columns share the list's width, so nothing hides behind a scroll bar.
     view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

@@ -16,7 +16,6 @@ namespace zentorix::gui {
 
 namespace {
 
-constexpr int kGroupFaxText = 62242;
 // Name, reading, fax number, company 1: the picker's text columns.
 constexpr int kItems[] = {2, 3, 5, 4};
 constexpr int kFaxItem = 5;
@@ -61,7 +60,7 @@ FavouriteMembersDialog::FavouriteMembersDialog(const TextLookup& texts, const QS
     setWindowTitle(favourites::memberDialogTitle(language, texts(StringId::FavouritesMembersTitle), caption, caption));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    QString groupFax = QStringLiteral("(%1)").arg(texts(kGroupFaxText));
+    QString groupFax = QStringLiteral("(%1)").arg(texts(StringId::GroupFaxNumberText));
     picker_->setRows(pickerRows(candidates, groupFax), pickerRows(members, groupFax), std::move(memberOrder));
     // The lists start sorted as the main list when it sorts by one of their columns.
     for (int column = 0; column < static_cast<int>(std::size(kItems)); ++column) {

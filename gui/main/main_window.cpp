@@ -164,12 +164,12 @@ void MainWindow::applyLanguage() {
     }
     buildMenus();
     toolBar_->setWindowTitle(texts.text(StringId::ToolbarTitle));
-    form_->setTexts(texts.text(62084), texts.text(62085));
+    form_->setTexts(texts.text(StringId::SearchBoxLabel), texts.text(StringId::ShowFilterLabel));
     uint16_t selected = singleSelectedEntry();
     rebuildColumns();  // resets the rows' view: the selection comes back below
     selectEntry(selected);
     if (document_->isStoreOpen()) rebuildFilterCombo();
-    model_.setGroupTexts(texts.text(62242), texts.text(62274), document_->troubledGroups());
+    model_.setGroupTexts(texts.text(StringId::GroupFaxNumberText), texts.text(StringId::MemberCheckMarker), document_->troubledGroups());
     detailPane_->showEntry(detailPane_->shownEntry());
     setWindowTitle(document_->title());
     applyMinimumSize();

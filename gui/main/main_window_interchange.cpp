@@ -45,7 +45,7 @@ void MainWindow::importCsv(int commandId) {
     };
 
     list()->clearSelection();
-    createProgress(application_.texts().text(62160), 70);
+    createProgress(application_.texts().text(StringId::ReadingEntriesProgress), 70);
     interchange::csv::CsvImportOutcome outcome = interchange::csv::runCsvImport(csvContext(application_), options);
     destroyProgress();
     if (!outcome.started) return;

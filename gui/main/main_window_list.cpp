@@ -143,7 +143,7 @@ void MainWindow::clearList() {
 void MainWindow::refillList() {
     const language::LanguageModule& texts = application_.texts();
     rebuildFilterCombo();
-    model_.setGroupTexts(texts.text(62242), texts.text(62274), document_->troubledGroups());
+    model_.setGroupTexts(texts.text(StringId::GroupFaxNumberText), texts.text(StringId::MemberCheckMarker), document_->troubledGroups());
     list()->setUpdatesEnabled(false);
     createProgress(texts.text(StringId::ReadingEntriesProgress), kProgressWidthPercent);
     controller_->refill();
