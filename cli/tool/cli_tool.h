@@ -110,9 +110,14 @@ std::vector<std::uint16_t> allEntryIds(const core::StoreApi& store);
 
 // Record text (code-page bytes) as UTF-8.
 std::string utf8Of(std::string_view bytes, int codePage);
+// A record's text field: its bytes up to the NUL, or the whole field without one.
+template <std::size_t N>
+std::string_view fieldBytes(const char (&buffer)[N]) {
+    return std::string_view(buffer, ::strnlen(buffer, N));
+}
 template <std::size_t N>
 std::string utf8Field(const char (&buffer)[N], int codePage) {
-    return utf8Of(std::string_view(buffer, ::strnlen(buffer, N)), codePage);
+    return utf8Of(fieldBytes(buffer), codePage);
 }
 
 std::string nativePath(const QString& path);

@@ -8,13 +8,21 @@
 #include "cli_tool.h"
 #include "zentorix/core/entry_id.h"
 #include "zentorix/core/store_cursors.h"
+#include "zentorix/platform/text_code_page.h"
 
 namespace zentorix::cli::tool {
 
 std::string escapeTsv(std::string_view text) {
-    if (text.find_first_of("\\\t\n\r") == std::string_view::npos) return std::string(text);
     std::string out;
-    out.reserve(text.size());
+    appendEscapedTsv(out, text);
+    return out;
+}
+
+void appendEscapedTsv(std::string& out, std::string_view text) {
+    if (text.find_first_of("\\\t\n\r") == std::string_view::npos) {
+        out += text;
+        return;
+    }
     for (char c : text) {
         switch (c) {
             case '\\':
@@ -33,22 +41,35 @@ std::string escapeTsv(std::string_view text) {
                 out += c;
         }
     }
-    return out;
 }
 
 std::string quoteCsv(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string out = "\"";
+    std::string out;
+    appendQuotedCsv(out, text);
+    return out;
+}
+
+void appendQuotedCsv(std::string& out, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
     for (char c : text) {
         if (c == '"') out += '"';
         out += c;
     }
     out += '"';
-    return out;
 }
 
 std::string jsonString(std::string_view text) {
-    std::string out = "\"";
+    std::string out;
+    appendJsonString(out, text);
+    return out;
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+    out += '"';
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
         switch (c) {
@@ -78,7 +99,6 @@ std::string jsonString(std::string_view text) {
         }
     }
     out += '"';
-    return out;
 }
 
 namespace {
@@ -226,42 +246,66 @@ std::optional<std::string> showGroup(const core::StoreApi& store, std::uint16_t 
 }  // namespace
 
 EntryTable::EntryTable(OutputFormat format, int codePage) : format_(format), codePage_(codePage) {
-    out_.reserve(4u << 20);  // the full phonebook lists in about 2.2 MB
+    out_.reserve(kFlushAt + 4096);
     if (format_ == OutputFormat::Json) out_ += "[";
 }
 
-void EntryTable::add(const EntrySummary& summary) {
-    std::array<std::string, 8> values = {
-        std::to_string(summary.entryId),           kindOf(summary.entryId),
-        utf8Field(summary.name, codePage_),        utf8Field(summary.reading, codePage_),
-        utf8Field(summary.affiliation, codePage_), utf8Field(summary.faxNumber, codePage_),
-        utf8Field(summary.telNumber, codePage_),   utf8Field(summary.email, codePage_),
-    };
+void EntryTable::appendText(std::string_view bytes) {
+    // Most fields are ASCII (numbers, addresses); those need no conversion.
+    bool ascii = true;
+    for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii) {
+        text_ = platform::decodeCodePageToUtf8(bytes, codePage_).text;
+        bytes = text_;
+    }
     switch (format_) {
         case OutputFormat::Tsv:
-            for (std::size_t i = 0; i < values.size(); ++i) {
-                if (i > 0) out_ += '\t';
-                out_ += escapeTsv(values[i]);
-            }
-            out_ += '\n';
+            appendEscapedTsv(out_, bytes);
             break;
         case OutputFormat::Csv:
-            for (std::size_t i = 0; i < values.size(); ++i) {
-                if (i > 0) out_ += ',';
-                out_ += quoteCsv(values[i]);
-            }
-            out_ += "\r\n";
+            appendQuotedCsv(out_, bytes);
             break;
+        case OutputFormat::Json:
+            appendJsonString(out_, bytes);
+            break;
+    }
+}
+
+void EntryTable::add(const EntrySummary& summary) {
+    const std::string id = std::to_string(summary.entryId);
+    const std::array<std::string_view, 6> texts = {
+        fieldBytes(summary.name),      fieldBytes(summary.reading),   fieldBytes(summary.affiliation),
+        fieldBytes(summary.faxNumber), fieldBytes(summary.telNumber), fieldBytes(summary.email),
+    };
+    static constexpr std::array<std::string_view, 6> keys = {"name",    "reading",      "company",
+                                                             "address", "voice_number", "email"};
+    const std::string_view kind = kindOf(summary.entryId);
+    switch (format_) {
+        case OutputFormat::Tsv:
+        case OutputFormat::Csv: {
+            const char separator = format_ == OutputFormat::Tsv ? '\t' : ',';
+            out_ += id;
+            out_ += separator;
+            out_ += kind;
+            for (std::string_view text : texts) {
+                out_ += separator;
+                appendText(text);
+            }
+            out_ += format_ == OutputFormat::Tsv ? "\n" : "\r\n";
+            break;
+        }
         case OutputFormat::Json: {
-            static constexpr std::array<std::string_view, 8> keys = {"id",      "kind",    "name",         "reading",
-                                                                     "company", "address", "voice_number", "email"};
             out_ += first_ ? "\n" : ",\n";
-            out_ += "{\"id\": " + values[0];
-            for (std::size_t i = 1; i < values.size(); ++i) {
+            out_ += "{\"id\": ";
+            out_ += id;
+            out_ += ", \"kind\": \"";
+            out_ += kind;
+            out_ += '"';
+            for (std::size_t i = 0; i < texts.size(); ++i) {
                 out_ += ", ";
-                out_ += jsonString(keys[i]);
+                appendJsonString(out_, keys[i]);
                 out_ += ": ";
-                out_ += jsonString(values[i]);
+                appendText(texts[i]);
             }
             if (!core::isGroupId(summary.entryId)) {
                 out_ += ", \"address_type\": ";
@@ -272,11 +316,18 @@ void EntryTable::add(const EntrySummary& summary) {
         }
     }
     first_ = false;
+    if (out_.size() >= kFlushAt) flush();
 }
 
-std::string EntryTable::finish() {
+void EntryTable::flush() {
+    if (!writeOut(out_)) failed_ = true;
+    out_.clear();
+}
+
+bool EntryTable::finish() {
     if (format_ == OutputFormat::Json) out_ += first_ ? "]\n" : "\n]\n";
-    return std::move(out_);
+    flush();
+    return !failed_;
 }
 
 std::optional<std::string> showEntry(const core::StoreApi& store, std::uint16_t id, OutputFormat format, int codePage) {

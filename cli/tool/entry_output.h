@@ -16,25 +16,35 @@ enum class OutputFormat { Tsv, Csv, Json };
 
 // A TSV value: backslash, tab, line feed and carriage return as \\ \t \n \r.
 std::string escapeTsv(std::string_view text);
+void appendEscapedTsv(std::string& out, std::string_view text);
 // A CSV value, quoted when it holds a comma, quote or line break.
 std::string quoteCsv(std::string_view text);
+void appendQuotedCsv(std::string& out, std::string_view text);
 // A JSON string with its quotes.
 std::string jsonString(std::string_view text);
+void appendJsonString(std::string& out, std::string_view text);
 
 // The lines of ls: id, kind, name, reading, company, fax number or IP fax
-// address, voice number, e-mail.
+// address, voice number, e-mail. They go to standard output as they are
+// made, in blocks, so a long listing never sits whole in memory.
 class EntryTable {
 public:
     EntryTable(OutputFormat format, int codePage);
     void add(const EntrySummary& summary);
-    // The whole output.
-    std::string finish();
+    // Writes what is left; false when any write to standard output failed.
+    bool finish();
 
 private:
+    static constexpr std::size_t kFlushAt = 64 * 1024;
+    void appendText(std::string_view bytes);
+    void flush();
+
     OutputFormat format_;
     int codePage_;
     std::string out_;
+    std::string text_;  // a converted field, its buffer reused
     bool first_ = true;
+    bool failed_ = false;
 };
 
 // Every field of one individual entry or group (its members listed);

@@ -155,7 +155,7 @@ int runList(Tool& tool, const Arguments& arguments) {
         tool.failWithContext(book.path(), toInt(StringId::PhonebookReadError), 20, 44);
         return kExitFailure;
     }
-    return writeOut(table.finish()) ? kExitOk : kExitFailure;
+    return table.finish() ? kExitOk : kExitFailure;
 }
 
 int runShow(Tool& tool, const Arguments& arguments) {

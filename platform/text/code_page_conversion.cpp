@@ -3,10 +3,12 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "icu_services.h"
+#include "zentorix/platform/code_page.h"
 #include "zentorix/platform/text_code_page.h"
 
 namespace zentorix::platform {
@@ -95,12 +97,8 @@ EncodedText encode(std::u16string_view text, CodePageConverter& converter, Unmap
     return result;
 }
 
-DecodedText<std::u16string> decode(std::string_view bytes, CodePageConverter& converter) {
+DecodedText<std::u16string> decodeWhole(std::string_view bytes, CodePageConverter& converter) {
     DecodedText<std::u16string> result;
-    if (converter.asciiIdentity && isAscii(bytes)) {
-        result.text.assign(bytes.begin(), bytes.end());
-        return result;
-    }
     UConverter* handle = converter.handle.get();
     ucnv_reset(handle);
     DecodeProblems problems{bytes.data(), &result.unconvertible};
@@ -124,6 +122,57 @@ DecodedText<std::u16string> decode(std::string_view bytes, CodePageConverter& co
     if (U_FAILURE(status)) throw std::runtime_error(std::string("code page conversion failed: ") + u_errorName(status));
     result.text.resize(written);
     return result;
+}
+
+// Slot of a character in CodePageConverter::decodedUnits: the byte of a
+// one-byte character, 256 + lead * 256 + trail of a two-byte one.
+constexpr std::size_t kDecodedUnitSlots = 256 + 65536;
+// What decodedUnits holds for a character the character-by-character path
+// leaves to the whole-text conversion: one that is malformed, or decodes to
+// other than one UTF-16 unit. U+FFFF is a noncharacter no code page maps to.
+constexpr char16_t kNotByCharacter = 0xFFFF;
+
+char16_t learnCharacter(std::string_view character, CodePageConverter& converter) {
+    DecodedText<std::u16string> alone = decodeWhole(character, converter);
+    if (!alone.unconvertible.empty() || alone.text.size() != 1) return kNotByCharacter;
+    return alone.text[0];
+}
+
+// Record texts are short and a phonebook repeats few distinct characters, so
+// each character is converted once and then looked up; nothing when a
+// character must go through the whole-text conversion (which then reports
+// its problems as before).
+std::optional<std::u16string> decodeByCharacter(std::string_view bytes, CodePageConverter& converter) {
+    if (!converter.decodesByCharacter) return std::nullopt;
+    if (converter.decodedUnits.empty()) converter.decodedUnits.assign(kDecodedUnitSlots, 0);
+    std::u16string text(bytes.size(), u'\0');  // one UTF-16 unit per character, at most one per byte
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = 1;
+        std::size_t slot = first;
+        if (isLeadByte(first, converter.codePage)) {
+            if (i + 1 >= bytes.size()) return std::nullopt;
+            length = 2;
+            slot = 256 + (std::size_t{first} << 8) + static_cast<unsigned char>(bytes[i + 1]);
+        }
+        char16_t unit = converter.decodedUnits[slot];
+        if (unit == 0) {
+            unit = learnCharacter(bytes.substr(i, length), converter);
+            converter.decodedUnits[slot] = unit;  // a NUL stays unknown and is converted again: harmless
+        }
+        if (unit == kNotByCharacter) return std::nullopt;
+        text[written++] = unit;
+        i += length;
+    }
+    text.resize(written);
+    return text;
+}
+
+DecodedText<std::u16string> decode(std::string_view bytes, CodePageConverter& converter) {
+    if (converter.asciiIdentity && isAscii(bytes)) return {std::u16string(bytes.begin(), bytes.end()), {}};
+    if (std::optional<std::u16string> text = decodeByCharacter(bytes, converter)) return {std::move(*text), {}};
+    return decodeWhole(bytes, converter);
 }
 
 // UTF-8 to UTF-16, remembering where each UTF-16 unit came from so that

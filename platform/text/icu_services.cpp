@@ -109,7 +109,11 @@ CodePageConverter* TextServices::converter(int codePage) {
         if (ConverterHandle handle = openCodePageConverter(codePage);
             handle && suitsRecordTexts(handle.get(), codePage)) {
             entry = std::make_unique<CodePageConverter>();
+            entry->codePage = codePage;
             entry->asciiIdentity = mapsAsciiUnchanged(handle.get());
+            const UConverterType type = ucnv_getType(handle.get());
+            entry->decodesByCharacter = (type == UCNV_SBCS || type == UCNV_DBCS || type == UCNV_MBCS) &&
+                                        ucnv_getMaxCharSize(handle.get()) <= 2;
             entry->handle = std::move(handle);
         }
         // An unsupported code page is remembered too, so it is looked up once.

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace zentorix::platform::detail {
 
@@ -25,8 +26,14 @@ using ConverterHandle = std::unique_ptr<UConverter, ConverterCloser>;
 
 struct CodePageConverter {
     ConverterHandle handle;
+    int codePage = 0;
     // Bytes 0x00..0x7F and U+0000..U+007F map onto each other unchanged.
     bool asciiIdentity = false;
+    // A stateless converter of one- and two-byte characters: a text decodes
+    // character by character, so what each character decodes to can be
+    // remembered (decodedUnits, made on first use).
+    bool decodesByCharacter = false;
+    std::vector<char16_t> decodedUnits;
 };
 
 class TextServices {

@@ -1,5 +1,6 @@
 // Writes the open store as CSV lines in an order the caller gives.
 #include <charconv>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,9 +20,18 @@ namespace {
 constexpr int kIndividualOrderSize = kSlotCount;
 constexpr int kGroupOrderSize = kGroupLimit;
 
+// True when a field must be quoted. (string_view::find_first_of looks up
+// every byte of the text in the set with a call of its own.)
+bool needsQuotes(std::string_view text) {
+    for (char c : text) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    }
+    return false;
+}
+
 void putField(std::string& line, std::string_view text, bool last = false) {
     text = withoutTrailingHalf(text);
-    if (text.find_first_of(",\r\n\"") == std::string_view::npos) {
+    if (!needsQuotes(text)) {
         line += text;
     } else {
         line += '"';
@@ -102,8 +112,11 @@ int writeCsv(const Store& store, const char* path, const uint16_t* individualOrd
         return true;
     };
 
-    std::string out(headerText);
-    out.reserve(store.fileSize);
+    // The lines take about as many bytes as the records; a quarter more
+    // spares the copy of a buffer grown at the end.
+    std::string out;
+    out.reserve(static_cast<std::size_t>(store.fileSize + store.fileSize / 4) + std::strlen(headerText));
+    out += headerText;
     std::vector<int> lineReference(kSlotCount + 1, 0);
     std::span<const uint8_t> bytes;
     int entryLines = 0;

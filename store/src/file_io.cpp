@@ -54,12 +54,13 @@ bool pwriteAll(int fd, const void* buffer, std::size_t size, uint64_t offset) {
 bool FileImage::load(int fd, uint64_t size) {
     clear();
     if (size > SIZE_MAX / 2) return false;
-    auto data = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(std::max<uint64_t>(size, 1)));
+    platform::LargeBuffer data(static_cast<std::size_t>(size));
+    if (!data) return false;
     // One read per large block; preadAll takes what the kernel gives in one call.
     constexpr std::size_t kBlock = 8 << 20;
     for (uint64_t at = 0; at < size;) {
         const auto n = static_cast<std::size_t>(std::min<uint64_t>(kBlock, size - at));
-        if (!preadAll(fd, data.get() + at, n, at)) return false;
+        if (!preadAll(fd, data.data() + at, n, at)) return false;
         at += n;
     }
     data_ = std::move(data);
@@ -69,14 +70,14 @@ bool FileImage::load(int fd, uint64_t size) {
 }
 
 void FileImage::clear() {
-    data_.reset();
+    data_ = {};
     size_ = capacity_ = 0;
     loaded_ = false;
 }
 
 bool FileImage::slice(uint64_t offset, uint64_t length, std::span<const uint8_t>& out) const {
     if (!loaded_ || offset > size_ || length > size_ - offset) return false;
-    out = std::span<const uint8_t>(data_.get() + offset, static_cast<std::size_t>(length));
+    out = std::span<const uint8_t>(data_.data() + offset, static_cast<std::size_t>(length));
     return true;
 }
 
@@ -85,13 +86,17 @@ void FileImage::patch(uint64_t offset, std::span<const uint8_t> bytes) {
     const uint64_t end = offset + bytes.size();
     if (end > capacity_) {
         const uint64_t capacity = std::max<uint64_t>(end, capacity_ + capacity_ / 2);
-        auto grown = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(capacity));
-        if (size_ > 0) std::memcpy(grown.get(), data_.get(), static_cast<std::size_t>(size_));
+        platform::LargeBuffer grown(static_cast<std::size_t>(capacity));
+        if (!grown) {
+            clear();  // nothing half-patched is ever read: the next read loads the file again
+            return;
+        }
+        if (size_ > 0) std::memcpy(grown.data(), data_.data(), static_cast<std::size_t>(size_));
         data_ = std::move(grown);
         capacity_ = capacity;
     }
-    if (offset > size_) std::memset(data_.get() + size_, 0, static_cast<std::size_t>(offset - size_));
-    if (!bytes.empty()) std::memcpy(data_.get() + offset, bytes.data(), bytes.size());
+    if (offset > size_) std::memset(data_.data() + size_, 0, static_cast<std::size_t>(offset - size_));
+    if (!bytes.empty()) std::memcpy(data_.data() + offset, bytes.data(), bytes.size());
     size_ = std::max(size_, end);
 }
 

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "zentorix/platform/large_buffer.h"
+
 namespace zentorix::store {
 
 // Owns one file descriptor.
@@ -48,14 +50,14 @@ public:
     bool loaded() const { return loaded_; }
     void clear();
     uint64_t size() const { return size_; }
-    std::span<const uint8_t> bytes() const { return {data_.get(), static_cast<std::size_t>(size_)}; }
+    std::span<const uint8_t> bytes() const { return {data_.data(), static_cast<std::size_t>(size_)}; }
     // The bytes [offset, offset + length); false when they are not all inside the image.
     bool slice(uint64_t offset, uint64_t length, std::span<const uint8_t>& out) const;
     // What a write of bytes at offset did to the file (growing it when it ends past the end).
     void patch(uint64_t offset, std::span<const uint8_t> bytes);
 
 private:
-    std::unique_ptr<uint8_t[]> data_;
+    platform::LargeBuffer data_;
     uint64_t size_ = 0;
     uint64_t capacity_ = 0;
     bool loaded_ = false;

@@ -75,12 +75,45 @@ TEST(TextCodePage, ReportsMalformedShiftJisBytes) {
         {"\xb1\xb2\x88\x9f", u"ｱｲ亜", {}},
     };
     // clang-format on
-    for (const Case& c : cases) {
-        const auto decoded = decodeFromCodePage(c.bytes, 932);
-        EXPECT_EQ(decoded.text, c.text) << c.bytes;
-        std::vector<std::size_t> offsets;
-        for (const Unconvertible& bad : decoded.unconvertible) offsets.push_back(bad.offset);
-        EXPECT_EQ(offsets, c.offsets) << c.bytes;
+    // The second pass finds the characters already converted once.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            const auto decoded = decodeFromCodePage(c.bytes, 932);
+            EXPECT_EQ(decoded.text, c.text) << c.bytes << " pass " << pass;
+            std::vector<std::size_t> offsets;
+            for (const Unconvertible& bad : decoded.unconvertible) offsets.push_back(bad.offset);
+            EXPECT_EQ(offsets, c.offsets) << c.bytes << " pass " << pass;
+        }
+    }
+}
+
+// Characters are decoded one by one and remembered; every character of the
+// code page must decode as it does inside a text the converter takes whole.
+TEST(TextCodePage, CharacterByCharacterDecodingMatchesTheWholeText) {
+    for (int codePage : {932, 1252}) {
+        std::string all;
+        std::u16string oneByOne;
+        auto add = [&](const std::string& character) {
+            const auto alone = decodeFromCodePage(character, codePage);
+            if (!alone.complete() || alone.text.size() != 1) return;
+            EXPECT_EQ(decodeFromCodePage(character, codePage).text, alone.text);  // now from memory
+            all += character;
+            oneByOne += alone.text;
+        };
+        for (int first = 0x01; first <= 0xFF; ++first) {
+            const auto lead = static_cast<char>(first);
+            if (codePage == 932 && ((first >= 0x81 && first <= 0x9F) || (first >= 0xE0 && first <= 0xFC))) {
+                for (int trail = 0x40; trail <= 0xFC; ++trail) add(std::string{lead, static_cast<char>(trail)});
+            } else {
+                add(std::string(1, lead));
+            }
+        }
+        ASSERT_GT(oneByOne.size(), codePage == 932 ? 7000u : 200u) << codePage;
+        // A malformed last character sends the whole text through the converter.
+        const auto whole = decodeFromCodePage(all + "\x81", codePage);
+        ASSERT_EQ(whole.text.size(), oneByOne.size() + 1) << codePage;
+        EXPECT_EQ(whole.text.substr(0, oneByOne.size()), oneByOne) << codePage;
+        EXPECT_EQ(decodeFromCodePage(all, codePage).text, oneByOne) << codePage;
     }
 }
 
