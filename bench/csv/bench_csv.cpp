@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -79,12 +81,14 @@ int run(const std::vector<std::string>& arguments, const std::string& input = {}
 
 // The header lines the phonebook CSV starts with, which an import skips.
 constexpr int kHeaderLines = 4;
-// Columns of an entry row without relay numbers, as the conversion's rows are.
-constexpr int kEntryColumns = 18;
+// Columns of an entry row without relay numbers.
+constexpr std::size_t kEntryColumns = 18;
+// Columns of every row of the conversion's input.
+std::size_t conversionColumns = 0;
 
 std::vector<std::string> conversionSqlite3Import() {
     std::string columns;
-    for (int i = 1; i <= kEntryColumns; ++i) columns += (i > 1 ? ", c" : "c") + std::to_string(i);
+    for (std::size_t i = 1; i <= conversionColumns; ++i) columns += (i > 1 ? ", c" : "c") + std::to_string(i);
     return {"/usr/bin/sqlite3", ":memory:", "create table t(" + columns + ");",
             ".import --csv --skip " + std::to_string(kHeaderLines) + " " + files.input + " t"};
 }
@@ -142,7 +146,7 @@ bool buildExportDatabase(const std::string& dir) {
     std::string script = dir + "/rows.sql";
     std::ofstream sql(script, std::ios::binary);
     std::string columns;
-    for (int i = 1; i <= kEntryColumns; ++i) columns += "c" + std::to_string(i) + ", ";
+    for (std::size_t i = 1; i <= kEntryColumns; ++i) columns += "c" + std::to_string(i) + ", ";
     sql << "create table entries(" << columns << "relay);\ncreate table groups(id, name, reading, count, members);\n"
         << "begin;\n";
     std::size_t at = 0;
@@ -172,9 +176,12 @@ std::vector<std::string> exportSqlite3() {
 
 // sqlite3 said nothing on standard error.
 bool runsQuietly(const std::vector<std::string>& arguments, const std::string& errors) {
-    if (run(arguments, {}, errors) != 0) return false;
-    std::ifstream said(errors, std::ios::binary | std::ios::ate);
-    return said && said.tellg() == 0;
+    const int status = run(arguments, {}, errors);
+    std::ifstream said(errors, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+    if (status == 0 && text.empty()) return true;
+    std::fprintf(stderr, "%s (exit %d) said: %.500s\n", arguments.back().c_str(), status, text.c_str());
+    return false;
 }
 
 bool prepare(const std::string& dir) {
@@ -205,20 +212,37 @@ bool prepare(const std::string& dir) {
         rows.push_back(content.substr(at, end - at));
         at = end + 2;
     }
-    std::ofstream out(files.input, std::ios::binary | std::ios::app);
     for (int i = 0; i < kDuplicates; ++i) {
         const std::string& row = rows[static_cast<std::size_t>(i * 9 + 4) % rows.size()];
-        out << 'K' << (kRows - kDuplicates + 1 + i) << row.substr(row.find(',')) << "\r\n";
+        rows.push_back('K' + std::to_string(kRows - kDuplicates + 1 + i) + row.substr(row.find(',')));
     }
+    // Every row gets as many columns as the widest (the relayed entries'):
+    // empty relay numbers change nothing for the conversion, and sqlite3
+    // warns of any row whose width differs from its table's.
+    for (const std::string& row : rows) conversionColumns = std::max(conversionColumns, csvFields(row).size());
+    std::ofstream out(files.input, std::ios::binary | std::ios::trunc);
+    out << header;
+    for (const std::string& row : rows) out << row << std::string(conversionColumns - csvFields(row).size(), ',') << "\r\n";
     out.close();
 
     // The export's reference: the same rows in a sqlite3 database on disk.
     if (run({ZENTORIX_CLI_PROGRAM, "export", files.full, files.exported}) != 0 || !buildExportDatabase(dir)) {
         return false;
     }
+    // The padded rows convert as they would unpadded: every entry but the duplicates.
+    std::uint16_t individuals = 0, groups = 0, ipFax = 0;
+    if (run({ZENTORIX_PROGRAM, "-I", files.input, "-O", files.output}) != 0 ||
+        api.TL_openDataBase(files.output.c_str()) != 0) {
+        return false;
+    }
+    api.TL_readDataCount(&individuals, &groups, &ipFax);
+    api.TL_closeDataBase(1, ts::kWriterVersion);
+    if (individuals != kRows - kDuplicates) {
+        std::fprintf(stderr, "the conversion kept %u entries, not %d\n", individuals, kRows - kDuplicates);
+        return false;
+    }
     const std::string errors = dir + "/sqlite3-errors.txt";
     if (!runsQuietly(conversionSqlite3Import(), errors) || !runsQuietly(exportSqlite3(), errors)) {
-        std::fprintf(stderr, "sqlite3 printed warnings or failed: see how its baseline is built\n");
         return false;
     }
     return true;

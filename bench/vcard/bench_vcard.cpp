@@ -128,7 +128,7 @@ BENCHMARK(Import_Vcard)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 
 void Import_Csv(benchmark::State& state) {
     intoEmptyPhonebook(state, [](const zentorix::core::StoreApi& api) -> std::size_t {
-        std::optional<std::string> bytes = csv::readCsvFile(files.csv);
+        auto bytes = csv::readCsvFile(files.csv);
         if (!bytes) return 0;
         csv::CsvImportOptions options;
         return csv::importCsv(api, *bytes, options, [](int id) { return QString::number(id); }).written;

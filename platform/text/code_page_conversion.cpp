@@ -139,20 +139,19 @@ char16_t learnCharacter(std::string_view character, CodePageConverter& converter
 }
 
 // Record texts are short and a phonebook repeats few distinct characters, so
-// each character is converted once and then looked up; nothing when a
-// character must go through the whole-text conversion (which then reports
-// its problems as before).
-std::optional<std::u16string> decodeByCharacter(std::string_view bytes, CodePageConverter& converter) {
-    if (!converter.decodesByCharacter) return std::nullopt;
+// each character is converted once and then looked up. Calls take(unit) for
+// each character in turn; false when a character must go through the
+// whole-text conversion (which then reports its problems as before).
+template <typename Take>
+bool forEachCharacter(std::string_view bytes, CodePageConverter& converter, Take take) {
+    if (!converter.decodesByCharacter) return false;
     if (converter.decodedUnits.empty()) converter.decodedUnits.assign(kDecodedUnitSlots, 0);
-    std::u16string text(bytes.size(), u'\0');  // one UTF-16 unit per character, at most one per byte
-    std::size_t written = 0;
     for (std::size_t i = 0; i < bytes.size();) {
         const auto first = static_cast<unsigned char>(bytes[i]);
         std::size_t length = 1;
         std::size_t slot = first;
-        if (isLeadByte(first, converter.codePage)) {
-            if (i + 1 >= bytes.size()) return std::nullopt;
+        if (converter.leadBytes[first]) {
+            if (i + 1 >= bytes.size()) return false;
             length = 2;
             slot = 256 + (std::size_t{first} << 8) + static_cast<unsigned char>(bytes[i + 1]);
         }
@@ -161,11 +160,17 @@ std::optional<std::u16string> decodeByCharacter(std::string_view bytes, CodePage
             unit = learnCharacter(bytes.substr(i, length), converter);
             converter.decodedUnits[slot] = unit;  // a NUL stays unknown and is converted again: harmless
         }
-        if (unit == kNotByCharacter) return std::nullopt;
-        text[written++] = unit;
+        if (unit == kNotByCharacter) return false;
+        take(unit);
         i += length;
     }
-    text.resize(written);
+    return true;
+}
+
+std::optional<std::u16string> decodeByCharacter(std::string_view bytes, CodePageConverter& converter) {
+    std::u16string text;
+    text.reserve(bytes.size());  // one UTF-16 unit per character, at most one per byte
+    if (!forEachCharacter(bytes, converter, [&text](char16_t unit) { text.push_back(unit); })) return std::nullopt;
     return text;
 }
 
@@ -278,6 +283,10 @@ bool isPrintableAscii(std::string_view bytes) {
 bool isCodePageText(std::string_view bytes, int codePage) {
     CodePageConverter& converter = converterFor(codePage);
     if (converter.asciiIdentity && isPrintableAscii(bytes)) return true;
+    bool control = false;
+    if (forEachCharacter(bytes, converter, [&control](char16_t unit) { control = control || isControl(unit); })) {
+        return !control;
+    }
     const DecodedText<std::u16string> decoded = decode(bytes, converter);
     if (!decoded.complete()) return false;
     return std::none_of(decoded.text.begin(), decoded.text.end(), [](char16_t c) { return isControl(c); });

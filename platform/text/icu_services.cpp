@@ -103,6 +103,8 @@ TextServices& TextServices::forThisThread() {
 }
 
 CodePageConverter* TextServices::converter(int codePage) {
+    // Conversions come in long runs of one code page.
+    if (codePage == lastCodePage_) return lastConverter_;
     auto found = converters_.find(codePage);
     if (found == converters_.end()) {
         std::unique_ptr<CodePageConverter> entry;
@@ -110,6 +112,9 @@ CodePageConverter* TextServices::converter(int codePage) {
             handle && suitsRecordTexts(handle.get(), codePage)) {
             entry = std::make_unique<CodePageConverter>();
             entry->codePage = codePage;
+            for (int byte = 0; byte < 256; ++byte) {
+                entry->leadBytes[static_cast<std::size_t>(byte)] = isLeadByte(static_cast<unsigned char>(byte), codePage);
+            }
             entry->asciiIdentity = mapsAsciiUnchanged(handle.get());
             const UConverterType type = ucnv_getType(handle.get());
             entry->decodesByCharacter = (type == UCNV_SBCS || type == UCNV_DBCS || type == UCNV_MBCS) &&
@@ -119,7 +124,9 @@ CodePageConverter* TextServices::converter(int codePage) {
         // An unsupported code page is remembered too, so it is looked up once.
         found = converters_.emplace(codePage, std::move(entry)).first;
     }
-    return found->second.get();
+    lastCodePage_ = codePage;
+    lastConverter_ = found->second.get();
+    return lastConverter_;
 }
 
 TextServices::Transliteration& TextServices::transliteration(Transform transform) {

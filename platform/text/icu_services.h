@@ -33,6 +33,7 @@ struct CodePageConverter {
     // character by character, so what each character decodes to can be
     // remembered (decodedUnits, made on first use).
     bool decodesByCharacter = false;
+    std::array<bool, 256> leadBytes{};  // the code page's lead-byte test, as a table
     std::vector<char16_t> decodedUnits;
 };
 
@@ -58,6 +59,8 @@ private:
     Transliteration& transliteration(Transform transform);
 
     std::map<int, std::unique_ptr<CodePageConverter>> converters_;
+    int lastCodePage_ = -1;
+    CodePageConverter* lastConverter_ = nullptr;
     std::array<std::unique_ptr<Transliteration>, static_cast<std::size_t>(Transform::Count)> transliterations_;
     std::unique_ptr<icu::Collator> collator_;
 };

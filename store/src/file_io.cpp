@@ -106,7 +106,9 @@ bool copyToNewFile(const std::string& from, const std::string& to) {
     UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!out.valid()) return false;
     bool ok = true;
-    std::vector<uint8_t> buffer(1 << 20);
+    // The working copy of a phonebook is made at its first change; a small
+    // buffer copies it at the same speed without a megabyte of fresh pages.
+    std::vector<uint8_t> buffer(64 << 10);
     uint64_t offset = 0;
     for (;;) {
         ssize_t n = ::read(in.get(), buffer.data(), buffer.size());

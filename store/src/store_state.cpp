@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "group_codec.h"
@@ -39,6 +40,17 @@ const Slot* slotOfId(const Store& store, uint16_t id) {
     return slotOfId(const_cast<Store&>(store), id);
 }
 
+bool PendingAppends::append(std::span<const uint8_t> record) {
+    if (size_ + record.size() > kBatch) return false;
+    if (buffer_.size() == 0) {
+        buffer_ = platform::LargeBuffer(kBatch);
+        if (!buffer_) return false;
+    }
+    std::memcpy(buffer_.data() + size_, record.data(), record.size());
+    size_ += record.size();
+    return true;
+}
+
 bool Store::writeAt(uint64_t offset, std::span<const uint8_t> bytes) const {
     if (!pwriteAll(fd.get(), bytes.data(), bytes.size(), offset)) {
         // What reached the file is not known; read it afresh when next asked.
@@ -51,7 +63,7 @@ bool Store::writeAt(uint64_t offset, std::span<const uint8_t> bytes) const {
 
 bool Store::flushAppends() const {
     if (!fd.valid() || pendingAppends.empty()) return true;
-    if (!writeAt(fileSize - pendingAppends.size(), pendingAppends)) return false;
+    if (!writeAt(fileSize - pendingAppends.size(), pendingAppends.bytes())) return false;
     pendingAppends.clear();
     return true;
 }
@@ -90,9 +102,8 @@ int Store::readRecord(const Slot& slot, std::vector<uint8_t>& out) const {
 int Store::appendRecord(std::span<const uint8_t> record, uint32_t& offset) {
     if (phase != Phase::Working || record.empty() || record.size() > std::numeric_limits<uint16_t>::max()) return TL_ERR_GENERAL;
     if (fileSize + record.size() > std::numeric_limits<uint32_t>::max()) return TL_ERR_GENERAL;
-    constexpr std::size_t kAppendBatch = 1 << 20;
-    if (pendingAppends.size() + record.size() > kAppendBatch && !flushAppends()) return TL_ERR_GENERAL;
-    pendingAppends.insert(pendingAppends.end(), record.begin(), record.end());
+    if (pendingAppends.size() + record.size() > PendingAppends::kBatch && !flushAppends()) return TL_ERR_GENERAL;
+    if (!pendingAppends.append(record)) return TL_ERR_GENERAL;
     offset = static_cast<uint32_t>(fileSize);
     fileSize += record.size();
     return 0;

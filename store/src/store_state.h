@@ -42,6 +42,22 @@ struct GroupCursor {
     uint32_t position = 0;
 };
 
+// A batch of appended records, in one buffer made once and reused.
+class PendingAppends {
+public:
+    static constexpr std::size_t kBatch = std::size_t{1} << 20;
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    // False when the record does not fit (flush first) or no memory could be had.
+    bool append(std::span<const uint8_t> record);
+    std::span<const uint8_t> bytes() const { return {buffer_.data(), size_}; }
+    void clear() { size_ = 0; }
+
+private:
+    platform::LargeBuffer buffer_;
+    std::size_t size_ = 0;
+};
+
 class Store {
 public:
     Phase phase = Phase::Closed;
@@ -57,7 +73,7 @@ public:
     mutable Membership membership;  // its pending records are written before any read
     // Appended records not yet written: they end the file at fileSize. A run
     // of new entries then costs one write, not one per entry.
-    mutable std::vector<uint8_t> pendingAppends;
+    mutable PendingAppends pendingAppends;
     // The file's bytes, read on the first record read and kept current by
     // every write; released with the file.
     mutable FileImage image;

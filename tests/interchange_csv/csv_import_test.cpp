@@ -120,9 +120,9 @@ TEST_F(CsvStore, ExportThenImportIntoAnEmptyPhonebookGivesTheSameEntriesAndGroup
     ASSERT_EQ(api().TL_closeDataBase(1, kVersion), 0);
 
     ASSERT_EQ(api().TL_createDataBase(store.path("copy.kdt2").c_str()), 0);
-    std::optional<std::string> file = readCsvFile(csv);
+    auto file = readCsvFile(csv);
     ASSERT_TRUE(file);
-    EXPECT_TRUE(file->starts_with(phonebookHeaderLines() + "// <65138>\r\n"));
+    EXPECT_TRUE(file->view().starts_with(phonebookHeaderLines() + "// <65138>\r\n"));
     CsvImportResult result = import(*file);
     EXPECT_EQ(result.status, CsvImportStatus::Completed);
     EXPECT_EQ(result.written, 5u);
@@ -396,9 +396,9 @@ TEST_F(CsvStore, ExportCommandWarnsThenWritesTheListedEntries) {
     ASSERT_EQ(prompt.dialogs.size(), 1u);
     EXPECT_EQ(prompt.dialogs[0].mode, core::FileDialogRequest::Mode::Save);
     EXPECT_EQ(prompt.dialogs[0].title, "<62116>");
-    std::optional<std::string> file = readCsvFile(QFile::encodeName(csv).toStdString());
+    auto file = readCsvFile(QFile::encodeName(csv).toStdString());
     ASSERT_TRUE(file);
-    EXPECT_EQ(*file, phonebookHeaderLines() + "// <65138>\r\n" + "K1,One,,,0,[Outside Line]0311,,,,,,0,,,,,,0\r\n");
+    EXPECT_EQ(file->view(), phonebookHeaderLines() + "// <65138>\r\n" + "K1,One,,,0,[Outside Line]0311,,,,,,0,,,,,,0\r\n");
     EXPECT_FALSE(runCsvExport(context, listed()));  // cancelled: no file asked for is written
 }
 

@@ -157,7 +157,7 @@ void ImportItemDialog::updateButtons() {
 }
 
 bool ImportItemDialog::loadSample(const QString& path) {
-    std::optional<std::string> file = interchange::csv::readCsvFile(QFile::encodeName(path).toStdString());
+    auto file = interchange::csv::readCsvFile(QFile::encodeName(path).toStdString());
     if (!file) return false;
     std::string_view bytes = *file;
     const bool utf8 = interchange::csv::hasUtf8ByteOrderMark(bytes);

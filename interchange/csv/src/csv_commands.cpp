@@ -110,7 +110,7 @@ CsvImportOutcome runCsvImport(const CsvCommandContext& context, const CsvImportO
         warn(context, StringId::FileNotFound);
         return outcome;
     }
-    std::optional<std::string> file = readCsvFile(localPath(path));
+    auto file = readCsvFile(localPath(path));
     if (!file) {
         warn(context,
              options.kind == CsvFileKind::DeviceAddressBook ? StringId::FileOpenFailed : StringId::CsvOpenFailed);
@@ -122,7 +122,7 @@ CsvImportOutcome runCsvImport(const CsvCommandContext& context, const CsvImportO
     outcome.result = importCsv(context.store, *file, withCodePage, context.texts);
     if (outcome.result.headerAccepted()) {
         std::string logPath = csvLogPathFor(localPath(path));
-        if (!logPath.empty() && writeFileAtomically(logPath, outcome.result.log)) {
+        if (!logPath.empty() && writeFileAtomically(logPath, outcome.result.log, Flush::No)) {
             outcome.logPath = QFile::decodeName(logPath.c_str());
         }
     }
@@ -156,7 +156,7 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
         warn(context, StringId::FileNotFound);
         return 1;
     }
-    std::optional<std::string> file = readCsvFile(localPath(input));
+    auto file = readCsvFile(localPath(input));
     if (!file) {
         warn(context, StringId::CsvOpenFailed);
         return 1;
@@ -233,7 +233,7 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
         return 1;
     }
     std::string logPath = csvLogPathFor(localPath(input));
-    if (!logPath.empty()) writeFileAtomically(logPath, result.log);
+    if (!logPath.empty()) writeFileAtomically(logPath, result.log, Flush::No);
     // One line, so a script's log keeps one line per conversion.
     context.prompt.message(text(context, StringId::CsvConversionSummary)
                                .arg(result.written)

@@ -275,7 +275,7 @@ CsvImportResult Import::run(std::string_view file) {
         result_.messageId = toInt(StringId::ImportGroupLimitReached);
     if (options_.progress) options_.progress(body.size(), body.size());
     log_.finish();
-    result_.log = log_.bytes();
+    result_.log = log_.takeBytes();
     return result_;
 }
 
@@ -295,26 +295,8 @@ bool hasUtf8ByteOrderMark(std::string_view file) {
     return file.starts_with(kByteOrderMark);
 }
 
-std::optional<std::string> readCsvFile(const std::string& path, std::size_t maxBytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > maxBytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(done);  // a file that shrank while being read
-    return bytes;
+std::optional<platform::FileBytes> readCsvFile(const std::string& path, std::size_t maxBytes) {
+    return platform::readWholeFile(path, maxBytes);
 }
 
 std::pair<std::uint16_t, std::uint16_t> registrationDateToday() {

@@ -17,10 +17,15 @@ namespace zentorix::interchange::csv {
 CsvErrorLog::CsvErrorLog(TextLookup texts, int codePage, std::size_t maxBytes)
     : texts_(std::move(texts)), codePage_(codePage), maxBytes_(maxBytes) {}
 
-std::string CsvErrorLog::text(int id) const {
-    if (id == 0 || !texts_) return {};
-    QString value = texts_(id);
-    return platform::encodeToCodePage(value.toStdU16String(), codePage_, platform::Unmappable::Substitute).bytes;
+const std::string& CsvErrorLog::text(int id) const {
+    auto found = encoded_.find(id);
+    if (found != encoded_.end()) return found->second;
+    std::string bytes;
+    if (id != 0 && texts_) {
+        bytes = platform::encodeToCodePage(texts_(id).toStdU16String(), codePage_, platform::Unmappable::Substitute)
+                    .bytes;
+    }
+    return encoded_.emplace(id, std::move(bytes)).first->second;
 }
 
 std::string CsvErrorLog::text(StringId id, std::initializer_list<std::size_t> numbers) const {
@@ -46,31 +51,41 @@ void CsvErrorLog::addRow(std::size_t lineNumber, std::string_view rowText, const
         ++(refused ? refusedLeftOut_ : adjustedLeftOut_);
         return;
     }
-    std::string record;
-    if (rows_ > 0) record += "\r\n";
-    record += "<" + std::to_string(lineNumber) + text(StringId::LogRowHeading) + "\r\n";
+    // The record is written straight into the log and taken back when it
+    // would pass the cap.
+    // Room for the whole log is asked for once: only the pages written are
+    // ever touched, and the log is never copied to a larger buffer.
+    if (bytes_.empty()) bytes_.reserve(std::min(maxBytes_, kMaxLogBytes) + 4096);
+    const std::size_t start = bytes_.size();
+    if (rows_ > 0) bytes_ += "\r\n";
+    bytes_ += '<';
+    bytes_ += std::to_string(lineNumber);
+    bytes_ += text(StringId::LogRowHeading);
+    bytes_ += "\r\n";
     std::string_view shown = platform::cutToByteLimit(rowText, kMaxLoggedRowBytes, codePage_);
-    std::size_t start = record.size();
-    record.append(shown);
-    for (std::size_t i = start; i < record.size(); ++i) {
+    const std::size_t rowStart = bytes_.size();
+    bytes_.append(shown);
+    for (std::size_t i = rowStart; i < bytes_.size(); ++i) {
         // A quoted field's line ends stay inside the record's one line.
-        if (record[i] == '\0' || record[i] == '\r' || record[i] == '\n') record[i] = ' ';
+        if (bytes_[i] == '\0' || bytes_[i] == '\r' || bytes_[i] == '\n') bytes_[i] = ' ';
     }
-    if (shown.size() < rowText.size()) record += text(StringId::LogRowTruncated);
-    record += "\r\n";
+    if (shown.size() < rowText.size()) bytes_ += text(StringId::LogRowTruncated);
+    bytes_ += "\r\n";
     std::size_t written = 0;
     for (const CodedColumn& coded : codes) {
         if (written++ == kMaxLoggedCodes) break;
-        record += text(coded.code > kRefuse ? StringId::LogErrorPrefix : StringId::LogWarningPrefix);
-        record += "[" + columnLabel(coded) + "]";
-        record += text(messageIdForCode(coded.code));
-        record += "\r\n";
+        bytes_ += text(coded.code > kRefuse ? StringId::LogErrorPrefix : StringId::LogWarningPrefix);
+        bytes_ += '[';
+        bytes_ += columnLabel(coded);
+        bytes_ += ']';
+        bytes_ += text(messageIdForCode(coded.code));
+        bytes_ += "\r\n";
     }
-    if (bytes_.size() + record.size() > maxBytes_) {
+    if (bytes_.size() > maxBytes_) {
+        bytes_.resize(start);
         ++(refused ? refusedLeftOut_ : adjustedLeftOut_);
         return;
     }
-    bytes_ += record;
     ++rows_;
 }
 
@@ -100,7 +115,7 @@ std::string csvLogPathFor(std::string_view csvPath) {
     return folder + "/" + std::string(name) + ".log";
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+bool writeFileAtomically(const std::string& path, std::string_view bytes, Flush flush) {
     std::string folder = ".";
     if (std::size_t slash = path.find_last_of('/'); slash != std::string::npos) folder = path.substr(0, slash);
     std::string temporary = platform::makeUniqueTempFile(folder);
@@ -117,7 +132,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
             done += static_cast<std::size_t>(n);
     }
     if (fd >= 0) {
-        if (ok && ::fsync(fd) != 0) ok = false;
+        if (ok && flush == Flush::ToDisk && ::fsync(fd) != 0) ok = false;
         if (::close(fd) != 0) ok = false;
     }
     if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false;

@@ -278,7 +278,7 @@ ContactImportResult importContacts(const core::StoreApi& store, const ContactBoo
 }
 
 ContactBook readVcardFile(const std::string& path, int codePage) {
-    std::optional<std::string> bytes = csv::readCsvFile(path, kMaxVcardFileBytes);
+    auto bytes = csv::readCsvFile(path, kMaxVcardFileBytes);
     if (!bytes) {
         ContactBook book;
         book.status = VcardReadStatus::Unreadable;

@@ -16,6 +16,7 @@
 #include "zentorix/core/store_binding.h"
 #include "zentorix/interchange/csv/error_log.h"
 #include "zentorix/interchange/seal.h"
+#include "zentorix/platform/file_bytes.h"
 
 namespace zentorix::interchange::csv {
 
@@ -74,7 +75,7 @@ CsvImportResult importCsv(const core::StoreApi& store, std::string_view file, co
 inline constexpr std::size_t kMaxCsvFileBytes = 256u * 1024u * 1024u;
 
 // A CSV file read whole; nothing when it cannot be read or is larger than maxBytes.
-std::optional<std::string> readCsvFile(const std::string& path, std::size_t maxBytes = kMaxCsvFileBytes);
+std::optional<platform::FileBytes> readCsvFile(const std::string& path, std::size_t maxBytes = kMaxCsvFileBytes);
 
 // Whether the bytes begin with a UTF-8 byte-order mark.
 bool hasUtf8ByteOrderMark(std::string_view file);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -33,16 +34,19 @@ public:
     void finish();
 
     const std::string& bytes() const { return bytes_; }
+    std::string takeBytes() { return std::move(bytes_); }
     std::size_t rowCount() const { return rows_; }
     std::size_t rowsLeftOut() const { return refusedLeftOut_ + adjustedLeftOut_; }
 
 private:
-    std::string text(int id) const;
-    std::string text(StringId id) const { return text(toInt(id)); }
+    // A numbered text in the code page, converted once per log.
+    const std::string& text(int id) const;
+    const std::string& text(StringId id) const { return text(toInt(id)); }
     std::string text(StringId id, std::initializer_list<std::size_t> numbers) const;
     std::string columnLabel(const CodedColumn& coded) const;
 
     TextLookup texts_;
+    mutable std::unordered_map<int, std::string> encoded_;
     int codePage_;
     std::size_t maxBytes_;
     std::string bytes_;
@@ -58,7 +62,12 @@ std::string csvLogFolder();
 // <log folder>/<base name of the CSV file>.log; empty without a log folder.
 std::string csvLogPathFor(std::string_view csvPath);
 
+// Whether a written file is flushed to disk before it replaces the old one.
+// A user's file is; an import log, which the next import writes again, need
+// not wait for the disk.
+enum class Flush { ToDisk, No };
+
 // Writes a file whole: a new file beside it, then renamed over it.
-bool writeFileAtomically(const std::string& path, std::string_view bytes);
+bool writeFileAtomically(const std::string& path, std::string_view bytes, Flush flush = Flush::ToDisk);
 
 }  // namespace zentorix::interchange::csv
