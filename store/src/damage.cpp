@@ -3,6 +3,8 @@
 // slots then point at records that are not there or are not records. These
 // functions find such slots and, for a caller that wants to keep the rest,
 // free them in the working copy.
+#include <memory>
+
 #include "api_guard.h"
 #include "group_codec.h"
 #include "kojin_codec.h"
@@ -19,21 +21,28 @@ bool inRecordArea(const Store& store, const Slot& slot) {
     return slot.offset >= store.front.recordsStart;
 }
 
+// What the reads below decode into, made once for the whole check: only
+// whether a record decodes matters, and clearing a full record for each of
+// 10,000 entries would cost more than the decoding.
+struct Scratch {
+    StoredKojin entry;
+    KojinRecord record{};
+    EntrySummary summary{};
+    StoredGroup group;
+};
+
 // Whether an individual slot's record can be read both ways the store hands
 // entries out: as a summary (the enumeration) and as a full record.
-bool individualReadable(const Store& store, const Slot& slot, uint16_t id) {
+bool individualReadable(const Store& store, const Slot& slot, uint16_t id, Scratch& scratch) {
     if ((slot.kind != kIndividual && slot.kind != kIndividualIp) || !inRecordArea(store, slot)) return false;
     std::span<const uint8_t> bytes;
     if (store.recordView(slot, bytes) != TL_OK || bytes.empty()) return false;
     if (bytes[0] != kIndividual && bytes[0] != kIndividualIp) return false;
-    StoredKojin entry;
-    KojinRecord record{};
-    EntrySummary summary{};
-    return decodeKojin(bytes, entry) && fillRecord(entry, record, store.front.fileVersion) &&
-           fillSummaryFromRecord(bytes, id, summary) == TL_OK;
+    return decodeKojin(bytes, scratch.entry) && fillRecord(scratch.entry, scratch.record, store.front.fileVersion) &&
+           fillSummaryFromRecord(bytes, id, scratch.summary) == TL_OK;
 }
 
-bool groupReadable(const Store& store, const Slot& slot, uint16_t slotNumber) {
+bool groupReadable(const Store& store, const Slot& slot, uint16_t slotNumber, Scratch& scratch) {
     if (slot.kind != kGroup) return false;
     std::span<const uint8_t> bytes;
     // A group changed by a deletion is read from the membership index until it is written back.
@@ -43,10 +52,8 @@ bool groupReadable(const Store& store, const Slot& slot, uint16_t slotNumber) {
         return false;
     }
     if (bytes.empty() || bytes[0] != kGroup) return false;
-    StoredGroup group;
-    EntrySummary summary{};
-    return decodeGroup(bytes, group) &&
-           fillSummaryFromRecord(bytes, static_cast<uint16_t>(kGroupIdBase + slotNumber), summary) == TL_OK;
+    return decodeGroup(bytes, scratch.group) &&
+           fillSummaryFromRecord(bytes, static_cast<uint16_t>(kGroupIdBase + slotNumber), scratch.summary) == TL_OK;
 }
 
 struct Findings {
@@ -56,6 +63,7 @@ struct Findings {
 
 Findings inspect(const Store& store) {
     Findings found;
+    auto scratch = std::make_unique<Scratch>();
     StoreDamage& d = found.damage;
     d.headerIndividuals = store.front.individualCount();
     d.headerGroups = store.front.groupCount();
@@ -64,14 +72,14 @@ Findings inspect(const Store& store) {
         if (!slot.inUse()) continue;
         ++d.individuals;
         const auto id = static_cast<uint16_t>(i + 1);
-        if (!individualReadable(store, slot, id)) found.unreadable.push_back(id);
+        if (!individualReadable(store, slot, id, *scratch)) found.unreadable.push_back(id);
     }
     d.unreadableIndividuals = static_cast<uint16_t>(found.unreadable.size());
     for (int i = 0; i < kGroupLimit; ++i) {
         const Slot& slot = store.front.groups[i];
         if (!slot.inUse()) continue;
         ++d.groups;
-        if (!groupReadable(store, slot, static_cast<uint16_t>(i + 1))) {
+        if (!groupReadable(store, slot, static_cast<uint16_t>(i + 1), *scratch)) {
             found.unreadable.push_back(static_cast<uint16_t>(kGroupIdBase + i + 1));
         }
     }
