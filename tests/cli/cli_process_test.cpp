@@ -441,6 +441,9 @@ TEST_F(Cli, ADamagedPhonebookIsReportedAndNeverChanged) {
         Outcome import = cli({"import", book, path("rows.csv")});
         EXPECT_EQ(import.status, 1);
         EXPECT_TRUE(import.err.contains(english(StringId::CliDamagedNotChanged))) << import.err.toStdString();
+        Outcome convert = cli({"convert", path("rows.csv"), book});
+        EXPECT_EQ(convert.status, 1);
+        EXPECT_TRUE(convert.err.contains(english(StringId::CliDamagedNotChanged))) << convert.err.toStdString();
         EXPECT_EQ(bytesOf(book), c.bytes);
         EXPECT_FALSE(QFile::exists(book + ".bak"));
     }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "zentorix/core/entry_id.h"
+#include "zentorix/core/group_check.h"
 #include "zentorix/ids/string_id.h"
 #include "zentorix/interchange/csv/csv_export.h"
 #include "zentorix/interchange/csv/header_check.h"
@@ -201,6 +202,19 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
                       : opened == TL_ERR_VERSION ? StringId::UnsupportedFileVersion
                       : opened == TL_ERR_IN_USE  ? StringId::FileInUse
                                                  : StringId::FileOpenFailed);
+        return 1;
+    }
+
+    // A damaged phonebook is never saved over itself: the save would drop
+    // what could not be read.
+    StoreDamage damage{};
+    if (existed && store.TL_checkDataBase(&damage) == 1) {
+        abandon();
+        const core::DamageCounts counts = core::damageCounts(damage);
+        warn(context, text(context, StringId::CliDamagedPhonebook)
+                          .arg(QString::number(counts.readableEntries), QString::number(counts.entries),
+                               QString::number(counts.readableGroups), QString::number(counts.groups)));
+        warn(context, StringId::CliDamagedNotChanged);
         return 1;
     }
 
