@@ -43,12 +43,6 @@ void appendEscapedTsv(std::string& out, std::string_view text) {
     }
 }
 
-std::string quoteCsv(std::string_view text) {
-    std::string out;
-    appendQuotedCsv(out, text);
-    return out;
-}
-
 void appendQuotedCsv(std::string& out, std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
         out += text;
@@ -60,12 +54,6 @@ void appendQuotedCsv(std::string& out, std::string_view text) {
         out += c;
     }
     out += '"';
-}
-
-std::string jsonString(std::string_view text) {
-    std::string out;
-    appendJsonString(out, text);
-    return out;
 }
 
 void appendJsonString(std::string& out, std::string_view text) {
@@ -114,9 +102,13 @@ std::string render(const std::vector<Field>& fields, OutputFormat format, bool n
         for (const auto& [key, value] : fields) {
             if (!first) out += ", ";
             first = false;
-            out += jsonString(key);
+            appendJsonString(out, key);
             out += ": ";
-            out += numbersAsIs ? value : jsonString(value);
+            if (numbersAsIs) {
+                out += value;
+            } else {
+                appendJsonString(out, value);
+            }
         }
         out += '}';
         return out;
@@ -124,7 +116,7 @@ std::string render(const std::vector<Field>& fields, OutputFormat format, bool n
     for (const auto& [key, value] : fields) {
         out += key;
         out += '\t';
-        out += escapeTsv(value);
+        appendEscapedTsv(out, value);
         out += '\n';
     }
     return out;
@@ -236,7 +228,7 @@ std::optional<std::string> showGroup(const core::StoreApi& store, std::uint16_t 
         out += "member";
         for (const auto& [key, value] : member) {
             out += '\t';
-            out += escapeTsv(value);
+            appendEscapedTsv(out, value);
         }
         out += '\n';
     }

@@ -18,10 +18,8 @@ enum class OutputFormat { Tsv, Csv, Json };
 std::string escapeTsv(std::string_view text);
 void appendEscapedTsv(std::string& out, std::string_view text);
 // A CSV value, quoted when it holds a comma, quote or line break.
-std::string quoteCsv(std::string_view text);
 void appendQuotedCsv(std::string& out, std::string_view text);
 // A JSON string with its quotes.
-std::string jsonString(std::string_view text);
 void appendJsonString(std::string& out, std::string_view text);
 
 // The lines of ls: id, kind, name, reading, company, fax number or IP fax
