@@ -87,11 +87,13 @@ TEST_F(Leftovers, WorkingCopyOfAProcessThatEndedIsFound) {
     ASSERT_NE(addEntry(entry("One", "one")), 0);
     ASSERT_EQ(TL_closeDataBase(0, 0x5100), 0);
 
-    // A child changes the phonebook and ends without closing it.
+    // A child changes the phonebook, brings its working copy up to date, makes
+    // one more change and ends without closing it.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const bool changed = TL_openDataBase(path("a.kdt").c_str()) == 0 && addEntry(entry("Two", "two")) == 2;
+        const bool changed = TL_openDataBase(path("a.kdt").c_str()) == 0 && addEntry(entry("Two", "two")) == 2 &&
+                             TL_checkpointWorkingCopy() == 0 && addEntry(entry("Three", "three")) == 3;
         ::_exit(changed ? 0 : 1);
     }
     int status = 0;
@@ -110,12 +112,42 @@ TEST_F(Leftovers, WorkingCopyOfAProcessThatEndedIsFound) {
     EXPECT_TRUE(left[0].fullPath);
     EXPECT_EQ(TL_closeDataBase(1, 0x5100), 0);
 
-    // It opens as a phonebook. (Its index is the one of the open: the store
-    // writes the index only at the save.)
+    // It opens as a sound phonebook holding the changes up to the checkpoint;
+    // the phonebook file itself was never touched.
     ASSERT_EQ(TL_openDataBase(left[0].path.c_str()), 0);
+    EXPECT_EQ(TL_checkDataBase(nullptr), 0);
     KojinRecord r{};
     ASSERT_EQ(TL_readKojin(&r, 1), 0);
     EXPECT_STREQ(r.name, "One");
+    ASSERT_EQ(TL_readKojin(&r, 2), 0);
+    EXPECT_STREQ(r.name, "Two");
+    EXPECT_EQ(TL_IsDeletedIndex(3), 1) << "made after the checkpoint";
+    EXPECT_EQ(TL_closeDataBase(1, 0x5100), 0);
+    ASSERT_EQ(TL_openDataBase(path("a.kdt").c_str()), 0);
+    EXPECT_EQ(TL_IsDeletedIndex(2), 1);
+    EXPECT_EQ(TL_closeDataBase(1, 0x5100), 0);
+}
+
+// A checkpoint without a change, or of a closed store, writes nothing and
+// says so; after it the phonebook saves as before.
+TEST_F(Leftovers, CheckpointWithoutAWorkingCopyChangesNothing) {
+    EXPECT_EQ(TL_checkpointWorkingCopy(), -1);
+    ASSERT_EQ(TL_createDataBase(path("a.kdt").c_str()), 0);
+    ASSERT_NE(addEntry(entry("One", "one")), 0);
+    ASSERT_EQ(TL_closeDataBase(0, 0x5100), 0);
+    const Bytes before = readBytes(path("a.kdt"));
+    ASSERT_EQ(TL_openDataBase(path("a.kdt").c_str()), 0);
+    EXPECT_EQ(TL_checkpointWorkingCopy(), 0);
+    EXPECT_EQ(privateTempFiles().size(), 0u);
+    ASSERT_NE(addEntry(entry("Two", "two")), 0);
+    EXPECT_EQ(TL_checkpointWorkingCopy(), 0);
+    EXPECT_EQ(readBytes(path("a.kdt")), before);
+    ASSERT_EQ(TL_closeDataBase(0, 0x5100), 0);
+    ASSERT_EQ(TL_openDataBase(path("a.kdt").c_str()), 0);
+    KojinRecord r{};
+    ASSERT_EQ(TL_readKojin(&r, 2), 0);
+    EXPECT_STREQ(r.name, "Two");
+    EXPECT_EQ(TL_checkDataBase(nullptr), 0);
     EXPECT_EQ(TL_closeDataBase(1, 0x5100), 0);
 }
 

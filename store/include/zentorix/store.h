@@ -135,6 +135,14 @@ ZENTORIX_API int16_t TL_checkDataBase(StoreDamage* damage);
  * working copy (made here), never in the file; 0, or the code of the failed
  * working-copy switch, -1 when no store is open. */
 ZENTORIX_API int16_t TL_salvageDataBase(void);
+/* Makes the working copy a whole phonebook as the store holds it now: new
+ * records and changed groups written, then its header and index tables, so
+ * that a copy left by an editor that ended without saving opens with the
+ * changes made up to here. The file itself is not touched. 0, also when
+ * there is nothing to write (no change yet, or a file of an older format,
+ * whose index tables the newest ones do not fit); -1 when no store is open
+ * or a write failed. */
+ZENTORIX_API int16_t TL_checkpointWorkingCopy(void);
 
 /* Individual entries */
 ZENTORIX_API int16_t TL_readKojin(KojinRecord* record, uint16_t id);
