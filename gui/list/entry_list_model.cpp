@@ -169,7 +169,8 @@ void EntryListModel::ensureSortKey(const EntryRow& row, int item) const {
         bool marked = std::binary_search(troubled_.begin(), troubled_.end(), row.id);
         row.sortKeys[static_cast<std::size_t>(slot)] = marked ? troubledGroupKey_ : groupKey_;
     } else {
-        row.sortKeys[static_cast<std::size_t>(slot)] = textSortKey(textOf(row, item));
+        if (item == kDateItem) ensureDate(row);
+        row.sortKeys[static_cast<std::size_t>(slot)] = rowTextSortKey(row, item);
     }
     row.sortKeysMade |= static_cast<uint16_t>(1u << slot);
 }
