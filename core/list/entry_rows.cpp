@@ -1,5 +1,7 @@
 #include "zentorix/list/entry_rows.h"
 
+#include <stdexcept>
+
 #include "zentorix/core/entry_id.h"
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/list/record_text.h"
@@ -41,23 +43,24 @@ int itemSlot(int item) {
 }
 
 const QString& EntryRow::text(int item) const {
-    if (item == 18) return date ? *date : kNoText;
+    if (item == 18) return date() ? *date() : kNoText;
     const int slot = itemSlot(item);
     if (slot < 0) return kNoText;
     const auto at = static_cast<std::size_t>(slot);
     const auto bit = static_cast<uint16_t>(1u << slot);
-    if ((textsMade_ & bit) != 0) return texts_[at];
+    if ((textsMade_ & bit) != 0) return made().texts[at];
     if ((heldAsBytes_ & bit) == 0 || lengths_[at] == 0) return kNoText;
-    texts_[at] = decodeText(*codePageText(item));
+    QString& text = made().texts[at];
+    text = decodeText(*codePageText(item));
     textsMade_ |= bit;
-    return texts_[at];
+    return text;
 }
 
 void EntryRow::setText(int item, QString text) {
     const int slot = itemSlot(item);
     if (slot < 0) return;
     const auto bit = static_cast<uint16_t>(1u << slot);
-    texts_[static_cast<std::size_t>(slot)] = std::move(text);
+    made().texts[static_cast<std::size_t>(slot)] = std::move(text);
     textsMade_ |= bit;
     heldAsBytes_ &= static_cast<uint16_t>(~bit);
     sortKeysMade &= static_cast<uint16_t>(~bit);
@@ -68,12 +71,24 @@ void EntryRow::setText(int item, QString text) {
 std::optional<std::string_view> EntryRow::codePageText(int item) const {
     const int slot = itemSlot(item);
     if (item == 18 || slot < 0 || (heldAsBytes_ & (1u << slot)) == 0) return std::nullopt;
-    const auto at = static_cast<std::size_t>(slot);
-    return std::string_view(*block_).substr(start_ + offsets_[at], lengths_[at]);
+    std::size_t offset = start_;
+    for (int before = 0; before < slot; ++before) offset += lengths_[static_cast<std::size_t>(before)];
+    return std::string_view(*block_).substr(offset, lengths_[static_cast<std::size_t>(slot)]);
+}
+
+const std::optional<QString>& EntryRow::date() const {
+    static const std::optional<QString> kNoDate;
+    const Made* made = made_.get();
+    return made != nullptr ? made->date : kNoDate;
+}
+
+void EntryRow::setDate(QString date) const {
+    made().date = std::move(date);
 }
 
 // Appends the texts of rows to one block of bytes that the rows share, so
-// reading a phonebook allocates per block, not per row and text.
+// reading a phonebook allocates per block, not per row and text. A row's
+// texts go in slot order.
 class RowTextWriter {
 public:
     explicit RowTextWriter(std::size_t expectedBytes = 0) : block_(std::make_shared<std::string>()) {
@@ -84,35 +99,30 @@ public:
         if (block_->size() > kBlockLimit) block_ = std::make_shared<std::string>();
         row.block_ = block_;
         row.start_ = static_cast<uint32_t>(block_->size());
+        nextSlot_ = 0;
     }
 
     // The item's text is the bytes of first and second, one after the other.
     void add(EntryRow& row, int item, std::string_view first, std::string_view second = {}) {
         const int slot = itemSlot(item);
-        if (slot < 0) return;
-        const std::size_t offset = block_->size() - row.start_;
+        if (slot < nextSlot_) throw std::logic_error("row texts out of slot order");
+        nextSlot_ = slot + 1;
         const std::size_t length = first.size() + second.size();
-        if (offset + length > kRowLimit) {
-            // Beyond what a record holds; kept decoded rather than cut.
+        if (length > kTextLimit) {
+            // More than a record holds; kept decoded rather than cut.
             row.setText(item, decodeText(std::string(first) + std::string(second)));
             return;
         }
         block_->append(first).append(second);
-        const auto at = static_cast<std::size_t>(slot);
-        row.offsets_[at] = static_cast<uint16_t>(offset);
-        row.lengths_[at] = static_cast<uint16_t>(length);
-        const auto bit = static_cast<uint16_t>(1u << slot);
-        row.heldAsBytes_ |= bit;
-        row.textsMade_ &= static_cast<uint16_t>(~bit);
-        row.sortKeysMade &= static_cast<uint16_t>(~bit);
-        row.matchTextsMade &= static_cast<uint16_t>(~bit);
-        if (item == 6) row.addressKeyMade = false;
+        row.lengths_[static_cast<std::size_t>(slot)] = static_cast<uint16_t>(length);
+        row.heldAsBytes_ |= static_cast<uint16_t>(1u << slot);
     }
 
 private:
-    static constexpr std::size_t kRowLimit = 0xFFFF;
-    static constexpr std::size_t kBlockLimit = 0xFFFF0000u;
+    static constexpr std::size_t kTextLimit = 0xFFFF;
+    static constexpr std::size_t kBlockLimit = 0xFFF00000u;
     std::shared_ptr<std::string> block_;
+    int nextSlot_ = 0;
 };
 
 namespace {
@@ -164,12 +174,12 @@ void writeIndividualTexts(RowTextWriter& writer, EntryRow& row, const Record& re
     writer.add(row, 3, recordBytes(record.reading));
     const CompanyLines company = companyLines(recordBytes(record.affiliation));
     writer.add(row, 4, company.first, company.padded ? " " : "");
-    writer.add(row, 19, company.second);
     writer.add(row, 5, recordBytes(record.faxNumber));
     writer.add(row, 6, recordBytes(record.speedDial));
     writer.add(row, 7, recordBytes(record.telNumber));
     writer.add(row, 8, recordBytes(record.email));
     writer.add(row, 9, recordBytes(record.memo));
+    writer.add(row, 19, company.second);
 }
 
 template <typename Record>
@@ -203,7 +213,7 @@ EntryRow rowFromIndividual(const KojinRecord& record, uint16_t id) {
     row.id = id;
     RowTextWriter writer;
     writeIndividualTexts(writer, row, record);
-    row.date = registrationDate(record.regYear, record.regMonthDay);
+    row.setDate(registrationDate(record.regYear, record.regMonthDay));
     return row;
 }
 
@@ -212,7 +222,7 @@ EntryRow rowFromGroup(const GroupRecord& record, uint16_t id) {
     row.id = id;
     RowTextWriter writer;
     writeGroupTexts(writer, row, record);
-    row.date = registrationDate(record.regYear, record.regMonthDay);
+    row.setDate(registrationDate(record.regYear, record.regMonthDay));
     return row;
 }
 
@@ -231,7 +241,7 @@ std::optional<EntryRow> readEntryRow(const StoreApi& store, uint16_t id) {
 
 QString readEntryDate(const StoreApi& store, uint16_t id) {
     auto row = readEntryRow(store, id);
-    return row && row->date ? *row->date : QString();
+    return row && row->date() ? *row->date() : QString();
 }
 
 std::vector<EntryRow> readAllRows(const StoreApi& store, const RowFilter& keep, const RowProgress& progress) {

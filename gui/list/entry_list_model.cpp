@@ -143,8 +143,8 @@ std::vector<uint16_t> EntryListModel::ids() const {
 }
 
 void EntryListModel::ensureDate(const EntryRow& row) const {
-    if (row.date || !dateReader_) return;
-    row.date = dateReader_(row.id);
+    if (row.date() || !dateReader_) return;
+    row.setDate(dateReader_(row.id));
 }
 
 const QString& EntryListModel::textOf(const EntryRow& row, int item) const {
@@ -179,12 +179,12 @@ const std::u16string& EntryListModel::matchText(const EntryRow& row, int item) c
     static const std::u16string kNone;
     int slot = itemSlot(item);
     if (slot < 0) return kNone;
+    std::u16string& text = row.matchTexts()[static_cast<std::size_t>(slot)];
     if ((row.matchTextsMade & (1u << slot)) == 0) {
-        row.matchTexts[static_cast<std::size_t>(slot)] =
-            platform::mapText(utf16(textOf(row, item)), platform::kMatchMapping);
+        text = platform::mapText(utf16(textOf(row, item)), platform::kMatchMapping);
         row.matchTextsMade |= static_cast<uint16_t>(1u << slot);
     }
-    return row.matchTexts[static_cast<std::size_t>(slot)];
+    return text;
 }
 
 void EntryListModel::prepareSortKeys(int column) const {
@@ -197,11 +197,22 @@ void EntryListModel::sortByColumn(int column, bool ascending) {
     int item = itemOfColumn(column);
     if (item < 0) return;
     prepareSortKeys(column);
-    std::vector<EntryRow> sorted;
-    sorted.reserve(rows_.size());
-    for (std::size_t i : sortedPositions(rows_, item, ascending)) sorted.push_back(std::move(rows_[i]));
+    std::vector<std::size_t> order = sortedPositions(rows_, item, ascending);
     beginResetModel();
-    rows_ = std::move(sorted);
+    // Puts the rows in that order where they are, one cycle of the
+    // permutation at a time, with one row aside: no second list of rows.
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        EntryRow aside = std::move(rows_[start]);
+        std::size_t to = start;
+        for (std::size_t from = order[to]; from != start; from = order[to]) {
+            rows_[to] = std::move(rows_[from]);
+            order[to] = to;
+            to = from;
+        }
+        rows_[to] = std::move(aside);
+        order[to] = to;
+    }
     endResetModel();
 }
 

@@ -24,28 +24,40 @@ inline constexpr std::size_t kItemSlots = 10;
 // Position of a display item among them, or -1 for an unknown code.
 int itemSlot(int item);
 
+// Storage allocated when first needed, copied with its owner.
+template <typename T>
+class Lazy {
+public:
+    Lazy() = default;
+    Lazy(const Lazy& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
+    Lazy& operator=(const Lazy& other) {
+        if (this != &other) value_ = other.value_ ? std::make_unique<T>(*other.value_) : nullptr;
+        return *this;
+    }
+    Lazy(Lazy&&) noexcept = default;
+    Lazy& operator=(Lazy&&) noexcept = default;
+    ~Lazy() = default;
+
+    const T* get() const { return value_.get(); }
+    T& make() {
+        if (!value_) value_ = std::make_unique<T>();
+        return *value_;
+    }
+
+private:
+    std::unique_ptr<T> value_;
+};
+
 // Values a row makes per display item only when first needed. The first one
 // made is kept in the row itself, as a list mostly sorts and searches by one
 // column; the others in storage allocated when a second one is made.
 template <typename T>
 class ItemSlots {
 public:
-    ItemSlots() = default;
-    ItemSlots(const ItemSlots& other) : first_(other.first_), firstSlot_(other.firstSlot_) {
-        if (other.others_) others_ = std::make_unique<std::array<T, kItemSlots>>(*other.others_);
-    }
-    ItemSlots& operator=(const ItemSlots& other) {
-        if (this != &other) *this = ItemSlots(other);
-        return *this;
-    }
-    ItemSlots(ItemSlots&&) noexcept = default;
-    ItemSlots& operator=(ItemSlots&&) noexcept = default;
-    ~ItemSlots() = default;
-
     // The value of a slot; an empty one for a slot that holds none.
     const T& operator[](std::size_t slot) const {
         if (slot == firstSlot_) return first_;
-        if (others_) return (*others_)[slot];
+        if (const auto* others = others_.get()) return (*others)[slot];
         static const T kEmpty{};
         return kEmpty;
     }
@@ -53,36 +65,33 @@ public:
     T& operator[](std::size_t slot) {
         if (slot == firstSlot_) return first_;
         if (firstSlot_ == kNoSlot) {
-            firstSlot_ = slot;
+            firstSlot_ = static_cast<uint8_t>(slot);
             return first_;
         }
-        if (!others_) others_ = std::make_unique<std::array<T, kItemSlots>>();
-        return (*others_)[slot];
+        return others_.make()[slot];
     }
 
 private:
-    static constexpr std::size_t kNoSlot = kItemSlots;
+    static constexpr uint8_t kNoSlot = kItemSlots;
     T first_{};
-    std::size_t firstSlot_ = kNoSlot;
-    std::unique_ptr<std::array<T, kItemSlots>> others_;
+    uint8_t firstSlot_ = kNoSlot;
+    Lazy<std::array<T, kItemSlots>> others_;
 };
 
 class RowTextWriter;
 
 // One row of the list. The entry's texts are kept as the code-page bytes the
 // store gave, in a block shared by the rows read together, and decoded only
-// when a cell is shown; keys and search texts are made once, when first
-// needed. So a row is small: filling and sorting a list moves little.
+// when a cell is shown; what is made from them (keys, search texts) is made
+// when first needed. So a row is small, and filling and sorting a list of
+// thousands moves little memory.
 struct EntryRow {
     uint16_t id = 0;
-    mutable std::optional<QString> date;  // read from the record when first shown
-
-    mutable ItemSlots<platform::SortKey> sortKeys;  // by itemSlot()
-    mutable ItemSlots<std::u16string> matchTexts;
     mutable uint16_t sortKeysMade = 0;
     mutable uint16_t matchTextsMade = 0;
-    mutable int64_t addressKey = 0;
     mutable bool addressKeyMade = false;
+    mutable int64_t addressKey = 0;
+    mutable ItemSlots<platform::SortKey> sortKeys;  // by itemSlot()
 
     bool isGroup() const { return core::isGroupId(id); }
     // The text of a display item (decoded when first asked for); empty for
@@ -93,16 +102,30 @@ struct EntryRow {
     // (a text set with setText, and the date, are not).
     std::optional<std::string_view> codePageText(int item) const;
 
+    // The registration date, once known; the list reads it from the record
+    // when its cell is first shown.
+    const std::optional<QString>& date() const;
+    void setDate(QString date) const;
+    // Search texts by itemSlot(), made by the list when first searched.
+    ItemSlots<std::u16string>& matchTexts() const { return made().matchTexts; }
+
 private:
     friend class RowTextWriter;
 
+    // What is made only when a row is shown or searched.
+    struct Made {
+        ItemSlots<QString> texts;  // decoded, or set with setText
+        ItemSlots<std::u16string> matchTexts;
+        std::optional<QString> date;
+    };
+    Made& made() const { return made_.make(); }
+
     std::shared_ptr<const std::string> block_;
-    uint32_t start_ = 0;                               // the row's bytes in the block
-    std::array<uint16_t, kItemSlots> offsets_{};       // of each slot's bytes, from start_
-    std::array<uint16_t, kItemSlots> lengths_{};
-    uint16_t heldAsBytes_ = 0;                         // slots whose text is their bytes
-    mutable uint16_t textsMade_ = 0;                   // slots whose text is in texts_
-    mutable ItemSlots<QString> texts_;
+    uint32_t start_ = 0;                          // the row's bytes in the block, slot after slot
+    std::array<uint16_t, kItemSlots> lengths_{};  // of each slot's bytes
+    uint16_t heldAsBytes_ = 0;                    // slots whose text is their bytes
+    mutable uint16_t textsMade_ = 0;              // slots whose text is in made().texts
+    mutable Lazy<Made> made_;
 };
 
 // The affiliation field holds both company lines: split at a line break, or
