@@ -113,7 +113,8 @@ public:
             row.setText(item, decodeText(std::string(first) + std::string(second)));
             return;
         }
-        block_->append(first).append(second);
+        block_->append(first);
+        if (!second.empty()) block_->append(second);
         row.lengths_[static_cast<std::size_t>(slot)] = static_cast<uint16_t>(length);
         row.heldAsBytes_ |= static_cast<uint16_t>(1u << slot);
     }
@@ -136,12 +137,22 @@ struct CompanyLines {
 };
 
 CompanyLines companyLines(std::string_view bytes) {
-    if (auto lf = bytes.find('\n'); lf != std::string_view::npos) {
+    // The first line feed splits; without one, the first carriage return.
+    std::size_t lf = std::string_view::npos;
+    std::size_t cr = std::string_view::npos;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            lf = i;
+            break;
+        }
+        if (bytes[i] == '\r' && cr == std::string_view::npos) cr = i;
+    }
+    if (lf != std::string_view::npos) {
         std::string_view first = bytes.substr(0, lf);
         if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
         return {first, bytes.substr(lf + 1)};
     }
-    if (auto cr = bytes.find('\r'); cr != std::string_view::npos) return {bytes.substr(0, cr), bytes.substr(cr + 1)};
+    if (cr != std::string_view::npos) return {bytes.substr(0, cr), bytes.substr(cr + 1)};
     if (bytes.size() < 39) return {bytes, {}};
     if (bytes.size() == 39) return {bytes, {}, true};
     std::size_t stop = 0;

@@ -1,6 +1,7 @@
 #include "zentorix/list/sort_order.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -47,16 +48,75 @@ void putKey(SortEntry& entry, const platform::SortKey& key) {
     entry.length = size > kPrefixBytes ? kLongKey : static_cast<uint8_t>(size);
 }
 
-// <0, 0 or >0 by the item alone, in ascending order. Keys whose first 16
-// bytes (padded with zeros) are equal and of which one is no longer than
-// that: the shorter is a prefix of the other, so the lengths decide.
-template <typename RestOfKey>
-int compareByItem(const SortEntry& x, const SortEntry& y, const RestOfKey& restOfKey) {
-    if (x.rank != y.rank) return x.rank < y.rank ? -1 : 1;
-    if (x.head != y.head) return x.head < y.head ? -1 : 1;
-    if (x.tail != y.tail) return x.tail < y.tail ? -1 : 1;
-    if (x.length != kLongKey || y.length != kLongKey) return static_cast<int>(x.length) - static_cast<int>(y.length);
-    return restOfKey(x.position, y.position);
+// Orders entries by rank, then key, then id.
+// Keys whose first 16 bytes (padded with zeros) are equal and of which one is
+// no longer than that: the shorter is a prefix of the other, so the lengths
+// decide; only two longer keys need the rest of their bytes compared.
+template <bool Ascending, typename RestOfKey>
+struct EntryOrder {
+    const RestOfKey& restOfKey;
+
+    static bool before(int byItem) { return Ascending ? byItem < 0 : byItem > 0; }
+
+    bool operator()(const SortEntry& x, const SortEntry& y) const {
+        if (x.rank != y.rank) return Ascending ? x.rank < y.rank : x.rank > y.rank;
+        if (x.head != y.head) return Ascending ? x.head < y.head : x.head > y.head;
+        if (x.tail != y.tail) return Ascending ? x.tail < y.tail : x.tail > y.tail;
+        if (x.length != y.length) return before(static_cast<int>(x.length) - static_cast<int>(y.length));
+        if (x.length == kLongKey) {
+            if (const int rest = restOfKey(x.position, y.position); rest != 0) return before(rest);
+        }
+        return x.id < y.id;
+    }
+};
+
+// Byte `at` of what an entry sorts by: its rank, then the 16 bytes of its
+// key's beginning; turned round for a descending order.
+template <bool Ascending>
+unsigned digit(const SortEntry& entry, int at) {
+    unsigned value = entry.rank;
+    if (at > 0 && at <= 8) value = static_cast<unsigned>(entry.head >> (8 * (8 - at))) & 0xFFu;
+    if (at > 8) value = static_cast<unsigned>(entry.tail >> (8 * (16 - at))) & 0xFFu;
+    return Ascending ? value : 0xFFu - value;
+}
+
+constexpr int kDigits = 1 + static_cast<int>(kPrefixBytes);
+constexpr std::ptrdiff_t kFewEntries = 48;
+
+// Sorts entries byte by byte from the front (a counting pass per byte, and
+// only over entries that share the bytes before), and small groups, or
+// groups whose 16 bytes are all alike, with comparisons. Names share their
+// first bytes in long runs (a family name, a company), which a comparison
+// sort would compare again and again.
+template <bool Ascending, typename Order>
+void sortFromTheFront(SortEntry* first, SortEntry* last, int at, SortEntry* spare, const Order& order) {
+    for (;; ++at) {
+        const std::ptrdiff_t count = last - first;
+        if (count < kFewEntries || at == kDigits) {
+            std::sort(first, last, order);
+            return;
+        }
+        std::array<uint32_t, 257> starts{};
+        for (const SortEntry* entry = first; entry != last; ++entry) ++starts[digit<Ascending>(*entry, at) + 1];
+        if (std::find(starts.begin(), starts.end(), static_cast<uint32_t>(count)) != starts.end()) continue;
+        for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+        std::array<uint32_t, 257> ends = starts;
+        for (const SortEntry* entry = first; entry != last; ++entry) spare[ends[digit<Ascending>(*entry, at)]++] = *entry;
+        std::copy(spare, spare + count, first);
+        for (std::size_t bucket = 0; bucket < 256; ++bucket) {
+            if (starts[bucket + 1] - starts[bucket] > 1) {
+                sortFromTheFront<Ascending>(first + starts[bucket], first + starts[bucket + 1], at + 1, spare, order);
+            }
+        }
+        return;
+    }
+}
+
+template <bool Ascending, typename RestOfKey>
+void sortEntries(std::vector<SortEntry>& entries, const RestOfKey& restOfKey) {
+    std::vector<SortEntry> spare(entries.size());
+    const EntryOrder<Ascending, RestOfKey> order{restOfKey};
+    sortFromTheFront<Ascending>(entries.data(), entries.data() + entries.size(), 0, spare.data(), order);
 }
 
 }  // namespace
@@ -113,17 +173,10 @@ std::vector<std::size_t> sortedPositions(const std::vector<EntryRow>& rows, int 
         const platform::SortKey& y = std::as_const(rows[b].sortKeys)[keySlot];
         return std::string_view(x).substr(kPrefixBytes).compare(std::string_view(y).substr(kPrefixBytes));
     };
-    auto sortBy = [&](auto before) { std::sort(entries.begin(), entries.end(), before); };
     if (ascending) {
-        sortBy([&](const SortEntry& x, const SortEntry& y) {
-            const int byItem = compareByItem(x, y, restOfKey);
-            return byItem != 0 ? byItem < 0 : x.id < y.id;
-        });
+        sortEntries<true>(entries, restOfKey);
     } else {
-        sortBy([&](const SortEntry& x, const SortEntry& y) {
-            const int byItem = compareByItem(x, y, restOfKey);
-            return byItem != 0 ? byItem > 0 : x.id < y.id;
-        });
+        sortEntries<false>(entries, restOfKey);
     }
     for (std::size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].position;
     return order;

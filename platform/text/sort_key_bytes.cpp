@@ -11,7 +11,9 @@
 // does any text whose bytes are not plain characters of the code page.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -24,7 +26,9 @@ namespace zentorix::platform {
 
 namespace {
 
-constexpr std::size_t kShareBytes = 6;
+// A share holds up to 8 bytes and is copied as 8, so a key is written into a
+// buffer with 8 bytes to spare.
+constexpr std::size_t kShareBytes = 8;
 
 // One character's (or mark pair's) share of a key.
 struct Share {
@@ -142,15 +146,17 @@ Shares& sharesFor(int codePage) {
     return *slot;
 }
 
-// Appends the shares of bytes to key: the sort mapping, or the lower-case
-// fallback when lower is set. False when a share needs the whole text.
-bool appendShares(Shares& shares, std::string_view bytes, bool lower, SortKey& key) {
+// Writes the shares of bytes to out (room for kShareBytes per byte, and
+// kShareBytes more): the sort mapping, or the lower-case fallback when lower
+// is set. The length written, or nothing when a share needs the whole text.
+std::optional<std::size_t> writeShares(Shares& shares, std::string_view bytes, bool lower, char* out) {
+    std::size_t written = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         std::size_t length = 1;
         if (shares.isLead(byte)) {
-            if (i + 1 >= bytes.size()) return false;  // a lead byte without its trail byte
+            if (i + 1 >= bytes.size()) return std::nullopt;  // a lead byte without its trail byte
             length = 2;
         }
         const Share* share = nullptr;
@@ -162,16 +168,13 @@ bool appendShares(Shares& shares, std::string_view bytes, bool lower, SortKey& k
         } else {
             share = &shares.pair(byte, static_cast<unsigned char>(bytes[i + 1]));
         }
-        if (share->kind != Share::Kind::Known) return false;
-        if (lower) {
-            key.append(share->lowerBytes.data(), share->lowerLength);
-        } else {
-            if (!share->complete) return false;
-            key.append(share->sortBytes.data(), share->sortLength);
-        }
+        if (share->kind != Share::Kind::Known || (!lower && !share->complete)) return std::nullopt;
+        const auto& from = lower ? share->lowerBytes : share->sortBytes;
+        std::memcpy(out + written, from.data(), kShareBytes);
+        written += lower ? share->lowerLength : share->sortLength;
         i += length;
     }
-    return true;
+    return written;
 }
 
 SortKey slowKey(std::string_view bytes, int codePage) {
@@ -182,12 +185,18 @@ SortKey slowKey(std::string_view bytes, int codePage) {
 
 SortKey codePageSortKeyOfBytes(std::string_view bytes, int codePage) {
     Shares& shares = sharesFor(codePage);
-    SortKey key;
-    if (appendShares(shares, bytes, false, key)) return key;
-    // Some character does not map for sorting within the code page (or
-    // needs its neighbours): the whole key is the lower-case fallback.
-    key.clear();
-    if (appendShares(shares, bytes, true, key)) return key;
+    // List texts are short: their keys are written on the stack.
+    std::array<char, 512> onStack;
+    std::string onHeap;
+    char* out = onStack.data();
+    if (const std::size_t room = (bytes.size() + 1) * kShareBytes; room > onStack.size()) {
+        onHeap.resize(room);
+        out = onHeap.data();
+    }
+    if (auto length = writeShares(shares, bytes, false, out)) return SortKey(out, *length);
+    // Some character does not map for sorting within the code page: the
+    // whole key is the lower-case fallback.
+    if (auto length = writeShares(shares, bytes, true, out)) return SortKey(out, *length);
     return slowKey(bytes, codePage);
 }
 
