@@ -108,44 +108,6 @@ void BM_FillList(benchmark::State& state) {
 }
 BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond);
 
-void BM_TmpReadRows(benchmark::State& state) {
-    PhonebookClosedMeanwhile closed;
-    for (auto _ : state) {
-        phonebook().open();
-        auto rows = readAllRows(phonebook().api(), {});
-        phonebook().close();
-        benchmark::DoNotOptimize(rows.data());
-    }
-}
-BENCHMARK(BM_TmpReadRows)->Unit(benchmark::kMillisecond);
-void BM_TmpKeys(benchmark::State& state) {
-    std::vector<EntryRow> rows = allRows();
-    for (auto _ : state) {
-        for (auto& r : rows) benchmark::DoNotOptimize(rowTextSortKey(r, kName));
-    }
-}
-BENCHMARK(BM_TmpKeys)->Unit(benchmark::kMillisecond);
-void BM_TmpPositions(benchmark::State& state) {
-    std::vector<EntryRow> rows = allRows();
-    for (auto& r : rows) ensureTextSortKey(r, kName);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(sortedPositions(rows, kName, true).data());
-    }
-}
-BENCHMARK(BM_TmpPositions)->Unit(benchmark::kMillisecond);
-void BM_TmpModelNoSort(benchmark::State& state) {
-    PhonebookClosedMeanwhile closed;
-    for (auto _ : state) {
-        phonebook().open();
-        EntryListModel model;
-        configure(model);
-        model.setRows(readAllRows(phonebook().api(), {}));
-        model.prepareSortKeys(model.columnOfItem(kName));
-        phonebook().close();
-    }
-}
-BENCHMARK(BM_TmpModelNoSort)->Unit(benchmark::kMillisecond);
-
 // First sort of a column: makes every row's key once, then sorts.
 void BM_SortFirstTime(benchmark::State& state) {
     if (!phonebook().ready) return state.SkipWithError("no phonebook");

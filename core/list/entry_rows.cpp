@@ -15,33 +15,6 @@ const QString kNoText;
 constexpr std::size_t kExpectedRowBytes = 128;
 }  // namespace
 
-int itemSlot(int item) {
-    switch (item) {
-        case 2:
-            return 0;
-        case 3:
-            return 1;
-        case 4:
-            return 2;
-        case 5:
-            return 3;
-        case 6:
-            return 4;
-        case 7:
-            return 5;
-        case 8:
-            return 6;
-        case 9:
-            return 7;
-        case 18:
-            return 8;
-        case 19:
-            return 9;
-        default:
-            return -1;
-    }
-}
-
 const QString& EntryRow::text(int item) const {
     if (item == 18) return date() ? *date() : kNoText;
     const int slot = itemSlot(item);
@@ -200,8 +173,7 @@ void writeGroupTexts(RowTextWriter& writer, EntryRow& row, const Record& record)
     writer.add(row, 3, recordBytes(record.reading));
 }
 
-EntryRow rowFromSummary(RowTextWriter& writer, const EntrySummary& summary) {
-    EntryRow row;
+void fillFromSummary(RowTextWriter& writer, EntryRow& row, const EntrySummary& summary) {
     row.id = summary.entryId;
     if (row.isGroup()) {
         // The enumeration fills only the name and reading of a group.
@@ -209,14 +181,15 @@ EntryRow rowFromSummary(RowTextWriter& writer, const EntrySummary& summary) {
     } else {
         writeIndividualTexts(writer, row, summary);
     }
-    return row;
 }
 
 }  // namespace
 
 EntryRow rowFromSummary(const EntrySummary& summary) {
     RowTextWriter writer;
-    return rowFromSummary(writer, summary);
+    EntryRow row;
+    fillFromSummary(writer, row, summary);
+    return row;
 }
 
 EntryRow rowFromIndividual(const KojinRecord& record, uint16_t id) {
@@ -265,7 +238,7 @@ std::vector<EntryRow> readAllRows(const StoreApi& store, const RowFilter& keep, 
         if (summary.entryId == 0) continue;  // the header overcounted
         if (progress) progress();
         if (keep && !keep(summary.entryId)) continue;
-        rows.push_back(rowFromSummary(writer, summary));
+        fillFromSummary(writer, rows.emplace_back(), summary);
     }
     return rows;
 }

@@ -101,7 +101,8 @@ void sortFromTheFront(SortEntry* first, SortEntry* last, int at, SortEntry* spar
         if (std::find(starts.begin(), starts.end(), static_cast<uint32_t>(count)) != starts.end()) continue;
         for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
         std::array<uint32_t, 257> ends = starts;
-        for (const SortEntry* entry = first; entry != last; ++entry) spare[ends[digit<Ascending>(*entry, at)]++] = *entry;
+        for (const SortEntry* entry = first; entry != last; ++entry)
+            spare[ends[digit<Ascending>(*entry, at)]++] = *entry;
         std::copy(spare, spare + count, first);
         for (std::size_t bucket = 0; bucket < 256; ++bucket) {
             if (starts[bucket + 1] - starts[bucket] > 1) {

@@ -39,7 +39,8 @@ int differences(const std::vector<std::string>& texts) {
         const SortKey fast = codePageSortKeyOfBytes(bytes, kShiftJis);
         const SortKey slow = slowKey(bytes);
         if (fast == slow) continue;
-        if (++differing <= 5) ADD_FAILURE() << "bytes " << hex(bytes) << ": " << hex(fast) << "instead of " << hex(slow);
+        if (++differing <= 5)
+            ADD_FAILURE() << "bytes " << hex(bytes) << ": " << hex(fast) << "instead of " << hex(slow);
     }
     return differing;
 }
@@ -96,12 +97,12 @@ TEST(SortKeyOfBytes, TextsWhereCharactersDependOnTheirNeighbours) {
         std::string bytes;
     };
     const std::vector<Case> cases = {
-        {"kana joined with its voiced mark", "\xB6\xDE\xB2"},                        // ｶﾞｲ
-        {"kana joined with its semi-voiced mark", "\xCA\xDF\xDD"},                   // ﾊﾟﾝ
+        {"kana joined with its voiced mark", "\xB6\xDE\xB2"},                           // ｶﾞｲ
+        {"kana joined with its semi-voiced mark", "\xCA\xDF\xDD"},                      // ﾊﾟﾝ
         {"a joined kana the code page lacks: all lower case", "\xDC\xDE\x41\x82\x60"},  // ﾜﾞAＡ
-        {"capital sigma at the end of a word", "\x83\x9F\x83\xB0"},                  // ΑΣ
-        {"capital sigma inside a word", "\x83\x9F\x83\xB0\x83\x9F"},                 // ΑΣΑ
-        {"capital sigma alone", "\x83\xB0"},                                         // Σ
+        {"capital sigma at the end of a word", "\x83\x9F\x83\xB0"},                     // ΑΣ
+        {"capital sigma inside a word", "\x83\x9F\x83\xB0\x83\x9F"},                    // ΑΣΑ
+        {"capital sigma alone", "\x83\xB0"},                                            // Σ
         {"lead byte without its trail byte", "ab\x82"},
         {"lead byte with a byte that cannot follow it", "\x82\x20x"},
         {"empty", ""},
@@ -112,7 +113,8 @@ TEST(SortKeyOfBytes, TextsWhereCharactersDependOnTheirNeighbours) {
     }
     // The fallback is taken as a whole: the lower-case key keeps ｱ half width.
     EXPECT_EQ(codePageSortKeyOfBytes("\xB1\xDC\xDE", kShiftJis), slowKey("\xB1\xDC\xDE"));
-    EXPECT_NE(codePageSortKeyOfBytes("\xB1\xDC\xDE", kShiftJis).substr(0, 2), codePageSortKeyOfBytes("\xB1", kShiftJis));
+    EXPECT_NE(codePageSortKeyOfBytes("\xB1\xDC\xDE", kShiftJis).substr(0, 2),
+              codePageSortKeyOfBytes("\xB1", kShiftJis));
 }
 
 TEST(SortKeyOfBytes, SingleByteCodePage) {

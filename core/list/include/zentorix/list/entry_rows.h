@@ -22,7 +22,25 @@ using core::StoreApi;
 // Number of display item codes a row can show (2 … 9, 18, 19).
 inline constexpr std::size_t kItemSlots = 10;
 // Position of a display item among them, or -1 for an unknown code.
-int itemSlot(int item);
+constexpr int itemSlot(int item) {
+    switch (item) {
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            return item - 2;
+        case 18:
+            return 8;
+        case 19:
+            return 9;
+        default:
+            return -1;
+    }
+}
 
 // Storage allocated when first needed, copied with its owner.
 template <typename T>
