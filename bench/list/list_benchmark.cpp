@@ -1,7 +1,9 @@
 // The main list on the full phonebook (9,999 entries, 5,000 groups):
 // filling it from the store, sorting by name, fax number and address
 // number, and one keystroke of the incremental search; the name keys next to
-// the collation keys the list used before.
+// the collation keys the list used before. Opening the phonebook to a filled
+// list is measured against opening it and reading its summaries alone, in
+// the same run.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <numeric>
 
 #include "zentorix/bench_support/ratio_main.h"
+#include "zentorix/core/store_cursors.h"
 #include "zentorix/list/entry_list_model.h"
 #include "zentorix/list/sort_order.h"
 #include "zentorix/test_support/phonebook_fixture.h"
@@ -28,15 +31,18 @@ constexpr int kName = 2, kFax = 5, kAddress = 6, kReading = 3;
 struct OpenPhonebook {
     QTemporaryDir dir;
     core::StoreLibrary library;
+    std::string path;
     bool ready = false;
 
     OpenPhonebook() {
         ::setenv("TMPDIR", QFile::encodeName(dir.path()).constData(), 1);
-        std::string path = QFile::encodeName(dir.filePath("full.kdt2")).toStdString();
+        path = QFile::encodeName(dir.filePath("full.kdt2")).toStdString();
         ready = test_support::buildFullPhonebook(path) && library.load({QStringLiteral(ZENTORIX_STORE_LIBRARY)}) &&
                 library.api().TL_openDataBase(path.c_str()) == 0;
     }
     const core::StoreApi& api() const { return library.api(); }
+    bool open() const { return api().TL_openDataBase(path.c_str()) == 0; }
+    void close() const { api().TL_closeDataBase(1, test_support::kWriterVersion); }
 };
 
 OpenPhonebook& phonebook() {
@@ -53,17 +59,51 @@ std::vector<EntryRow> allRows() {
     return readAllRows(phonebook().api(), {});
 }
 
-// Reading every entry through the enumeration and sorting by name, as a refill does.
+// The benchmarks that open the phonebook themselves close the one kept open
+// for the others, and open it again when they are done.
+struct PhonebookClosedMeanwhile {
+    PhonebookClosedMeanwhile() { phonebook().close(); }
+    ~PhonebookClosedMeanwhile() { phonebook().open(); }
+};
+
+constexpr int kAllEntries = TL_MAX_INDIVIDUALS + TL_MAX_GROUPS;
+
+// Baseline: opening the phonebook, reading every summary through the
+// enumeration and closing it again, with nothing done with the summaries.
+void BM_OpenEnumerate(benchmark::State& state) {
+    if (!phonebook().ready) return state.SkipWithError("no phonebook");
+    PhonebookClosedMeanwhile closed;
+    EntrySummary summary{};
+    for (auto _ : state) {
+        if (!phonebook().open()) return state.SkipWithError("open failed");
+        int read = 0;
+        {
+            core::SearchCursor cursor(phonebook().api());
+            while (cursor.next(summary)) read += summary.entryId != 0 ? 1 : 0;
+        }
+        phonebook().close();
+        benchmark::DoNotOptimize(summary);
+        if (read != kAllEntries) return state.SkipWithError("the enumeration handed out too few summaries");
+    }
+}
+BENCHMARK(BM_OpenEnumerate)->Unit(benchmark::kMillisecond);
+
+// Opening the phonebook to a filled list sorted by name: the same open,
+// enumeration and close, with every entry read into a row, the rows given
+// to the model and sorted by name, as opening a phonebook does.
 void BM_FillList(benchmark::State& state) {
     if (!phonebook().ready) return state.SkipWithError("no phonebook");
+    PhonebookClosedMeanwhile closed;
     for (auto _ : state) {
+        if (!phonebook().open()) return state.SkipWithError("open failed");
         EntryListModel model;
         configure(model);
         int steps = 0;
         model.setRows(readAllRows(phonebook().api(), {}, [&steps] { ++steps; }));
         model.sortByColumn(model.columnOfItem(kName), true);
+        phonebook().close();
         benchmark::DoNotOptimize(steps);
-        state.counters["rows"] = model.rowCount();
+        if (model.rowCount() != kAllEntries) return state.SkipWithError("the list lacks rows");
     }
 }
 BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond);
@@ -171,6 +211,8 @@ int main(int argc, char** argv) {
     return bench_support::runWithRatios(
         argc, argv, [](const std::string&) { return true; },
         [](const bench_support::RunTimes& times) {
+            std::printf("filled list sorted by name / open + summaries: %.2f (limit 2.00)\n",
+                        times.ratio("BM_FillList", "BM_OpenEnumerate"));
             std::printf("name keys and sort, code page / collation: %.2f\n",
                         times.ratio("BM_NameKeysCodePage", "BM_NameKeysCollation"));
         });

@@ -1,6 +1,7 @@
 #include "zentorix/list/entry_list_model.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "zentorix/list/entry_columns.h"
 #include "zentorix/list/sort_order.h"
@@ -66,8 +67,22 @@ void EntryListModel::recount() {
 void EntryListModel::setRows(std::vector<EntryRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
+    order_.resize(rows_.size());
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
     recount();
     endResetModel();
+}
+
+void EntryListModel::settleOrder() {
+    bool inOrder = true;
+    for (std::size_t i = 0; i < order_.size() && inOrder; ++i) inOrder = order_[i] == i;
+    if (inOrder && order_.size() == rows_.size()) return;
+    std::vector<EntryRow> shown;
+    shown.reserve(order_.size());
+    for (std::size_t index : order_) shown.push_back(std::move(rows_[index]));
+    rows_ = std::move(shown);
+    order_.resize(rows_.size());
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
 }
 
 void EntryListModel::clear() {
@@ -78,11 +93,13 @@ void EntryListModel::insertEntryRow(int position, EntryRow row) {
     position = std::clamp(position, 0, rowCount());
     beginInsertRows({}, position, position);
     individuals_ += row.isGroup() ? 0 : 1;
-    rows_.insert(rows_.begin() + position, std::move(row));
+    rows_.push_back(std::move(row));
+    order_.insert(order_.begin() + position, rows_.size() - 1);
     endInsertRows();
 }
 
 std::vector<std::pair<int, EntryRow>> EntryListModel::takeRows(const std::vector<uint16_t>& ids) {
+    settleOrder();
     std::vector<std::pair<int, EntryRow>> taken;
     std::vector<uint16_t> wanted(ids);
     std::sort(wanted.begin(), wanted.end());
@@ -101,6 +118,8 @@ std::vector<std::pair<int, EntryRow>> EntryListModel::takeRows(const std::vector
     }
     beginResetModel();
     rows_ = std::move(kept);
+    order_.resize(rows_.size());
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
     recount();
     endResetModel();
     return taken;
@@ -109,28 +128,31 @@ std::vector<std::pair<int, EntryRow>> EntryListModel::takeRows(const std::vector
 void EntryListModel::restoreRows(std::vector<std::pair<int, EntryRow>> rows) {
     if (rows.empty()) return;
     beginResetModel();
+    settleOrder();
     for (auto& [position, row] : rows) {
         std::size_t at = std::min(static_cast<std::size_t>(std::max(position, 0)), rows_.size());
         rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
     }
+    order_.resize(rows_.size());
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
     recount();
     endResetModel();
 }
 
 void EntryListModel::replaceRow(int position, EntryRow row) {
     if (position < 0 || position >= rowCount()) return;
-    rows_[static_cast<std::size_t>(position)] = std::move(row);
+    at(position) = std::move(row);
     recount();
     emit dataChanged(index(position, 0), index(position, columnCount() - 1));
 }
 
 uint16_t EntryListModel::idAt(int row) const {
-    return row >= 0 && row < rowCount() ? rows_[static_cast<std::size_t>(row)].id : 0;
+    return row >= 0 && row < rowCount() ? at(row).id : 0;
 }
 
 int EntryListModel::rowOfId(uint16_t id) const {
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].id == id) return static_cast<int>(i);
+    for (int row = 0; row < rowCount(); ++row) {
+        if (at(row).id == id) return row;
     }
     return -1;
 }
@@ -138,13 +160,13 @@ int EntryListModel::rowOfId(uint16_t id) const {
 std::vector<uint16_t> EntryListModel::ids() const {
     std::vector<uint16_t> result;
     result.reserve(rows_.size());
-    for (const EntryRow& row : rows_) result.push_back(row.id);
+    for (int row = 0; row < rowCount(); ++row) result.push_back(at(row).id);
     return result;
 }
 
 void EntryListModel::ensureDate(const EntryRow& row) const {
-    if (row.date || !dateReader_) return;
-    row.date = dateReader_(row.id);
+    if (row.date() || !dateReader_) return;
+    row.setDate(dateReader_(row.id));
 }
 
 const QString& EntryListModel::textOf(const EntryRow& row, int item) const {
@@ -169,7 +191,8 @@ void EntryListModel::ensureSortKey(const EntryRow& row, int item) const {
         bool marked = std::binary_search(troubled_.begin(), troubled_.end(), row.id);
         row.sortKeys[static_cast<std::size_t>(slot)] = marked ? troubledGroupKey_ : groupKey_;
     } else {
-        row.sortKeys[static_cast<std::size_t>(slot)] = textSortKey(textOf(row, item));
+        if (item == kDateItem) ensureDate(row);
+        row.sortKeys[static_cast<std::size_t>(slot)] = rowTextSortKey(row, item);
     }
     row.sortKeysMade |= static_cast<uint16_t>(1u << slot);
 }
@@ -178,12 +201,12 @@ const std::u16string& EntryListModel::matchText(const EntryRow& row, int item) c
     static const std::u16string kNone;
     int slot = itemSlot(item);
     if (slot < 0) return kNone;
+    std::u16string& text = row.matchTexts()[static_cast<std::size_t>(slot)];
     if ((row.matchTextsMade & (1u << slot)) == 0) {
-        row.matchTexts[static_cast<std::size_t>(slot)] =
-            platform::mapText(utf16(textOf(row, item)), platform::kMatchMapping);
+        text = platform::mapText(utf16(textOf(row, item)), platform::kMatchMapping);
         row.matchTextsMade |= static_cast<uint16_t>(1u << slot);
     }
-    return row.matchTexts[static_cast<std::size_t>(slot)];
+    return text;
 }
 
 void EntryListModel::prepareSortKeys(int column) const {
@@ -196,11 +219,11 @@ void EntryListModel::sortByColumn(int column, bool ascending) {
     int item = itemOfColumn(column);
     if (item < 0) return;
     prepareSortKeys(column);
-    std::vector<EntryRow> sorted;
-    sorted.reserve(rows_.size());
-    for (std::size_t i : sortedPositions(rows_, item, ascending)) sorted.push_back(std::move(rows_[i]));
+    // The rows stay where they are; moving thousands of them in a new order
+    // costs more than the sort itself.
+    std::vector<std::size_t> order = sortedPositions(rows_, item, ascending);
     beginResetModel();
-    rows_ = std::move(sorted);
+    order_ = std::move(order);
     endResetModel();
 }
 
@@ -208,8 +231,8 @@ int EntryListModel::findPrefix(int column, const QString& typed) const {
     int item = itemOfColumn(column);
     if (item <= 0) item = 2;  // no sort column: the name
     std::u16string wanted = platform::mapText(utf16(typed), platform::kMatchMapping);
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (platform::startsWithMapped(matchText(rows_[i], item), wanted)) return static_cast<int>(i);
+    for (int row = 0; row < rowCount(); ++row) {
+        if (platform::startsWithMapped(matchText(at(row), item), wanted)) return row;
     }
     return -1;
 }
@@ -218,7 +241,7 @@ QString EntryListModel::cellText(int row, int column) const {
     if (row < 0 || row >= rowCount()) return {};
     int item = itemOfColumn(column);
     if (item <= 0) return {};
-    return textOf(rows_[static_cast<std::size_t>(row)], item);
+    return textOf(at(row), item);
 }
 
 int EntryListModel::rowCount(const QModelIndex& parent) const {
@@ -231,7 +254,7 @@ int EntryListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const EntryRow& row = rows_[static_cast<std::size_t>(index.row())];
+    const EntryRow& row = at(index.row());
     switch (role) {
         case IdRole:
             return row.id;

@@ -18,6 +18,10 @@ namespace zentorix::list {
 // width, compared as code-page bytes.
 platform::SortKey textSortKey(const QString& text);
 
+// The key of the row's text of the item: textSortKey of the text, made from
+// the code-page bytes when the row holds them.
+platform::SortKey rowTextSortKey(const EntryRow& row, int item);
+
 // Makes the keys of the item for the row from its text, when not made yet.
 // Groups' fax numbers have a text of the list's own; it makes those first.
 void ensureTextSortKey(const EntryRow& row, int item);

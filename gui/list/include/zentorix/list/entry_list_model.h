@@ -52,7 +52,7 @@ public:
     std::vector<uint16_t> ids() const;
     int individualCount() const { return individuals_; }
     int groupCount() const { return static_cast<int>(rows_.size()) - individuals_; }
-    const EntryRow& entryRow(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    const EntryRow& entryRow(int row) const { return at(row); }
 
     // Sorts the rows by a column (sort_order.h): descending reverses the
     // order of the keys, equal keys stay in entry id order.
@@ -71,6 +71,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // The row shown at a position: rows stay where they were put, and a sort
+    // reorders only the positions.
+    const EntryRow& at(int row) const { return rows_[order_[static_cast<std::size_t>(row)]]; }
+    EntryRow& at(int row) { return rows_[order_[static_cast<std::size_t>(row)]]; }
+    // Puts the rows in the shown order, for changes that add or take rows.
+    void settleOrder();
     const QString& textOf(const EntryRow& row, int item) const;
     void ensureDate(const EntryRow& row) const;
     void ensureSortKey(const EntryRow& row, int item) const;
@@ -78,6 +84,7 @@ private:
     void recount();
 
     std::vector<EntryRow> rows_;
+    std::vector<std::size_t> order_;  // shown position -> index in rows_
     std::vector<int> items_;
     QStringList titles_;
     QIcon individualIcon_;

@@ -20,6 +20,11 @@ using SortKey = std::string;
 // cannot hold the mapped text, the text mapped to lower case alone is used.
 SortKey codePageSortKey(std::u16string_view text, int codePage);
 
+// The same key, byte for byte, for the text that code-page bytes hold (as
+// decodeFromCodePage reads them), made from the bytes: each character is
+// mapped once per thread and remembered, so keys of long lists cost little.
+SortKey codePageSortKeyOfBytes(std::string_view bytes, int codePage);
+
 // Key of a cell in the Japanese collation (lower case, katakana and full
 // width first): the order of compareIgnoringCaseKanaWidth. Texts that differ
 // only in case, kana type or width get one key.
