@@ -1,4 +1,5 @@
 // New, Open, Save, Save As and closing the window.
+#include <QFile>
 #include <QFileInfo>
 
 #include "document_paths.h"
@@ -32,6 +33,33 @@ bool PhonebookDocument::fileNew() {
     for (auto& list : categories_) list.clear();
     setOldFormat(false);
     return load();
+}
+
+bool PhonebookDocument::openRecovered(const QString& workingCopy) {
+    if (!fileNew()) return false;
+    // The empty unnamed phonebook New made gives way to the recovered one,
+    // which takes its temporary file.
+    store_.TL_closeDataBase(1, versionWord_);
+    storeOpen_ = false;
+    QFile::remove(temporaryPath_);
+    int16_t result = QFile::copy(workingCopy, temporaryPath_)
+                         ? store_.TL_openDataBase(native(temporaryPath_).constData())
+                         : int16_t{TL_ERR_FILE};
+    if (result == 0) result = keepWhatCanBeRead();
+    // Marked as changed in the store too, so that Save As writes it.
+    if (result == 0) result = store_.TL_setWriteFlag();
+    if (result != 0) {
+        store_.TL_closeDataBase(1, versionWord_);
+        showMessage(StringId::RecoveredChangesUnreadable);
+        load();
+        return false;
+    }
+    storeOpen_ = true;
+    modified_ = true;
+    rebuildCategoryLists();
+    host_.refillList();
+    updateTitle();
+    return true;
 }
 
 QString PhonebookDocument::withDefaultSuffix(const QString& path) const {

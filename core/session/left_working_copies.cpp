@@ -21,26 +21,54 @@ std::vector<LeftWorkingCopy> findLeftWorkingCopies(const QString& folder) {
     return found;
 }
 
-int offerToRemoveLeftWorkingCopies(const QString& folder, Prompt& prompt, const TextLookup& texts) {
-    const std::vector<LeftWorkingCopy> left = findLeftWorkingCopies(folder);
-    if (left.empty()) return 0;
-    QString lines;
-    const QLocale locale;
-    for (const LeftWorkingCopy& copy : left) {
-        const QString date = locale.toString(QDateTime::fromMSecsSinceEpoch(copy.modifiedMsecs), QLocale::ShortFormat);
-        lines += texts(StringId::LeftWorkingCopyLine).arg(copy.phonebook, date) + QLatin1Char('\n');
-    }
-    const QString question = texts(StringId::LeftWorkingCopiesQuestion).arg(lines.trimmed());
-    if (prompt.message(question, PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes) return 0;
+namespace {
 
-    // Found again: one whose process id came back to life in the meantime stays.
+QString describe(const LeftWorkingCopy& copy, const TextLookup& texts) {
+    const QString date =
+        QLocale().toString(QDateTime::fromMSecsSinceEpoch(copy.modifiedMsecs), QLocale::ShortFormat);
+    return texts(StringId::LeftWorkingCopyLine).arg(copy.phonebook, date);
+}
+
+// Removes those of the copies that are still left: found again, so that one
+// whose process id came back to life in the meantime stays.
+int removeStillLeft(const QString& folder, const std::vector<LeftWorkingCopy>& copies) {
     int removed = 0;
     for (const LeftWorkingCopy& copy : findLeftWorkingCopies(folder)) {
-        const bool offered = std::any_of(left.begin(), left.end(),
-                                         [&copy](const LeftWorkingCopy& shown) { return shown.path == copy.path; });
-        if (offered && QFile::remove(copy.path)) ++removed;
+        const bool chosen = std::any_of(copies.begin(), copies.end(),
+                                        [&copy](const LeftWorkingCopy& shown) { return shown.path == copy.path; });
+        if (chosen && QFile::remove(copy.path)) ++removed;
     }
     return removed;
+}
+
+}  // namespace
+
+LeftCopiesOutcome offerLeftWorkingCopies(const QString& folder, Prompt& prompt, const TextLookup& texts,
+                                         const RecoverCopy& recover) {
+    LeftCopiesOutcome outcome;
+    std::vector<LeftWorkingCopy> left = findLeftWorkingCopies(folder);
+    if (left.empty()) return outcome;
+    const LeftWorkingCopy newest = left.back();
+    left.pop_back();
+    const PromptAnswer answer = prompt.message(texts(StringId::RecoverLeftChangesQuestion).arg(describe(newest, texts)),
+                                               PromptButtons::YesNoCancel, PromptIcon::Question);
+    if (answer == PromptAnswer::Cancel) return outcome;
+    if (answer == PromptAnswer::Yes) {
+        outcome.recovered = recover(newest.path);
+        // A copy that could not be opened stays for another try.
+        if (outcome.recovered) outcome.removed += removeStillLeft(folder, {newest});
+    } else {
+        outcome.removed += removeStillLeft(folder, {newest});
+    }
+    if (left.empty()) return outcome;
+
+    QString lines;
+    for (const LeftWorkingCopy& copy : left) lines += describe(copy, texts) + QLatin1Char('\n');
+    const QString question = texts(StringId::LeftWorkingCopiesQuestion).arg(lines.trimmed());
+    if (prompt.message(question, PromptButtons::YesNo, PromptIcon::Question) == PromptAnswer::Yes) {
+        outcome.removed += removeStillLeft(folder, left);
+    }
+    return outcome;
 }
 
 }  // namespace zentorix::core

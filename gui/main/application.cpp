@@ -79,9 +79,10 @@ bool EditorApplication::showMainWindow(const core::CommandLine& line) {
         prompt().message(texts().text(StringId::FileNotFound), core::PromptButtons::Ok, core::PromptIcon::Warning);
     if (document.isOldFormat())
         prompt().message(texts().text(StringId::OldFormatWarning), core::PromptButtons::Ok, core::PromptIcon::Warning);
-    if (platform::TempDirResult temp = platform::privateTempDir(); temp.ok())
-        core::offerToRemoveLeftWorkingCopies(QFile::decodeName(QByteArray::fromStdString(temp.path)), prompt(),
-                                             textLookup());
+    if (platform::TempDirResult temp = platform::privateTempDir(); temp.ok()) {
+        core::offerLeftWorkingCopies(QFile::decodeName(QByteArray::fromStdString(temp.path)), prompt(), textLookup(),
+                                     [&document](const QString& copy) { return document.openRecovered(copy); });
+    }
     interchange::csv::handImportModesToStore(store(), settings(), platform::ansiCodePage());
     interchange::MakeRunKeyMaterial(runKeyMaterial_);
     if (closeRequested_) {

@@ -45,7 +45,13 @@ MainWindow::MainWindow(EditorApplication& application)
       splitter_(new QSplitter(Qt::Vertical, this)),
       toolBar_(new QToolBar(this)),
       statusLabel_(new QLabel(this)),
-      oldFormatSaveKey_(new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), form_->list())) {
+      oldFormatSaveKey_(new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), form_->list())),
+      checkpointTimer_(new QTimer(this)) {
+    checkpointTimer_->setSingleShot(true);
+    checkpointTimer_->setInterval(kCheckpointDelayMs);
+    connect(checkpointTimer_, &QTimer::timeout, this, [this] {
+        if (document_->isStoreOpen()) application_.store().TL_checkpointWorkingCopy();
+    });
     document_ = std::make_unique<core::PhonebookDocument>(
         application.store(), application.prompt(), *this,
         [&app = application_](int id) { return app.texts().text(id); }, application.versionWord(),

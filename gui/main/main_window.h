@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,6 +61,8 @@ class StatusProgress;
 class MainWindow : public QMainWindow, public core::DocumentHost {
     Q_OBJECT
 public:
+    static constexpr int kCheckpointDelayMs = 2000;
+
     explicit MainWindow(EditorApplication& application);
     ~MainWindow() override;
 
@@ -207,6 +210,9 @@ private:
     std::map<CommandId, QAction*> actions_;
     QPointer<QMenu> editMenu_;
     QShortcut* oldFormatSaveKey_;
+    // A moment after the last change the working copy is brought up to date,
+    // so the changes survive an editor that ends without saving.
+    QTimer* checkpointTimer_;
     std::array<std::string, 5> favouriteNames_;
     bool columnsSized_ = false;
     bool splitterSized_ = false;

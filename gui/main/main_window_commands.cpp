@@ -47,6 +47,7 @@ void MainWindow::refreshCommandStates() {
         if (commandAction->isCheckable()) commandAction->setChecked(state.checked);
     }
     setWindowModified(document_->isModified());
+    if (document_->isModified()) checkpointTimer_->start();  // restarted by every further change
 }
 
 void MainWindow::runCommand(int id) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,40 +29,86 @@ protected:
     QTemporaryDir folder;
     zentorix::testing::ScriptedPrompt prompt;
     zentorix::TextLookup texts = [](int id) {
-        return id == zentorix::toInt(zentorix::StringId::LeftWorkingCopyLine) ? QStringLiteral("%1 @ %2")
-                                                                              : QStringLiteral("Remove?\n%1");
+        using zentorix::StringId;
+        if (id == zentorix::toInt(StringId::LeftWorkingCopyLine)) return QStringLiteral("%1 @ %2");
+        if (id == zentorix::toInt(StringId::RecoverLeftChangesQuestion)) return QStringLiteral("Recover?\n%1");
+        return QStringLiteral("Remove?\n%1");
     };
+    QStringList recovered;
+    bool recoverWorks = true;
 
-    // A working copy as the store names it: maker's pid, unique part, phonebook path with '/' as '+'.
-    QString makeCopy(long pid, const QString& encodedPhonebook) {
+    // A working copy as the store names it: maker's pid, unique part, phonebook
+    // path with '/' as '+'; minutesAgo orders the copies by their dates.
+    QString makeCopy(long pid, const QString& encodedPhonebook, int minutesAgo) {
         const QString path = folder.filePath(QStringLiteral("tel%1-Ab12Cd-%2.tmp").arg(pid).arg(encodedPhonebook));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo),
+                                     QFileDevice::FileModificationTime));
         return path;
+    }
+    zentorix::core::LeftCopiesOutcome offer() {
+        return zentorix::core::offerLeftWorkingCopies(folder.path(), prompt, texts, [this](const QString& copy) {
+            recovered << copy;
+            return recoverWorks;
+        });
     }
 };
 
-TEST_F(LeftWorkingCopies, OnlyCopiesOfEndedEditorsAreOfferedAndRemovedOnYes) {
-    const QString left = makeCopy(endedProcessId(), QStringLiteral("+home+user+office%20book.kdt2"));
-    const QString live = makeCopy(::getpid(), QStringLiteral("+home+user+mine.kdt2"));
+TEST_F(LeftWorkingCopies, TheNewestIsOfferedForRecoveryTheOlderOnesForRemoval) {
+    const QString older = makeCopy(endedProcessId(), QStringLiteral("+home+user+old.kdt2"), 60);
+    const QString newest = makeCopy(endedProcessId(), QStringLiteral("+home+user+office%20book.kdt2"), 5);
+    const QString live = makeCopy(::getpid(), QStringLiteral("+home+user+mine.kdt2"), 1);
 
-    prompt.answers.enqueue(PromptAnswer::No);
-    EXPECT_EQ(zentorix::core::offerToRemoveLeftWorkingCopies(folder.path(), prompt, texts), 0);
+    // Cancel: both kept for the next start, nothing more asked.
+    prompt.answers.enqueue(PromptAnswer::Cancel);
+    zentorix::core::LeftCopiesOutcome outcome = offer();
+    EXPECT_FALSE(outcome.recovered);
     ASSERT_EQ(prompt.shown.size(), 1);
-    EXPECT_TRUE(prompt.shown[0].startsWith(QStringLiteral("Remove?\n/home/user/office book.kdt2 @ ")))
+    EXPECT_TRUE(prompt.shown[0].startsWith(QStringLiteral("Recover?\n/home/user/office book.kdt2 @ ")))
         << prompt.shown[0].toStdString();
-    EXPECT_FALSE(prompt.shown[0].contains(QStringLiteral("mine.kdt2")));
-    EXPECT_TRUE(QFile::exists(left));
+    EXPECT_TRUE(recovered.isEmpty());
 
+    // Yes, but the copy cannot be opened: it stays; the older one is kept on No.
+    recoverWorks = false;
     prompt.answers.enqueue(PromptAnswer::Yes);
-    EXPECT_EQ(zentorix::core::offerToRemoveLeftWorkingCopies(folder.path(), prompt, texts), 1);
-    EXPECT_FALSE(QFile::exists(left));
+    prompt.answers.enqueue(PromptAnswer::No);
+    outcome = offer();
+    EXPECT_FALSE(outcome.recovered);
+    EXPECT_EQ(outcome.removed, 0);
+    EXPECT_EQ(recovered, QStringList{newest});
+    ASSERT_EQ(prompt.shown.size(), 3);
+    EXPECT_TRUE(prompt.shown[2].startsWith(QStringLiteral("Remove?\n/home/user/old.kdt2 @ ")));
+    EXPECT_FALSE(prompt.shown[2].contains(QStringLiteral("mine.kdt2")));
+    EXPECT_TRUE(QFile::exists(newest));
+    EXPECT_TRUE(QFile::exists(older));
+
+    // Yes: opened, then removed; the older one removed on Yes.
+    recoverWorks = true;
+    prompt.answers.enqueue(PromptAnswer::Yes);
+    prompt.answers.enqueue(PromptAnswer::Yes);
+    outcome = offer();
+    EXPECT_TRUE(outcome.recovered);
+    EXPECT_EQ(outcome.removed, 2);
+    EXPECT_FALSE(QFile::exists(newest));
+    EXPECT_FALSE(QFile::exists(older));
     EXPECT_TRUE(QFile::exists(live));  // its editor still runs
 
     // Nothing left: no question at all.
     prompt.shown.clear();
-    EXPECT_EQ(zentorix::core::offerToRemoveLeftWorkingCopies(folder.path(), prompt, texts), 0);
+    outcome = offer();
+    EXPECT_EQ(outcome.removed, 0);
     EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+TEST_F(LeftWorkingCopies, NoDiscardsTheNewestWithoutOpeningIt) {
+    const QString only = makeCopy(endedProcessId(), QStringLiteral("+home+user+book.kdt2"), 5);
+    prompt.answers.enqueue(PromptAnswer::No);
+    zentorix::core::LeftCopiesOutcome outcome = offer();
+    EXPECT_EQ(outcome.removed, 1);
+    EXPECT_TRUE(recovered.isEmpty());
+    EXPECT_FALSE(QFile::exists(only));
+    EXPECT_EQ(prompt.shown.size(), 1);  // no older copies: no second question
 }
 
 }  // namespace

@@ -62,6 +62,11 @@ public:
     bool loadStartup(bool namedOnCommandLine);
 
     bool fileNew();
+    // Opens what an editor that ended without saving left in a working copy
+    // (a phonebook file of its own) as a new unnamed, modified phonebook; the
+    // copy itself is only read. The current phonebook is first saved or not
+    // as the user says, as for New. False when nothing was opened.
+    bool openRecovered(const QString& workingCopy);
     bool fileOpen();
     bool openPath(const QString& path);
     bool save();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "zentorix/core/prompt.h"
@@ -9,10 +10,9 @@
 namespace zentorix::core {
 
 // Working copies that editors which ended without closing their phonebook (a
-// crash, a kill, a power cut) left in the private temporary folder. The store
-// keeps its index and new records in memory until a save, so such a copy holds
-// no more than its phonebook did when it was last opened or saved: the copies
-// are offered for removal, never opened as a recovered document.
+// crash, a kill, a power cut) left in the private temporary folder. The
+// editor brings its working copy up to date a moment after each change, so
+// such a copy is a phonebook holding the changes that were never saved.
 struct LeftWorkingCopy {
     QString path;
     QString phonebook;  // the phonebook it was made from (only its name when the path was too long to note)
@@ -23,9 +23,20 @@ struct LeftWorkingCopy {
 // open, is never listed.
 std::vector<LeftWorkingCopy> findLeftWorkingCopies(const QString& folder);
 
-// Asks once whether to remove the copies left in folder, listing each with
-// its phonebook and date; removes on Yes those that are still left then.
-// Returns how many were removed.
-int offerToRemoveLeftWorkingCopies(const QString& folder, Prompt& prompt, const TextLookup& texts);
+// Opens a left copy as a recovered phonebook; false when it could not.
+using RecoverCopy = std::function<bool(const QString& path)>;
+
+struct LeftCopiesOutcome {
+    bool recovered = false;
+    int removed = 0;
+};
+
+// Offers the newest copy left in folder for recovery (Yes opens it through
+// recover and then removes it, No removes it, Cancel keeps it for the next
+// start); after a Yes or No, asks once whether to remove the older ones,
+// listing each with its phonebook and date. A copy is removed only while it
+// is still left: never one whose editor runs or that a process holds open.
+LeftCopiesOutcome offerLeftWorkingCopies(const QString& folder, Prompt& prompt, const TextLookup& texts,
+                                         const RecoverCopy& recover);
 
 }  // namespace zentorix::core
