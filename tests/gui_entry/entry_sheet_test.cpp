@@ -84,7 +84,6 @@ private slots:
         QCOMPARE(int(individuals), 3);
         window->document().setModified(false);
         QVERIFY(window->close());
-        session_.finish();
     }
 
     void aDetailOnlyEditIsSavedAndTheMaskKeepsThePassword() {
@@ -110,7 +109,6 @@ private slots:
         QVERIFY(window->document().isModified());
         window->document().setModified(false);
         QVERIFY(window->close());
-        session_.finish();
     }
 
     void aReplacedPasswordIsSealedAndNeverShown() {
@@ -137,7 +135,6 @@ private slots:
         QCOMPARE(std::strlen(stored.boxPassword), std::size_t(664));
         window->document().setModified(false);
         QVERIFY(window->close());
-        session_.finish();
     }
 
     // Without key material nothing can be sealed: OK says so, keeps the sheet
@@ -215,7 +212,6 @@ private slots:
         QCOMPARE(int(individuals), 3);
         window->document().setModified(false);
         QVERIFY(window->close());
-        session_.finish();
     }
 
     void defaultsSurviveARestartWithThePasswordSealed() {
@@ -302,7 +298,6 @@ private slots:
         QCOMPARE(QByteArray(plain.boxPassword), QByteArray());
         window->document().setModified(false);
         QVERIFY(window->close());
-        session_.finish();
     }
 
     void bothPagesInBothLanguages() {
@@ -328,7 +323,6 @@ private slots:
                       });
         }
         QVERIFY(window->close());
-        session_.finish();
     }
 
 private:

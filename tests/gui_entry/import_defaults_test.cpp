@@ -88,7 +88,6 @@ private slots:
         }
         window->document().setModified(false);
         QVERIFY(window->close());
-        session_.finish();
     }
 
 private:

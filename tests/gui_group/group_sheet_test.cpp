@@ -110,7 +110,6 @@ private slots:
         QCOMPARE(session_.prompt.shown, QStringList{session_.application()->texts().text(StringId::DuplicateGroup)});
         window->document().setModified(false);
         QVERIFY(window->close());
-        session_.finish();
     }
 
     void aLimitedGroupOf48TakesTwoMoreNotThree() {
@@ -153,7 +152,6 @@ private slots:
         QCOMPARE(int(stamp.writerVersion), int(session_.application()->versionWord()));
         window->document().setModified(false);
         QVERIFY(window->close());
-        session_.finish();
     }
 
     void aGroupThatCannotBeReadWholeIsNotOpened() {
@@ -170,7 +168,6 @@ private slots:
         QCOMPARE(storedMembers(session_.application()->store(), groupId).size(), std::size_t(5001));
         QVERIFY(!window->document().isModified());
         QVERIFY(window->close());
-        session_.finish();
     }
 
     void selectGroupsPutsTheEntryIntoAGroupAtSave() {
@@ -213,7 +210,6 @@ private slots:
         QCOMPARE(storedMembers(session_.application()->store(), open), (std::vector<uint16_t>{ids_[0], ids_[2]}));
         QCOMPARE(storedMembers(session_.application()->store(), limited), std::vector<uint16_t>{ids_[0]});
         QVERIFY(window->close());
-        session_.finish();
     }
 
     void bothDialogsInBothLanguages() {
@@ -249,7 +245,6 @@ private slots:
                 }));
         }
         QVERIFY(window->close());
-        session_.finish();
     }
 
 private:
