@@ -36,11 +36,8 @@
 using namespace zentorix;
 using namespace zentorix::core;
 using namespace zentorix::gui;
-using testing::sjis;
 
 namespace {
-
-constexpr uint16_t kVersion = 0x5100;
 
 struct Person {
     const char* name;  // UTF-8
@@ -299,34 +296,22 @@ private slots:
 private:
     QString makeBook(const QString& name, const std::vector<Person>& people, const std::vector<Group>& groups) {
         QString path = session_.filePath(QStringLiteral("%1-%2").arg(session_.run()).arg(name));
-        StoreLibrary library;
-        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
-        const auto& api = library.api();
-        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
-        std::vector<uint16_t> ids;
-        for (const Person& person : people) {
-            KojinRecord record{};
-            std::strncpy(record.name, sjis(person.name).c_str(), sizeof record.name - 1);
-            std::strncpy(record.reading, sjis(person.reading).c_str(), sizeof record.reading - 1);
-            std::strncpy(record.faxNumber, person.fax, sizeof record.faxNumber - 1);
-            record.regYear = 2024;
-            record.regMonthDay = 5 * 256 + 1;
-            uint16_t id = 0;
-            if (api.TL_writeKojin(&record, &id, 0xFFFF, 0) != 0) return {};
-            ids.push_back(id);
-        }
-        for (const Group& group : groups) {
-            GroupRecord record{};
-            std::strncpy(record.name, group.name, sizeof record.name - 1);
-            std::vector<uint16_t> members;
-            for (uint16_t position : group.members) members.push_back(ids.at(position - 1u));
-            uint16_t groupId = 0;
-            if (api.TL_writeGroup(&record, &groupId, static_cast<uint16_t>(members.size()), members.data(), kVersion, 0,
-                                  0) != 0)
-                return {};
-        }
-        if (api.TL_closeDataBase(0, kVersion) != 0) return {};
-        return path;
+        const bool made = testing::createPhonebook(path, [&](const StoreApi& api) {
+            std::vector<uint16_t> ids;
+            for (const Person& person : people) {
+                ids.push_back(testing::writeIndividual(api, testing::individual(person.name, person.reading, person.fax)));
+                if (ids.back() == 0) return false;
+            }
+            for (const Group& group : groups) {
+                GroupRecord record{};
+                std::strncpy(record.name, group.name, sizeof record.name - 1);
+                std::vector<uint16_t> members;
+                for (uint16_t position : group.members) members.push_back(ids.at(position - 1u));
+                if (testing::writeGroup(api, record, members) == 0) return false;
+            }
+            return true;
+        });
+        return made ? path : QString();
     }
 
     QString summary(ImportSummary counts) const {

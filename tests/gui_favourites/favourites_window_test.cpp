@@ -21,12 +21,9 @@
 using namespace zentorix;
 using namespace zentorix::core;
 using namespace zentorix::gui;
-using testing::sjis;
 using testing::whenOpen;
 
 namespace {
-
-constexpr uint16_t kVersion = 0x5100;
 
 struct Person {
     const char* name;  // UTF-8
@@ -304,34 +301,23 @@ private:
 
     QString makeBook() {
         QString path = session_.filePath("people.kdt2");
-        StoreLibrary library;
-        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
-        const auto& api = library.api();
-        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
-        for (const Person& person : kPeople) {
-            KojinRecord record{};
-            std::strncpy(record.name, sjis(person.name).c_str(), sizeof record.name - 1);
-            std::strncpy(record.reading, sjis(person.reading).c_str(), sizeof record.reading - 1);
-            std::strncpy(record.faxNumber, person.fax, sizeof record.faxNumber - 1);
-            record.favourite = static_cast<uint8_t>(person.favourite);
-            record.regYear = 2024;
-            record.regMonthDay = 5 * 256 + 1;
-            uint16_t id = 0;
-            if (api.TL_writeKojin(&record, &id, 0xFFFF, 0) != 0) return {};
-        }
-        GroupRecord group{};
-        std::strcpy(group.name, "Team");
-        std::strcpy(group.reading, "team");
-        group.favourite = 3;
-        uint16_t members[] = {1, 2};
-        uint16_t groupId = 0;
-        if (api.TL_writeGroup(&group, &groupId, 2, members, kVersion, 0, 0) != 0) return {};
-        char names[81] = {};
-        std::strcpy(names, "Clients");
-        std::strcpy(names + 32, "Suppliers");
-        if (api.TL_writeOkonomi(0, names) != 0) return {};
-        if (api.TL_closeDataBase(0, kVersion) != 0) return {};
-        return path;
+        const bool made = testing::createPhonebook(path, [](const StoreApi& api) {
+            for (const Person& person : kPeople) {
+                KojinRecord record = testing::individual(person.name, person.reading, person.fax);
+                record.favourite = static_cast<uint8_t>(person.favourite);
+                if (testing::writeIndividual(api, record) == 0) return false;
+            }
+            GroupRecord group{};
+            std::strcpy(group.name, "Team");
+            std::strcpy(group.reading, "team");
+            group.favourite = 3;
+            if (testing::writeGroup(api, group, {1, 2}) == 0) return false;
+            char names[81] = {};
+            std::strcpy(names, "Clients");
+            std::strcpy(names + 32, "Suppliers");
+            return api.TL_writeOkonomi(0, names) == 0;
+        });
+        return made ? path : QString();
     }
 
     QStringList storedNames() {

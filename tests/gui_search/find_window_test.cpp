@@ -25,8 +25,6 @@ using testing::whenOpen;
 
 namespace {
 
-constexpr uint16_t kVersion = 0x5100;
-
 struct Person {
     const char* name;  // UTF-8
     const char* reading;
@@ -157,30 +155,19 @@ private slots:
 private:
     QString makeBook() {
         QString path = session_.filePath("people.kdt2");
-        StoreLibrary library;
-        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
-        const auto& api = library.api();
-        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
-        for (const Person& person : kPeople) {
-            KojinRecord record{};
-            std::strncpy(record.name, sjis(person.name).c_str(), sizeof record.name - 1);
-            std::strncpy(record.reading, sjis(person.reading).c_str(), sizeof record.reading - 1);
-            std::strncpy(record.affiliation, sjis(person.company).c_str(), sizeof record.affiliation - 1);
-            std::strncpy(record.faxNumber, "03-1111-0000", sizeof record.faxNumber - 1);
-            std::strncpy(record.memo, person.memo, sizeof record.memo - 1);
-            record.regYear = 2024;
-            record.regMonthDay = 5 * 256 + 1;
-            uint16_t id = 0;
-            if (api.TL_writeKojin(&record, &id, 0xFFFF, 0) != 0) return {};
-        }
-        GroupRecord group{};
-        std::strncpy(group.name, sjis("サトウ班").c_str(), sizeof group.name - 1);
-        std::strcpy(group.reading, "team");
-        uint16_t members[] = {2, 4};
-        uint16_t groupId = 0;
-        if (api.TL_writeGroup(&group, &groupId, 2, members, kVersion, 0, 0) != 0) return {};
-        if (api.TL_closeDataBase(0, kVersion) != 0) return {};
-        return path;
+        const bool made = testing::createPhonebook(path, [](const StoreApi& api) {
+            for (const Person& person : kPeople) {
+                KojinRecord record = testing::individual(person.name, person.reading, "03-1111-0000");
+                std::strncpy(record.affiliation, sjis(person.company).c_str(), sizeof record.affiliation - 1);
+                std::strncpy(record.memo, person.memo, sizeof record.memo - 1);
+                if (testing::writeIndividual(api, record) == 0) return false;
+            }
+            GroupRecord group{};
+            std::strncpy(group.name, sjis("サトウ班").c_str(), sizeof group.name - 1);
+            std::strcpy(group.reading, "team");
+            return testing::writeGroup(api, group, {2, 4}) != 0;
+        });
+        return made ? path : QString();
     }
 
     void saveScreenshot(QWidget* widget, const QString& name) {

@@ -39,8 +39,6 @@ using testing::sjis;
 
 namespace {
 
-constexpr uint16_t kVersion = 0x5100;
-
 struct Person {
     const char* name;  // UTF-8
     const char* reading;
@@ -384,30 +382,19 @@ private slots:
 private:
     QString makeBook() {
         QString path = session_.filePath("people.kdt2");
-        StoreLibrary library;
-        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
-        const auto& api = library.api();
-        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
-        for (const Person& person : kPeople) {
-            KojinRecord record{};
-            std::strncpy(record.name, sjis(person.name).c_str(), sizeof record.name - 1);
-            std::strncpy(record.reading, sjis(person.reading).c_str(), sizeof record.reading - 1);
-            std::strncpy(record.faxNumber, person.fax, sizeof record.faxNumber - 1);
-            std::strncpy(record.speedDial, sjis(person.speedDial).c_str(), sizeof record.speedDial - 1);
-            std::strncpy(record.memo, person.memo, sizeof record.memo - 1);
-            record.regYear = 2024;
-            record.regMonthDay = 5 * 256 + 1;
-            uint16_t id = 0;
-            if (api.TL_writeKojin(&record, &id, 0xFFFF, 0) != 0) return {};
-        }
-        GroupRecord group{};
-        std::strcpy(group.name, "Team");
-        std::strcpy(group.reading, "team");
-        uint16_t members[] = {1, 2};
-        uint16_t groupId = 0;
-        if (api.TL_writeGroup(&group, &groupId, 2, members, kVersion, 0, 0) != 0) return {};
-        if (api.TL_closeDataBase(0, kVersion) != 0) return {};
-        return path;
+        const bool made = testing::createPhonebook(path, [](const StoreApi& api) {
+            for (const Person& person : kPeople) {
+                KojinRecord record = testing::individual(person.name, person.reading, person.fax);
+                std::strncpy(record.speedDial, sjis(person.speedDial).c_str(), sizeof record.speedDial - 1);
+                std::strncpy(record.memo, person.memo, sizeof record.memo - 1);
+                if (testing::writeIndividual(api, record) == 0) return false;
+            }
+            GroupRecord group{};
+            std::strcpy(group.name, "Team");
+            std::strcpy(group.reading, "team");
+            return testing::writeGroup(api, group, {1, 2}) != 0;
+        });
+        return made ? path : QString();
     }
 
     bool nameFavourites(const QString& path) {
@@ -419,7 +406,7 @@ private:
         const char* chosen[] = {"取引先", "営業部", "", "支店", "海外"};
         for (int i = 0; i < 5; ++i) std::strncpy(names + i * 16, sjis(chosen[i]).c_str(), 16);
         bool written = api.TL_writeOkonomi(0, names) == 0;
-        return api.TL_closeDataBase(0, kVersion) == 0 && written;
+        return api.TL_closeDataBase(0, testing::kBookVersion) == 0 && written;
     }
 
     QMenu* fileMenu(MainWindow* window) { return window->menuBar()->actions().first()->menu(); }

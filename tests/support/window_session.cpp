@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
 
 #include "zentorix/platform/registry.h"
 #include "zentorix/platform/text_code_page.h"
@@ -11,6 +12,36 @@ namespace zentorix::testing {
 
 std::string sjis(const char* utf8) {
     return platform::encodeUtf8ToCodePage(utf8).bytes;
+}
+
+bool createPhonebook(const QString& path, const std::function<bool(const core::StoreApi&)>& write) {
+    core::StoreLibrary library;
+    if (!library.load({QStringLiteral(ZENTORIX_PROGRAM_DIR "/libzentorix.so")})) return false;
+    const core::StoreApi& api = library.api();
+    if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return false;
+    return write(api) && api.TL_closeDataBase(0, kBookVersion) == 0;
+}
+
+KojinRecord individual(const char* name, const char* reading, const char* fax) {
+    KojinRecord record{};
+    std::strncpy(record.name, sjis(name).c_str(), sizeof record.name - 1);
+    std::strncpy(record.reading, sjis(reading).c_str(), sizeof record.reading - 1);
+    std::strncpy(record.faxNumber, fax, sizeof record.faxNumber - 1);
+    record.regYear = 2024;
+    record.regMonthDay = 5 * 256 + 1;
+    return record;
+}
+
+uint16_t writeIndividual(const core::StoreApi& api, const KojinRecord& record) {
+    uint16_t id = 0;
+    return api.TL_writeKojin(&record, &id, 0xFFFF, 0) == 0 ? id : 0;
+}
+
+uint16_t writeGroup(const core::StoreApi& api, const GroupRecord& group, const std::vector<uint16_t>& members) {
+    uint16_t id = 0;
+    return api.TL_writeGroup(&group, &id, static_cast<uint16_t>(members.size()), members.data(), kBookVersion, 0, 0) == 0
+               ? id
+               : 0;
 }
 
 bool WindowSession::begin() {

@@ -8,12 +8,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "application.h"
 #include "main_window.h"
+#include "zentorix/core/store_binding.h"
 #include "zentorix/ids/command_id.h"
 #include "zentorix/test_support/scripted_prompt.h"
 
@@ -21,6 +24,21 @@ namespace zentorix::testing {
 
 // UTF-8 text in the phonebook's code page, as the store keeps names.
 std::string sjis(const char* utf8);
+
+// The version word the tests save their phonebooks with (5.1.0).
+inline constexpr uint16_t kBookVersion = 0x5100;
+
+// Creates path as a phonebook through the store library the editor loads:
+// write fills it, then it is saved with kBookVersion. False when loading,
+// creating, write or the save fails.
+bool createPhonebook(const QString& path, const std::function<bool(const core::StoreApi&)>& write);
+// An individual entry with its name and reading given in UTF-8, registered
+// on 1 May 2024.
+KojinRecord individual(const char* name, const char* reading, const char* fax);
+// Writes a new individual entry: its id, 0 when the store refuses it.
+uint16_t writeIndividual(const core::StoreApi& api, const KojinRecord& record);
+// Writes a new group of the members: its id, 0 when the store refuses it.
+uint16_t writeGroup(const core::StoreApi& api, const GroupRecord& group, const std::vector<uint16_t>& members);
 
 // Runs body on the modal dialog once it is open: call it just before the
 // command that opens the dialog.
