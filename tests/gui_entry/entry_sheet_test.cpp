@@ -327,30 +327,26 @@ private slots:
 
 private:
     QString makeBook() {
-        StoreLibrary library;
-        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
         QString path = session_.filePath("book.kdt2");
         QFile::remove(path);
-        const auto& api = library.api();
-        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
-        KojinRecord plain{};
-        std::strcpy(plain.name, "Acme Trading");
-        std::strcpy(plain.reading, "acme");
-        std::strcpy(plain.faxNumber, "03-1234-5678");
-        uint16_t id = 0;
-        api.TL_writeKojin(&plain, &id, 0xFFFF, 0);
-        KojinRecord secure{};
-        std::strcpy(secure.name, "\x8e\x52\x93\x63\x20\x91\xbe\x98\x59");
-        std::strcpy(secure.reading, "\xd4\xcf\xc0\xde");
-        std::strcpy(secure.affiliation, "Yamada Shoji\r\nSales");
-        std::strcpy(secure.faxNumber, "03-9999-0000");
-        std::strcpy(secure.boxId, "12");
-        std::strcpy(secure.boxPassword, kStoredSeal.c_str());
-        secure.detailKind = 1;
-        secureId_ = 0;
-        api.TL_writeKojin(&secure, &secureId_, 0xFFFF, 0);
-        api.TL_closeDataBase(0, 0x5100);
-        return path;
+        const bool made = testing::createPhonebook(path, [this](const StoreApi& api) {
+            KojinRecord plain{};
+            std::strcpy(plain.name, "Acme Trading");
+            std::strcpy(plain.reading, "acme");
+            std::strcpy(plain.faxNumber, "03-1234-5678");
+            if (testing::writeIndividual(api, plain) == 0) return false;
+            KojinRecord secure{};
+            std::strcpy(secure.name, "\x8e\x52\x93\x63\x20\x91\xbe\x98\x59");
+            std::strcpy(secure.reading, "\xd4\xcf\xc0\xde");
+            std::strcpy(secure.affiliation, "Yamada Shoji\r\nSales");
+            std::strcpy(secure.faxNumber, "03-9999-0000");
+            std::strcpy(secure.boxId, "12");
+            std::strcpy(secure.boxPassword, kStoredSeal.c_str());
+            secure.detailKind = 1;
+            secureId_ = testing::writeIndividual(api, secure);
+            return secureId_ != 0;
+        });
+        return made ? path : QString();
     }
     void saveScreenshot(QWidget* widget, const QString& name) {
         QTest::qWait(20);

@@ -92,19 +92,15 @@ private slots:
 
 private:
     QString makeBook() {
-        core::StoreLibrary library;
-        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
         QString path = session_.filePath("book.kdt2");
         QFile::remove(path);
-        const auto& api = library.api();
-        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
-        KojinRecord plain{};
-        std::strcpy(plain.name, "Acme Trading");
-        std::strcpy(plain.faxNumber, "03-1234-5678");
-        uint16_t id = 0;
-        api.TL_writeKojin(&plain, &id, 0xFFFF, 0);
-        api.TL_closeDataBase(0, 0x5100);
-        return path;
+        const bool made = testing::createPhonebook(path, [](const core::StoreApi& api) {
+            KojinRecord plain{};
+            std::strcpy(plain.name, "Acme Trading");
+            std::strcpy(plain.faxNumber, "03-1234-5678");
+            return testing::writeIndividual(api, plain) != 0;
+        });
+        return made ? path : QString();
     }
 
     testing::WindowSession session_;

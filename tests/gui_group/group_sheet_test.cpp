@@ -250,26 +250,23 @@ private slots:
 private:
     // A phonebook of `individuals` entries (ids in ids_).
     QString makeBook(int individuals, const std::vector<uint16_t>&) {
-        StoreLibrary library;
-        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
         QString path = session_.filePath("book.kdt2");
         QFile::remove(path);
-        const auto& api = library.api();
-        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
         ids_.clear();
-        static const char* const kNames[] = {"Aoki", "Baba", "Chiba", "Doi", "Endo", "Fujii"};
-        for (int i = 0; i < individuals; ++i) {
-            KojinRecord record{};
-            std::snprintf(record.name, sizeof record.name, "%s %02d", kNames[i % 6], i);
-            std::snprintf(record.reading, sizeof record.reading, "%s", kNames[i % 6]);
-            std::snprintf(record.faxNumber, sizeof record.faxNumber, "03-1234-%04d", i);
-            std::snprintf(record.affiliation, sizeof record.affiliation, "Company %d", i % 3);
-            uint16_t id = 0;
-            if (api.TL_writeKojin(&record, &id, 0xFFFF, 0) != 0) return {};
-            ids_.push_back(id);
-        }
-        api.TL_closeDataBase(0, kVersion);
-        return path;
+        const bool made = testing::createPhonebook(path, [&](const StoreApi& api) {
+            static const char* const kNames[] = {"Aoki", "Baba", "Chiba", "Doi", "Endo", "Fujii"};
+            for (int i = 0; i < individuals; ++i) {
+                KojinRecord record{};
+                std::snprintf(record.name, sizeof record.name, "%s %02d", kNames[i % 6], i);
+                std::snprintf(record.reading, sizeof record.reading, "%s", kNames[i % 6]);
+                std::snprintf(record.faxNumber, sizeof record.faxNumber, "03-1234-%04d", i);
+                std::snprintf(record.affiliation, sizeof record.affiliation, "Company %d", i % 3);
+                ids_.push_back(testing::writeIndividual(api, record));
+                if (ids_.back() == 0) return false;
+            }
+            return true;
+        });
+        return made ? path : QString();
     }
     uint16_t addGroup(const QString& path, const char* name, uint16_t year, const std::vector<uint16_t>& members,
                       uint16_t writerVersion, uint8_t unlimited) {
