@@ -328,7 +328,6 @@ private slots:
 private:
     QString makeBook() {
         QString path = session_.filePath("book.kdt2");
-        QFile::remove(path);
         const bool made = testing::createPhonebook(path, [this](const StoreApi& api) {
             KojinRecord plain{};
             std::strcpy(plain.name, "Acme Trading");

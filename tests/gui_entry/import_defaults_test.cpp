@@ -93,7 +93,6 @@ private slots:
 private:
     QString makeBook() {
         QString path = session_.filePath("book.kdt2");
-        QFile::remove(path);
         const bool made = testing::createPhonebook(path, [](const core::StoreApi& api) {
             KojinRecord plain{};
             std::strcpy(plain.name, "Acme Trading");

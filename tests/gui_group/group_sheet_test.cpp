@@ -251,7 +251,6 @@ private:
     // A phonebook of `individuals` entries (ids in ids_).
     QString makeBook(int individuals, const std::vector<uint16_t>&) {
         QString path = session_.filePath("book.kdt2");
-        QFile::remove(path);
         ids_.clear();
         const bool made = testing::createPhonebook(path, [&](const StoreApi& api) {
             static const char* const kNames[] = {"Aoki", "Baba", "Chiba", "Doi", "Endo", "Fujii"};

@@ -18,6 +18,7 @@ bool createPhonebook(const QString& path, const std::function<bool(const core::S
     core::StoreLibrary library;
     if (!library.load({QStringLiteral(ZENTORIX_PROGRAM_DIR "/libzentorix.so")})) return false;
     const core::StoreApi& api = library.api();
+    QFile::remove(path);  // nothing of an earlier test's book stays in it
     if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return false;
     return write(api) && api.TL_closeDataBase(0, kBookVersion) == 0;
 }

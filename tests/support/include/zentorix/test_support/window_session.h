@@ -28,9 +28,9 @@ std::string sjis(const char* utf8);
 // The version word the tests save their phonebooks with (5.1.0).
 inline constexpr uint16_t kBookVersion = 0x5100;
 
-// Creates path as a phonebook through the store library the editor loads:
-// write fills it, then it is saved with kBookVersion. False when loading,
-// creating, write or the save fails.
+// Creates path as a new phonebook, in place of any file there, through the
+// store library the editor loads: write fills it, then it is saved with
+// kBookVersion. False when loading, creating, write or the save fails.
 bool createPhonebook(const QString& path, const std::function<bool(const core::StoreApi&)>& write);
 // An individual entry with its name and reading given in UTF-8, registered
 // on 1 May 2024.
