@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
 #include <functional>
@@ -18,7 +17,7 @@
 #include "zentorix/list/sortable_list_view.h"
 #include "zentorix/platform/registry.h"
 #include "zentorix/settings/entry_defaults.h"
-#include "zentorix/test_support/scripted_prompt.h"
+#include "zentorix/test_support/window_session.h"
 
 using namespace zentorix;
 using namespace zentorix::core;
@@ -32,45 +31,22 @@ const std::string kStoredSeal(660, 'Q');
 // Runs a command that opens the sheet and drives the sheet once it is shown.
 void withSheet(MainWindow* window, CommandId command,
                std::function<void(zentorix::entry::IndividualEntrySheet*)> drive) {
-    bool driven = false;
-    QTimer::singleShot(0, window, [&] {
-        auto* sheet = qobject_cast<zentorix::entry::IndividualEntrySheet*>(QApplication::activeModalWidget());
-        if (!sheet) return;
-        driven = true;
-        drive(sheet);
-        if (sheet->isVisible()) sheet->reject();  // a refused OK leaves it open
-    });
-    window->runCommand(toInt(command));
-    QVERIFY(driven);
+    QVERIFY(testing::runWithDialog(window, command, std::move(drive)));
 }
 
 }  // namespace
 
-// The command line that names one phonebook to open.
-core::CommandLine opening(const QString& book) {
-    core::CommandLine line;
-    line.fileToOpen = book;
-    return line;
-}
-
 class EntrySheetTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        QVERIFY(home_.isValid());
-        qputenv("TMPDIR", QFile::encodeName(home_.path()));
-        qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(home_.filePath("registry")));
-        QDir().mkpath(home_.filePath("registry"));
-    }
+    void init() { QVERIFY(session_.begin()); }
+    void cleanup() { session_.finish(); }
 
     void aNewEntryReachesTheListAndTheFile() {
         QString book = makeBook();
         QVERIFY(!book.isEmpty());
-        testing::ScriptedPrompt prompt;
-        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
-        QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow(opening(book)));
-        MainWindow* window = application.mainWindow();
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
         QCOMPARE(window->list()->model()->rowCount(), 2);
         QVERIFY(window->commandEnabled(toInt(CommandId::CreateIndividualEntry)));
 
@@ -80,13 +56,13 @@ private slots:
             sheet->company1Edit()->setText("Sales");
             sheet->accept();
         });
-        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.join("|")));
+        QVERIFY2(session_.prompt.shown.isEmpty(), qPrintable(session_.prompt.shown.join("|")));
         QCOMPARE(window->list()->model()->rowCount(), 3);
         QVERIFY(window->document().isModified());
         uint16_t id = window->singleSelectedEntry();
         QVERIFY(id != 0);
         KojinRecord stored{};
-        QCOMPARE(application.store().TL_readKojin(&stored, id), 0);
+        QCOMPARE(session_.application()->store().TL_readKojin(&stored, id), 0);
         QCOMPARE(QByteArray(stored.name), QByteArray("\x90\x56\x8b\x4b\x20\x91\xbe\x98\x59"));
         QCOMPARE(QByteArray(stored.affiliation), QByteArray("Sales"));
 
@@ -98,26 +74,22 @@ private slots:
             sheet->accept();
             QVERIFY(sheet->isVisible());
         });
-        QCOMPARE(prompt.shown.value(0), application.texts().text(StringId::DuplicateIndividualEntry));
+        QCOMPARE(session_.prompt.shown.value(0), session_.application()->texts().text(StringId::DuplicateIndividualEntry));
 
         QVERIFY(window->document().save());
         window->document().closeMainWindow();
         uint16_t individuals = 0, groups = 0;
-        QCOMPARE(application.store().TL_seqOpen(QFile::encodeName(book).constData(), &individuals, &groups), 0);
-        application.store().TL_seqClose(0);
+        QCOMPARE(session_.application()->store().TL_seqOpen(QFile::encodeName(book).constData(), &individuals, &groups), 0);
+        session_.application()->store().TL_seqClose(0);
         QCOMPARE(int(individuals), 3);
         window->document().setModified(false);
         QVERIFY(window->close());
-        application.finish();
     }
 
     void aDetailOnlyEditIsSavedAndTheMaskKeepsThePassword() {
         QString book = makeBook();
-        testing::ScriptedPrompt prompt;
-        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
-        QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow(opening(book)));
-        MainWindow* window = application.mainWindow();
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
         window->selectEntry(secureId_);
         QVERIFY(window->commandEnabled(toInt(CommandId::CreateOpenEntry)));
 
@@ -129,27 +101,23 @@ private slots:
             sheet->accept();
             QVERIFY(!sheet->isVisible());
         });
-        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.join("|")));
+        QVERIFY2(session_.prompt.shown.isEmpty(), qPrintable(session_.prompt.shown.join("|")));
         KojinRecord stored{};
-        QCOMPARE(application.store().TL_readKojin(&stored, secureId_), 0);
+        QCOMPARE(session_.application()->store().TL_readKojin(&stored, secureId_), 0);
         QCOMPARE(QByteArray(stored.fCode), QByteArray("1234"));
         QCOMPARE(std::string(stored.boxPassword), kStoredSeal);  // the mask stood for it
         QVERIFY(window->document().isModified());
         window->document().setModified(false);
         QVERIFY(window->close());
-        application.finish();
     }
 
     void aReplacedPasswordIsSealedAndNeverShown() {
         QString book = makeBook();
-        testing::ScriptedPrompt prompt;
-        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
-        QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow(opening(book)));
-        MainWindow* window = application.mainWindow();
-        QVERIFY(application.runKeyMaterial().ready);
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
+        QVERIFY(session_.application()->runKeyMaterial().ready);
         window->selectEntry(secureId_);
-        prompt.answers << PromptAnswer::Yes;  // replace the stored password
+        session_.prompt.answers << PromptAnswer::Yes;  // replace the stored password
         withSheet(window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
             sheet->tabs()->setCurrentIndex(1);
             sheet->activateWindow();
@@ -160,14 +128,13 @@ private slots:
             QVERIFY(!sheet->isVisible());
             QCOMPARE(sheet->boxPasswordEdit()->text(), QString("4343"));
         });
-        QCOMPARE(prompt.shown.value(0), application.texts().text(StringId::ReplaceMailboxPasswordQuestion));
+        QCOMPARE(session_.prompt.shown.value(0), session_.application()->texts().text(StringId::ReplaceMailboxPasswordQuestion));
         KojinRecord stored{};
-        QCOMPARE(application.store().TL_readKojin(&stored, secureId_), 0);
+        QCOMPARE(session_.application()->store().TL_readKojin(&stored, secureId_), 0);
         QCOMPARE(interchange::SealedPlainLength(stored.boxPassword), 4);
         QCOMPARE(std::strlen(stored.boxPassword), std::size_t(664));
         window->document().setModified(false);
         QVERIFY(window->close());
-        application.finish();
     }
 
     // Without key material nothing can be sealed: OK says so, keeps the sheet
@@ -200,11 +167,8 @@ private slots:
 
     void pasteOfACopiedEntryAddsASecondEntry() {
         QString book = makeBook();
-        testing::ScriptedPrompt prompt;
-        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
-        QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow(opening(book)));
-        MainWindow* window = application.mainWindow();
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
         QVERIFY(!window->commandEnabled(toInt(CommandId::EditPaste)));
         window->selectEntry(secureId_);
         window->runCommand(toInt(CommandId::EditCopy));
@@ -212,7 +176,7 @@ private slots:
 
         const QDate today = QDateTime::currentDateTimeUtc().date();
         withSheet(window, CommandId::EditPaste, [&](zentorix::entry::IndividualEntrySheet* sheet) {
-            QVERIFY(sheet->windowTitle().endsWith(application.texts().text(StringId::IndividualSheetNewSuffix)));
+            QVERIFY(sheet->windowTitle().endsWith(session_.application()->texts().text(StringId::IndividualSheetNewSuffix)));
             QCOMPARE(sheet->faxEdit()->text(), QString("03-9999-0000"));
             QCOMPARE(sheet->company2Edit()->text(), QString("Sales"));
             QCOMPARE(sheet->dateLabel()->text(),
@@ -224,12 +188,12 @@ private slots:
             sheet->accept();
             QVERIFY(!sheet->isVisible());
         });
-        QCOMPARE(prompt.shown, QStringList{application.texts().text(StringId::DuplicateIndividualEntry)});
+        QCOMPARE(session_.prompt.shown, QStringList{session_.application()->texts().text(StringId::DuplicateIndividualEntry)});
         QCOMPARE(window->list()->model()->rowCount(), 3);
         uint16_t pasted = window->singleSelectedEntry();
         QVERIFY(pasted != 0 && pasted != secureId_);
         KojinRecord copy{};
-        QCOMPARE(application.store().TL_readKojin(&copy, pasted), 0);
+        QCOMPARE(session_.application()->store().TL_readKojin(&copy, pasted), 0);
         QCOMPARE(QByteArray(copy.affiliation), QByteArray("Yamada Shoji\r\nSales"));
         QCOMPARE(QByteArray(copy.boxId), QByteArray("12"));
         QCOMPARE(int(copy.detailKind), 1);
@@ -237,33 +201,29 @@ private slots:
         QCOMPARE(std::string(copy.boxPassword), kStoredSeal);
         QCOMPARE(int(copy.regYear), today.year());
         KojinRecord original{};
-        QCOMPARE(application.store().TL_readKojin(&original, secureId_), 0);
+        QCOMPARE(session_.application()->store().TL_readKojin(&original, secureId_), 0);
         QCOMPARE(QByteArray(original.name), QByteArray("\x8e\x52\x93\x63\x20\x91\xbe\x98\x59"));
 
         QVERIFY(window->document().save());
         window->document().closeMainWindow();
         uint16_t individuals = 0, groups = 0;
-        QCOMPARE(application.store().TL_seqOpen(QFile::encodeName(book).constData(), &individuals, &groups), 0);
-        application.store().TL_seqClose(0);
+        QCOMPARE(session_.application()->store().TL_seqOpen(QFile::encodeName(book).constData(), &individuals, &groups), 0);
+        session_.application()->store().TL_seqClose(0);
         QCOMPARE(int(individuals), 3);
         window->document().setModified(false);
         QVERIFY(window->close());
-        application.finish();
     }
 
     void defaultsSurviveARestartWithThePasswordSealed() {
         QString book = makeBook();
         {
-            testing::ScriptedPrompt prompt;
-            EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
-            QVERIFY(application.prepare());
-            QVERIFY(application.showMainWindow(opening(book)));
-            MainWindow* window = application.mainWindow();
-            QVERIFY(application.runKeyMaterial().ready);
+            MainWindow* window = session_.start(book);
+            QVERIFY(window);
+            QVERIFY(session_.application()->runKeyMaterial().ready);
             QVERIFY(window->commandEnabled(toInt(CommandId::FileIndividualEntryDefaults)));
             withSheet(window, CommandId::FileIndividualEntryDefaults,
                       [&](zentorix::entry::IndividualEntrySheet* sheet) {
-                          QCOMPARE(sheet->windowTitle(), application.texts().text(StringId::IndividualDefaultsTitle));
+                          QCOMPARE(sheet->windowTitle(), session_.application()->texts().text(StringId::IndividualDefaultsTitle));
                           QVERIFY(!sheet->nameEdit()->isEnabled());
                           QVERIFY(!sheet->readingEdit()->isEnabled());
                           QVERIFY(!sheet->favouritesCombo()->isEnabled());
@@ -284,7 +244,7 @@ private slots:
                           QVERIFY(!sheet->isVisible());
                           QCOMPARE(sheet->boxPasswordEdit()->text(), QString("4343"));
                       });
-            QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.join("|")));
+            QVERIFY2(session_.prompt.shown.isEmpty(), qPrintable(session_.prompt.shown.join("|")));
 
             // Stored at once, and the password only sealed.
             platform::Registry raw;
@@ -298,14 +258,11 @@ private slots:
             QCOMPARE(section.readDword("Kaisen").value_or(0), 1u);
             window->document().setModified(false);
             QVERIFY(window->close());
-            application.finish();
+            session_.finish();
         }
 
-        testing::ScriptedPrompt prompt;
-        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
-        QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow(opening(book)));
-        MainWindow* window = application.mainWindow();
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
         withSheet(window, CommandId::CreateIndividualEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
             QCOMPARE(sheet->faxEdit()->text(), QString("06-1234-5678"));
             QCOMPARE(sheet->company1Edit()->text(), QString("Head Office"));
@@ -319,9 +276,9 @@ private slots:
             sheet->accept();
             QVERIFY(!sheet->isVisible());
         });
-        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.join("|")));
+        QVERIFY2(session_.prompt.shown.isEmpty(), qPrintable(session_.prompt.shown.join("|")));
         KojinRecord created{};
-        QCOMPARE(application.store().TL_readKojin(&created, window->singleSelectedEntry()), 0);
+        QCOMPARE(session_.application()->store().TL_readKojin(&created, window->singleSelectedEntry()), 0);
         QCOMPARE(QByteArray(created.faxNumber), QByteArray("06-1234-5678"));
         QCOMPARE(int(created.lineType), 1);
         QCOMPARE(int(created.detailKind), 1);
@@ -335,24 +292,20 @@ private slots:
             sheet->accept();
         });
         KojinRecord plain{};
-        QCOMPARE(application.store().TL_readKojin(&plain, window->singleSelectedEntry()), 0);
+        QCOMPARE(session_.application()->store().TL_readKojin(&plain, window->singleSelectedEntry()), 0);
         QCOMPARE(QByteArray(plain.name), QByteArray("Annex"));
         QCOMPARE(int(plain.detailKind), 0);
         QCOMPARE(QByteArray(plain.boxPassword), QByteArray());
         window->document().setModified(false);
         QVERIFY(window->close());
-        application.finish();
     }
 
     void bothPagesInBothLanguages() {
         QString book = makeBook();
-        testing::ScriptedPrompt prompt;
-        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
-        QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow(opening(book)));
-        MainWindow* window = application.mainWindow();
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
         for (const char* language : {"Japanese", "English"}) {
-            QVERIFY(application.switchLanguage(language));
+            QVERIFY(session_.application()->switchLanguage(language));
             QString suffix = QString(language) == "English" ? "en" : "ja";
             window->selectEntry(secureId_);
             withSheet(window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
@@ -370,35 +323,29 @@ private slots:
                       });
         }
         QVERIFY(window->close());
-        application.finish();
     }
 
 private:
     QString makeBook() {
-        StoreLibrary library;
-        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
-        QString path = home_.filePath("book.kdt2");
-        QFile::remove(path);
-        const auto& api = library.api();
-        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
-        KojinRecord plain{};
-        std::strcpy(plain.name, "Acme Trading");
-        std::strcpy(plain.reading, "acme");
-        std::strcpy(plain.faxNumber, "03-1234-5678");
-        uint16_t id = 0;
-        api.TL_writeKojin(&plain, &id, 0xFFFF, 0);
-        KojinRecord secure{};
-        std::strcpy(secure.name, "\x8e\x52\x93\x63\x20\x91\xbe\x98\x59");
-        std::strcpy(secure.reading, "\xd4\xcf\xc0\xde");
-        std::strcpy(secure.affiliation, "Yamada Shoji\r\nSales");
-        std::strcpy(secure.faxNumber, "03-9999-0000");
-        std::strcpy(secure.boxId, "12");
-        std::strcpy(secure.boxPassword, kStoredSeal.c_str());
-        secure.detailKind = 1;
-        secureId_ = 0;
-        api.TL_writeKojin(&secure, &secureId_, 0xFFFF, 0);
-        api.TL_closeDataBase(0, 0x5100);
-        return path;
+        QString path = session_.filePath("book.kdt2");
+        const bool made = testing::createPhonebook(path, [this](const StoreApi& api) {
+            KojinRecord plain{};
+            std::strcpy(plain.name, "Acme Trading");
+            std::strcpy(plain.reading, "acme");
+            std::strcpy(plain.faxNumber, "03-1234-5678");
+            if (testing::writeIndividual(api, plain) == 0) return false;
+            KojinRecord secure{};
+            std::strcpy(secure.name, "\x8e\x52\x93\x63\x20\x91\xbe\x98\x59");
+            std::strcpy(secure.reading, "\xd4\xcf\xc0\xde");
+            std::strcpy(secure.affiliation, "Yamada Shoji\r\nSales");
+            std::strcpy(secure.faxNumber, "03-9999-0000");
+            std::strcpy(secure.boxId, "12");
+            std::strcpy(secure.boxPassword, kStoredSeal.c_str());
+            secure.detailKind = 1;
+            secureId_ = testing::writeIndividual(api, secure);
+            return secureId_ != 0;
+        });
+        return made ? path : QString();
     }
     void saveScreenshot(QWidget* widget, const QString& name) {
         QTest::qWait(20);
@@ -406,7 +353,7 @@ private:
         QVERIFY(widget->grab().save(QString(ZENTORIX_SCREENSHOT_DIR) + "/" + name + ".png"));
     }
 
-    QTemporaryDir home_;
+    testing::WindowSession session_;
     uint16_t secureId_ = 0;
 };
 

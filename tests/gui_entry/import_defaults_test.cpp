@@ -1,7 +1,6 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
 #include <functional>
@@ -14,7 +13,7 @@
 #include "zentorix/ids/command_id.h"
 #include "zentorix/platform/registry.h"
 #include "zentorix/settings/profile.h"
-#include "zentorix/test_support/scripted_prompt.h"
+#include "zentorix/test_support/window_session.h"
 
 using namespace zentorix;
 using namespace zentorix::gui;
@@ -22,22 +21,7 @@ using namespace zentorix::gui;
 namespace {
 
 void withDialog(MainWindow* window, std::function<void(ImportDefaultsDialog*)> drive) {
-    bool driven = false;
-    QTimer::singleShot(0, window, [&] {
-        auto* dialog = qobject_cast<ImportDefaultsDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        driven = true;
-        drive(dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    window->runCommand(toInt(CommandId::FileImportDefaults));
-    QVERIFY(driven);
-}
-
-core::CommandLine opening(const QString& book) {
-    core::CommandLine line;
-    line.fileToOpen = book;
-    return line;
+    QVERIFY(testing::runWithDialog(window, CommandId::FileImportDefaults, std::move(drive)));
 }
 
 }  // namespace
@@ -45,21 +29,14 @@ core::CommandLine opening(const QString& book) {
 class ImportDefaultsTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        QVERIFY(home_.isValid());
-        qputenv("TMPDIR", QFile::encodeName(home_.path()));
-        qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(home_.filePath("registry")));
-        QDir().mkpath(home_.filePath("registry"));
-    }
+    void init() { QVERIFY(session_.begin()); }
+    void cleanup() { session_.finish(); }
 
     void theChoiceIsKeptAcrossARestart() {
         QString book = makeBook();
         {
-            testing::ScriptedPrompt prompt;
-            EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
-            QVERIFY(application.prepare());
-            QVERIFY(application.showMainWindow(opening(book)));
-            MainWindow* window = application.mainWindow();
+            MainWindow* window = session_.start(book);
+            QVERIFY(window);
             QVERIFY(window->commandEnabled(toInt(CommandId::FileImportDefaults)));
             // Cancel changes nothing.
             withDialog(window, [](ImportDefaultsDialog* dialog) {
@@ -68,14 +45,14 @@ private slots:
                 dialog->inlineButton()->click();
                 dialog->reject();
             });
-            QCOMPARE(int(application.settings().faxTypeReadMode), 0);
+            QCOMPARE(int(session_.application()->settings().faxTypeReadMode), 0);
             withDialog(window, [](ImportDefaultsDialog* dialog) {
                 dialog->inlineButton()->click();
                 QVERIFY(!dialog->outlineButton()->isChecked());  // one clears the other
                 dialog->accept();
             });
-            QCOMPARE(int(application.settings().faxTypeReadMode), 1);
-            QCOMPARE(int(application.settings().importedFaxLineType()), 1);
+            QCOMPARE(int(session_.application()->settings().faxTypeReadMode), 1);
+            QCOMPARE(int(session_.application()->settings().importedFaxLineType()), 1);
             withDialog(window, [](ImportDefaultsDialog* dialog) {
                 QVERIFY(dialog->inlineButton()->isChecked());
                 // Help opens this dialog's page.
@@ -86,26 +63,22 @@ private slots:
             QVERIFY(QFile::exists(window->helpViewer()->shownPage()));
             window->document().setModified(false);
             QVERIFY(window->close());
-            application.finish();
+            session_.finish();
         }
         platform::Registry raw;
         QCOMPARE(raw.currentUserKey(settings::kSettingsRoot).openSubkey("FaxType").readDword("CurFaxType").value_or(9),
                  1u);
-        testing::ScriptedPrompt prompt;
-        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
-        QVERIFY(application.prepare());
-        QCOMPARE(int(application.settings().faxTypeReadMode), 1);
+        EditorApplication* application = session_.prepare();
+        QVERIFY(application);
+        QCOMPARE(int(application->settings().faxTypeReadMode), 1);
     }
 
     void screenshotsInBothLanguages() {
         QString book = makeBook();
-        testing::ScriptedPrompt prompt;
-        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
-        QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow(opening(book)));
-        MainWindow* window = application.mainWindow();
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
         for (const char* language : {"Japanese", "English"}) {
-            QVERIFY(application.switchLanguage(language));
+            QVERIFY(session_.application()->switchLanguage(language));
             QString suffix = QString(language) == "English" ? "en" : "ja";
             withDialog(window, [&](ImportDefaultsDialog* dialog) {
                 QTest::qWait(20);
@@ -115,27 +88,21 @@ private slots:
         }
         window->document().setModified(false);
         QVERIFY(window->close());
-        application.finish();
     }
 
 private:
     QString makeBook() {
-        core::StoreLibrary library;
-        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
-        QString path = home_.filePath("book.kdt2");
-        QFile::remove(path);
-        const auto& api = library.api();
-        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
-        KojinRecord plain{};
-        std::strcpy(plain.name, "Acme Trading");
-        std::strcpy(plain.faxNumber, "03-1234-5678");
-        uint16_t id = 0;
-        api.TL_writeKojin(&plain, &id, 0xFFFF, 0);
-        api.TL_closeDataBase(0, 0x5100);
-        return path;
+        QString path = session_.filePath("book.kdt2");
+        const bool made = testing::createPhonebook(path, [](const core::StoreApi& api) {
+            KojinRecord plain{};
+            std::strcpy(plain.name, "Acme Trading");
+            std::strcpy(plain.faxNumber, "03-1234-5678");
+            return testing::writeIndividual(api, plain) != 0;
+        });
+        return made ? path : QString();
     }
 
-    QTemporaryDir home_;
+    testing::WindowSession session_;
 };
 
 QTEST_MAIN(ImportDefaultsTest)

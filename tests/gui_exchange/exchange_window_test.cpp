@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
@@ -32,20 +31,13 @@
 #include "zentorix/interchange/bfd/bfd_format.h"
 #include "zentorix/language/language_module.h"
 #include "zentorix/language/language_names.h"
-#include "zentorix/platform/text_code_page.h"
-#include "zentorix/test_support/scripted_prompt.h"
+#include "zentorix/test_support/window_session.h"
 
 using namespace zentorix;
 using namespace zentorix::core;
 using namespace zentorix::gui;
 
 namespace {
-
-constexpr uint16_t kVersion = 0x5100;
-
-std::string sjis(const char* utf8) {
-    return platform::encodeUtf8ToCodePage(utf8).bytes;
-}
 
 struct Person {
     const char* name;  // UTF-8
@@ -83,27 +75,8 @@ QString addressBook() {
 class ExchangeWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        QVERIFY(home_.isValid());
-        qputenv("TMPDIR", QFile::encodeName(home_.path()));
-        registry_ = home_.filePath(QStringLiteral("registry%1").arg(++run_));
-        qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(registry_));
-        QDir().mkpath(registry_);
-        prompt_.answers.clear();
-        prompt_.fileNames.clear();
-        prompt_.shown.clear();
-        prompt_.dialogs.clear();
-    }
-    void cleanup() {
-        if (application_) {
-            if (MainWindow* window = application_->mainWindow()) {
-                window->document().setModified(false);
-                window->close();
-            }
-            application_->finish();
-        }
-        application_.reset();
-    }
+    void init() { QVERIFY(session_.begin()); }
+    void cleanup() { session_.finish(); }
 
     void bfdRoundTripThroughTheCommands() {
         // The data file has no readings; without them its entries are the book's own.
@@ -112,34 +85,34 @@ private slots:
         QString people = makeBook("people.kdt2", unread, {{"Team", {1, 2}}});
         QString empty = makeBook("empty.kdt2", {}, {});
         QVERIFY(!people.isEmpty() && !empty.isEmpty());
-        MainWindow* window = start(people);
+        MainWindow* window = session_.start(people);
         QVERIFY(window);
         QCOMPARE(window->listModel().rowCount(), 4);
 
-        QString bfd = home_.filePath("out.bfd");
-        prompt_.fileNames << bfd;
+        QString bfd = session_.filePath("out.bfd");
+        session_.prompt.fileNames << bfd;
         window->runCommand(toInt(CommandId::FileExportBriskFaxData));
-        QCOMPARE(prompt_.dialogs.last().mode, FileDialogRequest::Mode::Save);
-        QCOMPARE(prompt_.dialogs.last().defaultSuffix, QStringLiteral("bfd"));
+        QCOMPARE(session_.prompt.dialogs.last().mode, FileDialogRequest::Mode::Save);
+        QCOMPARE(session_.prompt.dialogs.last().defaultSuffix, QStringLiteral("bfd"));
         QFile written(bfd);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().startsWith(
             QByteArray(interchange::bfd::kMarker.data(), qsizetype(interchange::bfd::kMarker.size()))));
-        QVERIFY(prompt_.shown.isEmpty());  // a complete export says nothing
+        QVERIFY(session_.prompt.shown.isEmpty());  // a complete export says nothing
 
         // Back into the same phonebook: everything is there already.
-        prompt_.fileNames << bfd;
+        session_.prompt.fileNames << bfd;
         window->runCommand(toInt(CommandId::FileImportBriskFaxData));
-        QCOMPARE(prompt_.shown, QStringList{summary({0, 0, 0, 4, 0})});
+        QCOMPARE(session_.prompt.shown, QStringList{summary({0, 0, 0, 4, 0})});
         QCOMPARE(window->listModel().rowCount(), 4);
 
         // Into an empty one: every entry and the group arrive, and are saved.
         QVERIFY(window->document().openPath(empty));
         QCOMPARE(window->listModel().rowCount(), 0);
-        prompt_.shown.clear();
-        prompt_.fileNames << bfd;
+        session_.prompt.shown.clear();
+        session_.prompt.fileNames << bfd;
         window->runCommand(toInt(CommandId::FileImportBriskFaxData));
-        QCOMPARE(prompt_.shown, QStringList{summary({3, 1, 0, 0, 0})});
+        QCOMPARE(session_.prompt.shown, QStringList{summary({3, 1, 0, 0, 0})});
         QCOMPARE(window->listModel().rowCount(), 4);
         QVERIFY(!window->document().isModified());
         QCOMPARE(reopenedRowCount(window, people, empty), 4);
@@ -152,29 +125,29 @@ private slots:
             "other.kdt2", {kPeople[0], {"Kato Jiro", "kato", "011-222-3333"}, {"鈴木 一郎", "すずき", "06-1111-2222"}},
             {{"Partners", {1, 2, 3}}});
         QVERIFY(!people.isEmpty() && !other.isEmpty());
-        MainWindow* window = start(people);
+        MainWindow* window = session_.start(people);
         QVERIFY(window);
-        prompt_.fileNames << other;
+        session_.prompt.fileNames << other;
         window->runCommand(toInt(CommandId::FileImportPhonebook));
-        QCOMPARE(prompt_.dialogs.last().filters.size(), 2);
-        QCOMPARE(prompt_.dialogs.last().defaultSuffix, QStringLiteral("kdt2"));
-        QCOMPARE(prompt_.shown, QStringList{summary({2, 1, 0, 1, 0})});
+        QCOMPARE(session_.prompt.dialogs.last().filters.size(), 2);
+        QCOMPARE(session_.prompt.dialogs.last().defaultSuffix, QStringLiteral("kdt2"));
+        QCOMPARE(session_.prompt.shown, QStringList{summary({2, 1, 0, 1, 0})});
         QCOMPARE(window->listModel().rowCount(), 7);
         QVERIFY(!window->document().isModified());
         QCOMPARE(reopenedRowCount(window, other, people), 7);
 
         // A file that is not there is told and imports nothing.
-        prompt_.shown.clear();
-        prompt_.fileNames << home_.filePath("missing.kdt2");
+        session_.prompt.shown.clear();
+        session_.prompt.fileNames << session_.filePath("missing.kdt2");
         window->runCommand(toInt(CommandId::FileImportPhonebook));
-        QCOMPARE(prompt_.shown, QStringList{application_->texts().text(StringId::FileNotFound)});
+        QCOMPARE(session_.prompt.shown, QStringList{session_.application()->texts().text(StringId::FileNotFound)});
     }
 
     void addressBookFileImportThroughThePicker() {
         QString people = makeBook("people.kdt2", kPeople, {});
-        QString vcf = home_.filePath("contacts.vcf");
+        QString vcf = session_.filePath("contacts.vcf");
         QVERIFY(writeFile(vcf, addressBook().toUtf8()));
-        MainWindow* window = start(people);
+        MainWindow* window = session_.start(people);
         QVERIFY(window);
 
         int offered = -1, afterKana = -1, afterWidth = -1;
@@ -192,7 +165,7 @@ private slots:
             if (window->helpViewer()) helpPage = window->helpViewer()->shownPage();
             QTest::mouseClick(picker.okButton(), Qt::LeftButton);
         });
-        prompt_.fileNames << vcf;
+        session_.prompt.fileNames << vcf;
         window->runCommand(toInt(CommandId::FileImportAddressBookFile));
         QCOMPARE(offered, 3);
         QCOMPARE(afterKana, 1);
@@ -200,28 +173,28 @@ private slots:
         QVERIFY2(helpPage.endsWith(QStringLiteral("/%1.html").arg(dialogHelpContext(DialogId::ContactPicker))),
                  qPrintable(helpPage));
         // Yamada is in the phonebook already; Suzuki's two numbers are two entries.
-        QCOMPARE(prompt_.shown, QStringList{summary({2, 0, 0, 1, 0})});
+        QCOMPARE(session_.prompt.shown, QStringList{summary({2, 0, 0, 1, 0})});
         QCOMPARE(window->listModel().rowCount(), 5);
         QVERIFY(!window->document().isModified());
 
         // Cancelling the picker imports nothing and says nothing.
-        prompt_.shown.clear();
+        session_.prompt.shown.clear();
         whenPickerShows([](ContactPickerDialog& picker) { picker.reject(); });
-        prompt_.fileNames << vcf;
+        session_.prompt.fileNames << vcf;
         window->runCommand(toInt(CommandId::FileImportAddressBookFile));
-        QVERIFY(prompt_.shown.isEmpty());
+        QVERIFY(session_.prompt.shown.isEmpty());
         QCOMPARE(window->listModel().rowCount(), 5);
     }
 
     void addressBookFileExportImportsBack() {
         QString people = makeBook("people.kdt2", kPeople, {{"Team", {1, 2}}});
         QString empty = makeBook("empty.kdt2", {}, {});
-        MainWindow* window = start(people);
+        MainWindow* window = session_.start(people);
         QVERIFY(window);
-        QString vcf = home_.filePath("out.vcf");
-        prompt_.fileNames << vcf;
+        QString vcf = session_.filePath("out.vcf");
+        session_.prompt.fileNames << vcf;
         window->runCommand(toInt(CommandId::FileExportAddressBookFile));
-        QVERIFY(prompt_.shown.isEmpty());
+        QVERIFY(session_.prompt.shown.isEmpty());
         QVERIFY(QFileInfo(vcf).size() > 0);
 
         QVERIFY(window->document().openPath(empty));
@@ -229,10 +202,10 @@ private slots:
             picker.contactList()->selectAll();
             picker.accept();
         });
-        prompt_.fileNames << vcf;
+        session_.prompt.fileNames << vcf;
         window->runCommand(toInt(CommandId::FileImportAddressBookFile));
         // The group is offered as a list; its members, chosen as well, are read once.
-        QCOMPARE(prompt_.shown, QStringList{summary({3, 0, 0, 0, 0})});
+        QCOMPARE(session_.prompt.shown, QStringList{summary({3, 0, 0, 0, 0})});
         QCOMPARE(window->listModel().rowCount(), 3);
     }
 
@@ -260,7 +233,7 @@ private slots:
     }
 
     void resourceFolderFallsBackToTheSharedFolder() {
-        QDir root(home_.filePath(QStringLiteral("layout%1").arg(run_)));
+        QDir root(session_.filePath(QStringLiteral("layout%1").arg(session_.run())));
         QVERIFY(root.mkpath("build") && root.mkpath("usr/bin") && root.mkpath("usr/share/zentorix") &&
                 root.mkpath("bare/bin"));
         QVERIFY(writeFile(root.filePath("build/LexpakEG.lang"), "x"));
@@ -272,33 +245,33 @@ private slots:
 
     void sigtermAsksLikeExitWhenModified() {
         QString people = makeBook("people.kdt2", kPeople, {});
-        MainWindow* window = start(people);
+        MainWindow* window = session_.start(people);
         QVERIFY(window);
         TerminationRequests termination;
         QVERIFY(termination.installed());
-        connect(&termination, &TerminationRequests::requested, this, [this] { application_->requestClose(); });
+        connect(&termination, &TerminationRequests::requested, this, [this] { session_.application()->requestClose(); });
 
         window->document().setModified(true);
         ::kill(::getpid(), SIGTERM);  // the save question is cancelled: the window stays
-        QTRY_COMPARE(prompt_.shown.size(), 1);
+        QTRY_COMPARE(session_.prompt.shown.size(), 1);
         QVERIFY(window->isVisible());
 
         window->document().setModified(false);
         ::kill(::getpid(), SIGTERM);
         QTRY_VERIFY(!window->isVisible());
-        QCOMPARE(prompt_.shown.size(), 1);
+        QCOMPARE(session_.prompt.shown.size(), 1);
     }
 
     void closeRequestBeforeTheWindowWaitsForIt() {
         QString people = makeBook("people.kdt2", kPeople, {});
-        application_ = std::make_unique<EditorApplication>(ZENTORIX_PROGRAM_DIR, prompt_);
-        QVERIFY(application_->prepare());
-        application_->requestClose();
+        EditorApplication* application = session_.prepare();
+        QVERIFY(application);
+        application->requestClose();
         CommandLine line;
         line.fileToOpen = people;
-        QVERIFY(application_->showMainWindow(line));
-        QVERIFY(application_->mainWindow()->isVisible());
-        QTRY_VERIFY(!application_->mainWindow()->isVisible());
+        QVERIFY(application->showMainWindow(line));
+        QVERIFY(application->mainWindow()->isVisible());
+        QTRY_VERIFY(!application->mainWindow()->isVisible());
     }
 
     void sigtermEndsTheEditorProcessCleanly() {
@@ -321,49 +294,28 @@ private slots:
     }
 
 private:
-    MainWindow* start(const QString& book) {
-        application_ = std::make_unique<EditorApplication>(ZENTORIX_PROGRAM_DIR, prompt_);
-        if (!application_->prepare()) return nullptr;
-        CommandLine line;
-        line.fileToOpen = book;
-        if (!application_->showMainWindow(line)) return nullptr;
-        return application_->mainWindow();
-    }
-
     QString makeBook(const QString& name, const std::vector<Person>& people, const std::vector<Group>& groups) {
-        QString path = home_.filePath(QStringLiteral("%1-%2").arg(run_).arg(name));
-        StoreLibrary library;
-        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
-        const auto& api = library.api();
-        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
-        std::vector<uint16_t> ids;
-        for (const Person& person : people) {
-            KojinRecord record{};
-            std::strncpy(record.name, sjis(person.name).c_str(), sizeof record.name - 1);
-            std::strncpy(record.reading, sjis(person.reading).c_str(), sizeof record.reading - 1);
-            std::strncpy(record.faxNumber, person.fax, sizeof record.faxNumber - 1);
-            record.regYear = 2024;
-            record.regMonthDay = 5 * 256 + 1;
-            uint16_t id = 0;
-            if (api.TL_writeKojin(&record, &id, 0xFFFF, 0) != 0) return {};
-            ids.push_back(id);
-        }
-        for (const Group& group : groups) {
-            GroupRecord record{};
-            std::strncpy(record.name, group.name, sizeof record.name - 1);
-            std::vector<uint16_t> members;
-            for (uint16_t position : group.members) members.push_back(ids.at(position - 1u));
-            uint16_t groupId = 0;
-            if (api.TL_writeGroup(&record, &groupId, static_cast<uint16_t>(members.size()), members.data(), kVersion, 0,
-                                  0) != 0)
-                return {};
-        }
-        if (api.TL_closeDataBase(0, kVersion) != 0) return {};
-        return path;
+        QString path = session_.filePath(QStringLiteral("%1-%2").arg(session_.run()).arg(name));
+        const bool made = testing::createPhonebook(path, [&](const StoreApi& api) {
+            std::vector<uint16_t> ids;
+            for (const Person& person : people) {
+                ids.push_back(testing::writeIndividual(api, testing::individual(person.name, person.reading, person.fax)));
+                if (ids.back() == 0) return false;
+            }
+            for (const Group& group : groups) {
+                GroupRecord record{};
+                std::strncpy(record.name, group.name, sizeof record.name - 1);
+                std::vector<uint16_t> members;
+                for (uint16_t position : group.members) members.push_back(ids.at(position - 1u));
+                if (testing::writeGroup(api, record, members) == 0) return false;
+            }
+            return true;
+        });
+        return made ? path : QString();
     }
 
     QString summary(ImportSummary counts) const {
-        return importSummaryText([this](int id) { return application_->texts().text(id); }, counts);
+        return importSummaryText([this](int id) { return session_.application()->texts().text(id); }, counts);
     }
 
     // Rows of the book after opening another one and then it again, so they come from the file.
@@ -419,7 +371,7 @@ private:
     }
 
     bool registryMentions(const QString& text) const {
-        QDirIterator files(registry_, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator files(session_.registryDirectory(), QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());
             if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8())) return true;
@@ -427,11 +379,7 @@ private:
         return false;
     }
 
-    QTemporaryDir home_;
-    QString registry_;
-    int run_ = 0;
-    testing::ScriptedPrompt prompt_;
-    std::unique_ptr<EditorApplication> application_;
+    testing::WindowSession session_;
 };
 
 QTEST_MAIN(ExchangeWindowTest)

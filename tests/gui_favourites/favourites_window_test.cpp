@@ -6,11 +6,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 #include <cstring>
-#include <functional>
 
 #include "application.h"
 #include "main_window.h"
@@ -19,20 +16,14 @@
 #include "zentorix/language/language_module.h"
 #include "zentorix/list/sortable_list_view.h"
 #include "zentorix/picker/two_list_picker.h"
-#include "zentorix/platform/text_code_page.h"
-#include "zentorix/test_support/scripted_prompt.h"
+#include "zentorix/test_support/window_session.h"
 
 using namespace zentorix;
 using namespace zentorix::core;
 using namespace zentorix::gui;
+using testing::whenOpen;
 
 namespace {
-
-constexpr uint16_t kVersion = 0x5100;
-
-std::string sjis(const char* utf8) {
-    return platform::encodeUtf8ToCodePage(utf8).bytes;
-}
 
 struct Person {
     const char* name;  // UTF-8
@@ -48,19 +39,6 @@ const Person kPeople[] = {
     {"北島 健", "きたじま けん", "011-555-0000", 0},
 };
 
-// Runs body on the modal dialog once it is open.
-template <typename Dialog>
-void whenOpen(std::function<void(Dialog*)> body) {
-    QTimer::singleShot(0, [body] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            QWARN("no dialog open");
-            return;
-        }
-        body(dialog);
-    });
-}
-
 void typeName(FavouritesDialog* dialog, const QString& name) {
     dialog->nameEdit()->selectAll();
     QTest::keyClicks(dialog->nameEdit(), name);
@@ -71,31 +49,14 @@ void typeName(FavouritesDialog* dialog, const QString& name) {
 class FavouritesWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        QVERIFY(home_.isValid());
-        qputenv("TMPDIR", QFile::encodeName(home_.path()));
-        QString registry = home_.filePath(QStringLiteral("registry%1").arg(++run_));
-        qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(registry));
-        QDir().mkpath(registry);
-        prompt_.shown.clear();
-        prompt_.answers.clear();
-    }
-    void cleanup() {
-        if (application_) {
-            if (MainWindow* window = application_->mainWindow()) {
-                window->document().setModified(false);
-                window->close();
-            }
-            application_->finish();
-        }
-        application_.reset();
-    }
+    void init() { QVERIFY(session_.begin()); }
+    void cleanup() { session_.finish(); }
 
     void theDialogShowsTheStoredNamesAndTheFirstListsMembers() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         QVERIFY(window);
         QVERIFY(window->commandEnabled(toInt(CommandId::CreateCategory)));
-        const auto& texts = application_->texts();
+        const auto& texts = session_.application()->texts();
         QStringList rows;
         std::vector<uint16_t> firstMembers;
         whenOpen<FavouritesDialog>([&](FavouritesDialog* dialog) {
@@ -115,7 +76,7 @@ private slots:
 
     void renamedListsReachTheFilterAndTheSavedFile() {
         QString book = makeBook();
-        MainWindow* window = start(book);
+        MainWindow* window = session_.open(book);
         QVERIFY(window);
         whenOpen<FavouritesDialog>([](FavouritesDialog* dialog) {
             dialog->listBox()->setCurrentRow(1);
@@ -125,7 +86,7 @@ private slots:
             dialog->accept();
         });
         window->runCommand(toInt(CommandId::CreateCategory));
-        QVERIFY(prompt_.shown.isEmpty());
+        QVERIFY(session_.prompt.shown.isEmpty());
         QVERIFY(window->document().isModified());
         QComboBox* combo = window->filterCombo();
         QStringList offered;
@@ -143,7 +104,7 @@ private slots:
 
     void membersChosenInTheMemberDialogAreSavedAndListedByTheFilter() {
         QString book = makeBook();
-        MainWindow* window = start(book);
+        MainWindow* window = session_.open(book);
         QVERIFY(window);
         window->listController().setSortState(-1, true);
         QString title;
@@ -169,8 +130,8 @@ private slots:
             dialog->accept();
         });
         window->runCommand(toInt(CommandId::CreateCategory));
-        QVERIFY(prompt_.shown.isEmpty());
-        QCOMPARE(title, application_->texts().text(62135) + application_->texts().text(62041));
+        QVERIFY(session_.prompt.shown.isEmpty());
+        QCOMPARE(title, session_.application()->texts().text(62135) + session_.application()->texts().text(62041));
         std::sort(offered.begin(), offered.end());
         QCOMPARE(offered, (std::vector<uint16_t>{1, 3, 5}));
         std::sort(shownAfterEdit.begin(), shownAfterEdit.end());
@@ -196,9 +157,9 @@ private slots:
     }
 
     void aResetListsMembersAreCandidatesOfAnotherList() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         QVERIFY(window);
-        prompt_.answers << PromptAnswer::Yes;
+        session_.prompt.answers << PromptAnswer::Yes;
         std::vector<uint16_t> offered;
         whenOpen<FavouritesDialog>([&](FavouritesDialog* dialog) {
             dialog->listBox()->setCurrentRow(2);
@@ -217,7 +178,7 @@ private slots:
     }
 
     void twoNamesTheStoreWouldCutAlikeKeepTheDialogOpen() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         QVERIFY(window);
         bool stillOpen = false;
         int selected = 0;
@@ -237,13 +198,13 @@ private slots:
         QVERIFY(stillOpen);
         QCOMPARE(selected, 4);  // the second of the two
         QVERIFY(shownRow.endsWith(QStringLiteral("        Fax")));
-        QCOMPARE(prompt_.shown, QStringList{application_->texts().text(63123)});
+        QCOMPARE(session_.prompt.shown, QStringList{session_.application()->texts().text(63123)});
         QCOMPARE(storedNames(), (QStringList{"Clients", "", "Suppliers", "", ""}));
         QVERIFY(!window->document().isModified());
     }
 
     void aListWithMembersButNoNameCannotBeLeft() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         QVERIFY(window);
         int selected = 0;
         bool focused = false;
@@ -258,14 +219,14 @@ private slots:
         window->runCommand(toInt(CommandId::CreateCategory));
         QCOMPARE(selected, 3);
         QVERIFY(focused);
-        QCOMPARE(prompt_.shown, QStringList{application_->texts().text(63142)});
+        QCOMPARE(session_.prompt.shown, QStringList{session_.application()->texts().text(63142)});
     }
 
     void resetAsksAndMovesTheMembersOutOfTheList() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         QVERIFY(window);
         std::vector<uint16_t> membersAfterNo;
-        prompt_.answers << PromptAnswer::No << PromptAnswer::Yes;
+        session_.prompt.answers << PromptAnswer::No << PromptAnswer::Yes;
         whenOpen<FavouritesDialog>([&](FavouritesDialog* dialog) {
             dialog->listBox()->setCurrentRow(2);
             dialog->resetButton()->click();
@@ -276,9 +237,9 @@ private slots:
         window->runCommand(toInt(CommandId::CreateCategory));
         std::sort(membersAfterNo.begin(), membersAfterNo.end());
         QCOMPARE(membersAfterNo, (std::vector<uint16_t>{2, 16385}));
-        QString question = application_->texts().text(63050);
+        QString question = session_.application()->texts().text(63050);
         question.replace("[X]", "3");
-        QCOMPARE(prompt_.shown, (QStringList{question, question}));
+        QCOMPARE(session_.prompt.shown, (QStringList{question, question}));
         QCOMPARE(storedNames(), (QStringList{"Clients", "", "", "", ""}));
         QCOMPARE(window->document().categoryLists()[3], std::vector<uint16_t>{});
         QCOMPARE(favouriteOf(2), 0);
@@ -288,9 +249,9 @@ private slots:
     }
 
     void cancelChangesNothing() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         QVERIFY(window);
-        prompt_.answers << PromptAnswer::Yes;
+        session_.prompt.answers << PromptAnswer::Yes;
         whenOpen<FavouritesDialog>([](FavouritesDialog* dialog) {
             typeName(dialog, QStringLiteral("Other"));
             dialog->listBox()->setCurrentRow(2);
@@ -304,10 +265,10 @@ private slots:
     }
 
     void screenshotsOfTheDialog() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         QVERIFY(window);
         for (const char* language : {"English", "Japanese"}) {
-            QVERIFY(application_->switchLanguage(language));
+            QVERIFY(session_.application()->switchLanguage(language));
             QString name = QStringLiteral("favourites_%1.png").arg(QString::fromLatin1(language).toLower());
             QString membersName =
                 QStringLiteral("favourite_members_%1.png").arg(QString::fromLatin1(language).toLower());
@@ -338,58 +299,37 @@ private:
         QVERIFY(widget->grab().save(QString(ZENTORIX_SCREENSHOT_DIR) + "/" + name));
     }
 
-    MainWindow* start(const QString& book) {
-        application_ = std::make_unique<EditorApplication>(ZENTORIX_PROGRAM_DIR, prompt_);
-        if (!application_->prepare()) return nullptr;
-        CommandLine line;
-        line.fileToOpen = book;
-        if (!application_->showMainWindow(line)) return nullptr;
-        MainWindow* window = application_->mainWindow();
-        return window->document().currentPath() == book ? window : nullptr;
-    }
-
     QString makeBook() {
-        QString path = home_.filePath("people.kdt2");
-        StoreLibrary library;
-        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
-        const auto& api = library.api();
-        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
-        for (const Person& person : kPeople) {
-            KojinRecord record{};
-            std::strncpy(record.name, sjis(person.name).c_str(), sizeof record.name - 1);
-            std::strncpy(record.reading, sjis(person.reading).c_str(), sizeof record.reading - 1);
-            std::strncpy(record.faxNumber, person.fax, sizeof record.faxNumber - 1);
-            record.favourite = static_cast<uint8_t>(person.favourite);
-            record.regYear = 2024;
-            record.regMonthDay = 5 * 256 + 1;
-            uint16_t id = 0;
-            if (api.TL_writeKojin(&record, &id, 0xFFFF, 0) != 0) return {};
-        }
-        GroupRecord group{};
-        std::strcpy(group.name, "Team");
-        std::strcpy(group.reading, "team");
-        group.favourite = 3;
-        uint16_t members[] = {1, 2};
-        uint16_t groupId = 0;
-        if (api.TL_writeGroup(&group, &groupId, 2, members, kVersion, 0, 0) != 0) return {};
-        char names[81] = {};
-        std::strcpy(names, "Clients");
-        std::strcpy(names + 32, "Suppliers");
-        if (api.TL_writeOkonomi(0, names) != 0) return {};
-        if (api.TL_closeDataBase(0, kVersion) != 0) return {};
-        return path;
+        QString path = session_.filePath("people.kdt2");
+        const bool made = testing::createPhonebook(path, [](const StoreApi& api) {
+            for (const Person& person : kPeople) {
+                KojinRecord record = testing::individual(person.name, person.reading, person.fax);
+                record.favourite = static_cast<uint8_t>(person.favourite);
+                if (testing::writeIndividual(api, record) == 0) return false;
+            }
+            GroupRecord group{};
+            std::strcpy(group.name, "Team");
+            std::strcpy(group.reading, "team");
+            group.favourite = 3;
+            if (testing::writeGroup(api, group, {1, 2}) == 0) return false;
+            char names[81] = {};
+            std::strcpy(names, "Clients");
+            std::strcpy(names + 32, "Suppliers");
+            return api.TL_writeOkonomi(0, names) == 0;
+        });
+        return made ? path : QString();
     }
 
     QStringList storedNames() {
         char names[88] = {};
-        if (application_->store().TL_readOkonomi(0, names) != 0) return {};
+        if (session_.application()->store().TL_readOkonomi(0, names) != 0) return {};
         QStringList result;
         for (int i = 0; i < 5; ++i) result << QString::fromLatin1(names + i * 16, int(::strnlen(names + i * 16, 16)));
         return result;
     }
 
     int favouriteOf(uint16_t id) {
-        const StoreApi& api = application_->store();
+        const StoreApi& api = session_.application()->store();
         if (id >= 16384) {
             if (api.TL_openGroup(id) != 0) return -1;
             GroupRecord group{};
@@ -402,10 +342,7 @@ private:
         return api.TL_readKojin(&record, id) == 0 ? record.favourite : -1;
     }
 
-    QTemporaryDir home_;
-    testing::ScriptedPrompt prompt_;
-    std::unique_ptr<EditorApplication> application_;
-    int run_ = 0;
+    testing::WindowSession session_;
 };
 
 QTEST_MAIN(FavouritesWindowTest)

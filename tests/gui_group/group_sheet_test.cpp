@@ -4,11 +4,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 #include <cstring>
-#include <functional>
 
 #include "application.h"
 #include "main_window.h"
@@ -20,39 +18,17 @@
 #include "zentorix/ids/command_id.h"
 #include "zentorix/list/sortable_list_view.h"
 #include "zentorix/picker/two_list_picker.h"
-#include "zentorix/test_support/scripted_prompt.h"
+#include "zentorix/test_support/window_session.h"
 
 using namespace zentorix;
 using namespace zentorix::core;
 using namespace zentorix::gui;
 using picker::Side;
+using testing::runWithDialog;
 
 namespace {
 
 constexpr uint16_t kVersion = 0x5100;
-
-// Runs a command and drives the modal dialog of type T it opens; a dialog
-// still open afterwards (a refused OK) is cancelled.
-template <typename T>
-bool withDialog(MainWindow* window, CommandId command, std::function<void(T*)> drive) {
-    bool driven = false;
-    // A timer of this frame: it cannot fire after the command returned.
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, window, [&] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
-            return;
-        }
-        driven = true;
-        drive(dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    timer.start(0);
-    window->runCommand(toInt(command));
-    return driven;
-}
 
 // Selects rows of one side of the picker by their ids.
 void selectIds(picker::TwoListPicker* picker, Side side, const std::vector<uint16_t>& ids) {
@@ -76,35 +52,22 @@ std::vector<uint16_t> storedMembers(const StoreApi& store, uint16_t groupId, Gro
     return members;
 }
 
-CommandLine opening(const QString& book) {
-    CommandLine line;
-    line.fileToOpen = book;
-    return line;
-}
-
 }  // namespace
 
 class GroupSheetTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        QVERIFY(home_.isValid());
-        qputenv("TMPDIR", QFile::encodeName(home_.path()));
-        qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(home_.filePath("registry")));
-        QDir().mkpath(home_.filePath("registry"));
-    }
+    void init() { QVERIFY(session_.begin()); }
+    void cleanup() { session_.finish(); }
 
     void aNewGroupIsSavedAndReopensWithItsMembers() {
         QString book = makeBook(4, {});
         QVERIFY(!book.isEmpty());
-        testing::ScriptedPrompt prompt;
-        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
-        QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow(opening(book)));
-        MainWindow* window = application.mainWindow();
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
         QVERIFY(window->commandEnabled(toInt(CommandId::CreateGroupEntry)));
 
-        QVERIFY(withDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateGroupEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
+        QVERIFY(runWithDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateGroupEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
             QVERIFY(!sheet->liftLimitBox()->isVisibleTo(sheet));  // a new group is exempt
             sheet->nameEdit()->setText("Sales");
             sheet->readingEdit()->setText("eigyo");
@@ -116,7 +79,7 @@ private slots:
             sheet->accept();
             QVERIFY(!sheet->isVisible());
         }));
-        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.join("|")));
+        QVERIFY2(session_.prompt.shown.isEmpty(), qPrintable(session_.prompt.shown.join("|")));
         const uint16_t groupId = window->singleSelectedEntry();
         QVERIFY(isGroupId(groupId));
         QVERIFY(window->document().isModified());
@@ -124,10 +87,10 @@ private slots:
 
         // Saved, the store reopens the file: the group is in it.
         QVERIFY(window->document().save());
-        QCOMPARE(storedMembers(application.store(), groupId), (std::vector<uint16_t>{ids_[1], ids_[3]}));
+        QCOMPARE(storedMembers(session_.application()->store(), groupId), (std::vector<uint16_t>{ids_[1], ids_[3]}));
 
         window->selectEntry(groupId);
-        QVERIFY(withDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateOpenEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
+        QVERIFY(runWithDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateOpenEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
             QCOMPARE(sheet->nameEdit()->text(), QString("Sales"));
             QCOMPARE(sheet->picker()->chosenIds(), (std::vector<uint16_t>{ids_[1], ids_[3]}));
             QCOMPARE(sheet->memberView()->topLevelItemCount(), 2);
@@ -135,19 +98,18 @@ private slots:
             // The same name and reading once more is refused as a duplicate only for another group.
             sheet->accept();
         }));
-        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.join("|")));
+        QVERIFY2(session_.prompt.shown.isEmpty(), qPrintable(session_.prompt.shown.join("|")));
 
         // A second group of the same name and reading is refused.
-        QVERIFY(withDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateGroupEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
+        QVERIFY(runWithDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateGroupEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
             sheet->nameEdit()->setText("Sales");
             sheet->readingEdit()->setText("eigyo");
             sheet->accept();
             QVERIFY(sheet->isVisible());
         }));
-        QCOMPARE(prompt.shown, QStringList{application.texts().text(StringId::DuplicateGroup)});
+        QCOMPARE(session_.prompt.shown, QStringList{session_.application()->texts().text(StringId::DuplicateGroup)});
         window->document().setModified(false);
         QVERIFY(window->close());
-        application.finish();
     }
 
     void aLimitedGroupOf48TakesTwoMoreNotThree() {
@@ -156,44 +118,40 @@ private slots:
         for (int i = 0; i < 48; ++i) members.push_back(ids_[std::size_t(i)]);
         uint16_t groupId = addGroup(book, "Team", 2020, members, 0, 0);
         QVERIFY(groupId != 0);
-        testing::ScriptedPrompt prompt;
-        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
-        QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow(opening(book)));
-        MainWindow* window = application.mainWindow();
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
         window->selectEntry(groupId);
-        const QString over = application.texts().text(StringId::GroupMemberLimitReached);
-        const QString limited = application.texts().text(StringId::GroupLimitedTo50Members);
-        QVERIFY(withDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateOpenEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
+        const QString over = session_.application()->texts().text(StringId::GroupMemberLimitReached);
+        const QString limited = session_.application()->texts().text(StringId::GroupLimitedTo50Members);
+        QVERIFY(runWithDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateOpenEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
             QVERIFY(sheet->liftLimitBox()->isVisibleTo(sheet));
             QVERIFY(!sheet->liftLimitBox()->isChecked());
             sheet->tabs()->setCurrentIndex(1);
             picker::TwoListPicker* picker = sheet->picker();
             selectIds(picker, Side::Candidates, {ids_[48], ids_[49], ids_[50]});
             QVERIFY(!picker->addSelected());
-            QCOMPARE(prompt.shown, QStringList{over});
+            QCOMPARE(session_.prompt.shown, QStringList{over});
             selectIds(picker, Side::Candidates, {ids_[48], ids_[49]});
             QVERIFY(picker->addSelected());
             QVERIFY(!picker->addButton()->isEnabled());
             sheet->accept();  // limited: refused until the box is ticked
             QVERIFY(sheet->isVisible());
-            QCOMPARE(prompt.shown.value(1), limited);
+            QCOMPARE(session_.prompt.shown.value(1), limited);
             sheet->memberPageLiftLimitBox()->click();
             QVERIFY(sheet->liftLimitBox()->isChecked());
             QVERIFY(picker->addButton()->isEnabled());
             sheet->accept();
             QVERIFY(!sheet->isVisible());
         }));
-        QCOMPARE(prompt.shown.size(), 2);
+        QCOMPARE(session_.prompt.shown.size(), 2);
         GroupStamp stamp{};
-        std::vector<uint16_t> stored = storedMembers(application.store(), groupId, &stamp);
+        std::vector<uint16_t> stored = storedMembers(session_.application()->store(), groupId, &stamp);
         QCOMPARE(stored.size(), std::size_t(50));
         QCOMPARE(stored.back(), ids_[49]);
         QCOMPARE(int(stamp.unlimited), 1);
-        QCOMPARE(int(stamp.writerVersion), int(application.versionWord()));
+        QCOMPARE(int(stamp.writerVersion), int(session_.application()->versionWord()));
         window->document().setModified(false);
         QVERIFY(window->close());
-        application.finish();
     }
 
     void aGroupThatCannotBeReadWholeIsNotOpened() {
@@ -201,33 +159,26 @@ private slots:
         // A damaged group: one entry named more times than a group can hold.
         uint16_t groupId = addGroup(book, "Damaged", 2001, std::vector<uint16_t>(5001, ids_[0]), kVersion, 1);
         QVERIFY(groupId != 0);
-        testing::ScriptedPrompt prompt;
-        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
-        QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow(opening(book)));
-        MainWindow* window = application.mainWindow();
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
         window->selectEntry(groupId);
-        QVERIFY(!withDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateOpenEntry, [](zentorix::group::GroupEntrySheet*) {}));
-        QCOMPARE(prompt.shown.size(), 1);
-        QVERIFY(prompt.shown.first().contains("8-68"));
-        QCOMPARE(storedMembers(application.store(), groupId).size(), std::size_t(5001));
+        QVERIFY(!runWithDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateOpenEntry, [](zentorix::group::GroupEntrySheet*) {}));
+        QCOMPARE(session_.prompt.shown.size(), 1);
+        QVERIFY(session_.prompt.shown.first().contains("8-68"));
+        QCOMPARE(storedMembers(session_.application()->store(), groupId).size(), std::size_t(5001));
         QVERIFY(!window->document().isModified());
         QVERIFY(window->close());
-        application.finish();
     }
 
     void selectGroupsPutsTheEntryIntoAGroupAtSave() {
         QString book = makeBook(3, {});
         uint16_t open = addGroup(book, "Open", 2020, {ids_[0]}, kVersion, 1);
         uint16_t limited = addGroup(book, "Limited", 2020, {ids_[0]}, kVersion, 0);
-        testing::ScriptedPrompt prompt;
-        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
-        QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow(opening(book)));
-        MainWindow* window = application.mainWindow();
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
         window->selectEntry(ids_[2]);
-        const QString cannotAdd = application.texts().text(StringId::CannotAddToGroup);
-        QVERIFY(withDialog<zentorix::entry::IndividualEntrySheet>(
+        const QString cannotAdd = session_.application()->texts().text(StringId::CannotAddToGroup);
+        QVERIFY(runWithDialog<zentorix::entry::IndividualEntrySheet>(
             window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
                 QVERIFY(sheet->addToGroupButton()->isEnabled());
                 bool chosen = false;
@@ -250,39 +201,35 @@ private slots:
                 QVERIFY(chosen);
                 QVERIFY(sheet->groupChoice().has_value());
                 // Nothing is written before the sheet's OK.
-                QCOMPARE(storedMembers(application.store(), open), std::vector<uint16_t>{ids_[0]});
+                QCOMPARE(storedMembers(session_.application()->store(), open), std::vector<uint16_t>{ids_[0]});
                 sheet->accept();
             }));
-        QCOMPARE(prompt.shown, QStringList{cannotAdd});
+        QCOMPARE(session_.prompt.shown, QStringList{cannotAdd});
         QVERIFY(window->document().isModified());
         QVERIFY(window->document().save());
-        QCOMPARE(storedMembers(application.store(), open), (std::vector<uint16_t>{ids_[0], ids_[2]}));
-        QCOMPARE(storedMembers(application.store(), limited), std::vector<uint16_t>{ids_[0]});
+        QCOMPARE(storedMembers(session_.application()->store(), open), (std::vector<uint16_t>{ids_[0], ids_[2]}));
+        QCOMPARE(storedMembers(session_.application()->store(), limited), std::vector<uint16_t>{ids_[0]});
         QVERIFY(window->close());
-        application.finish();
     }
 
     void bothDialogsInBothLanguages() {
         QString book = makeBook(6, {});
         uint16_t groupId = addGroup(book, "\x89\x63\x8b\xc6\x95\x94", 2020, {ids_[0], ids_[1], ids_[2]}, 0, 0);
         addGroup(book, "Support", 2015, {ids_[3]}, kVersion, 1);
-        testing::ScriptedPrompt prompt;
-        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
-        QVERIFY(application.prepare());
-        QVERIFY(application.showMainWindow(opening(book)));
-        MainWindow* window = application.mainWindow();
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
         for (const char* language : {"Japanese", "English"}) {
-            QVERIFY(application.switchLanguage(language));
+            QVERIFY(session_.application()->switchLanguage(language));
             QString suffix = QString(language) == "English" ? "en" : "ja";
             window->selectEntry(groupId);
-            QVERIFY(withDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateOpenEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
+            QVERIFY(runWithDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateOpenEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
                 saveScreenshot(sheet, "group_sheet_general_" + suffix);
                 sheet->tabs()->setCurrentIndex(1);
                 saveScreenshot(sheet, "group_sheet_members_" + suffix);
                 sheet->reject();
             }));
             window->selectEntry(ids_[0]);
-            QVERIFY(withDialog<zentorix::entry::IndividualEntrySheet>(
+            QVERIFY(runWithDialog<zentorix::entry::IndividualEntrySheet>(
                 window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
                     QTimer nested;
                     nested.setSingleShot(true);
@@ -298,32 +245,27 @@ private slots:
                 }));
         }
         QVERIFY(window->close());
-        application.finish();
     }
 
 private:
     // A phonebook of `individuals` entries (ids in ids_).
     QString makeBook(int individuals, const std::vector<uint16_t>&) {
-        StoreLibrary library;
-        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
-        QString path = home_.filePath("book.kdt2");
-        QFile::remove(path);
-        const auto& api = library.api();
-        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
+        QString path = session_.filePath("book.kdt2");
         ids_.clear();
-        static const char* const kNames[] = {"Aoki", "Baba", "Chiba", "Doi", "Endo", "Fujii"};
-        for (int i = 0; i < individuals; ++i) {
-            KojinRecord record{};
-            std::snprintf(record.name, sizeof record.name, "%s %02d", kNames[i % 6], i);
-            std::snprintf(record.reading, sizeof record.reading, "%s", kNames[i % 6]);
-            std::snprintf(record.faxNumber, sizeof record.faxNumber, "03-1234-%04d", i);
-            std::snprintf(record.affiliation, sizeof record.affiliation, "Company %d", i % 3);
-            uint16_t id = 0;
-            if (api.TL_writeKojin(&record, &id, 0xFFFF, 0) != 0) return {};
-            ids_.push_back(id);
-        }
-        api.TL_closeDataBase(0, kVersion);
-        return path;
+        const bool made = testing::createPhonebook(path, [&](const StoreApi& api) {
+            static const char* const kNames[] = {"Aoki", "Baba", "Chiba", "Doi", "Endo", "Fujii"};
+            for (int i = 0; i < individuals; ++i) {
+                KojinRecord record{};
+                std::snprintf(record.name, sizeof record.name, "%s %02d", kNames[i % 6], i);
+                std::snprintf(record.reading, sizeof record.reading, "%s", kNames[i % 6]);
+                std::snprintf(record.faxNumber, sizeof record.faxNumber, "03-1234-%04d", i);
+                std::snprintf(record.affiliation, sizeof record.affiliation, "Company %d", i % 3);
+                ids_.push_back(testing::writeIndividual(api, record));
+                if (ids_.back() == 0) return false;
+            }
+            return true;
+        });
+        return made ? path : QString();
     }
     uint16_t addGroup(const QString& path, const char* name, uint16_t year, const std::vector<uint16_t>& members,
                       uint16_t writerVersion, uint8_t unlimited) {
@@ -348,7 +290,7 @@ private:
         QVERIFY(widget->grab().save(QString(ZENTORIX_SCREENSHOT_DIR) + "/" + name + ".png"));
     }
 
-    QTemporaryDir home_;
+    testing::WindowSession session_;
     std::vector<uint16_t> ids_;
 };
 

@@ -6,11 +6,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 #include <cstring>
-#include <functional>
 
 #include "application.h"
 #include "main_window.h"
@@ -18,20 +15,15 @@
 #include "zentorix/gui/show_fields_dialog.h"
 #include "zentorix/language/language_module.h"
 #include "zentorix/list/sortable_list_view.h"
-#include "zentorix/platform/text_code_page.h"
-#include "zentorix/test_support/scripted_prompt.h"
+#include "zentorix/test_support/window_session.h"
 
 using namespace zentorix;
 using namespace zentorix::core;
 using namespace zentorix::gui;
+using testing::sjis;
+using testing::whenOpen;
 
 namespace {
-
-constexpr uint16_t kVersion = 0x5100;
-
-std::string sjis(const char* utf8) {
-    return platform::encodeUtf8ToCodePage(utf8).bytes;
-}
 
 struct Person {
     const char* name;  // UTF-8
@@ -48,45 +40,16 @@ const Person kPeople[] = {
     {"佐藤 一郎", "ｻﾄｳ ｲﾁﾛｳ", "", ""},
 };
 
-// Runs body on the modal dialog once it is open.
-template <typename Dialog>
-void whenOpen(std::function<void(Dialog*)> body) {
-    QTimer::singleShot(0, [body] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            QWARN("no dialog open");
-            return;
-        }
-        body(dialog);
-    });
-}
-
 }  // namespace
 
 class FindWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        QVERIFY(home_.isValid());
-        qputenv("TMPDIR", QFile::encodeName(home_.path()));
-        QString registry = home_.filePath(QStringLiteral("registry%1").arg(++run_));
-        qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(registry));
-        QDir().mkpath(registry);
-        prompt_.shown.clear();
-    }
-    void cleanup() {
-        if (application_) {
-            if (MainWindow* window = application_->mainWindow()) {
-                window->document().setModified(false);
-                window->close();
-            }
-            application_->finish();
-        }
-        application_.reset();
-    }
+    void init() { QVERIFY(session_.begin()); }
+    void cleanup() { session_.finish(); }
 
     void findShowsItsResultsAsTheSearchResultFilter() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         QVERIFY(window);
         QVERIFY(window->commandEnabled(toInt(CommandId::EditFind)));
         whenOpen<FindDialog>([](FindDialog* dialog) {
@@ -101,13 +64,13 @@ private slots:
         QCOMPARE(window->listController().searchResults(), expected);
         QCOMPARE(window->listModel().rowCount(), 3);
         for (uint16_t id : expected) QVERIFY(window->listModel().rowOfId(id) >= 0);
-        QVERIFY(prompt_.shown.isEmpty());
-        QCOMPARE(application_->settings().searchHistoryCount, uint16_t(1));
-        QCOMPARE(QString::fromStdString(application_->settings().searchHistory[0]), QStringLiteral("ｻﾄｳ"));
+        QVERIFY(session_.prompt.shown.isEmpty());
+        QCOMPARE(session_.application()->settings().searchHistoryCount, uint16_t(1));
+        QCOMPARE(QString::fromStdString(session_.application()->settings().searchHistory[0]), QStringLiteral("ｻﾄｳ"));
     }
 
     void aSearchWithoutHitsSaysSoAndEmptiesTheResults() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         QVERIFY(window);
         window->listController().setSearchResults({1});
         whenOpen<FindDialog>([](FindDialog* dialog) {
@@ -115,13 +78,13 @@ private slots:
             dialog->startButton()->click();
         });
         window->runCommand(toInt(CommandId::EditFind));
-        QCOMPARE(prompt_.shown, QStringList{application_->texts().text(StringId::NothingFound)});
+        QCOMPARE(session_.prompt.shown, QStringList{session_.application()->texts().text(StringId::NothingFound)});
         QCOMPARE(window->listController().filter().kind, list::FilterKind::SearchResults);
         QCOMPARE(window->listModel().rowCount(), 0);
     }
 
     void emptyTextAndNoFieldKeepTheDialogOpen() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         QVERIFY(window);
         bool stillOpen = false;
         whenOpen<FindDialog>([&stillOpen](FindDialog* dialog) {
@@ -136,15 +99,15 @@ private slots:
         });
         window->runCommand(toInt(CommandId::EditFind));
         QVERIFY(stillOpen);
-        const auto& texts = application_->texts();
-        QCOMPARE(prompt_.shown,
+        const auto& texts = session_.application()->texts();
+        QCOMPARE(session_.prompt.shown,
                  (QStringList{texts.text(StringId::SearchTextMissing), texts.text(StringId::NoSearchFieldSelected)}));
         QCOMPARE(window->listController().filter().kind, list::FilterKind::AllEntries);
-        QCOMPARE(application_->settings().searchHistoryCount, uint16_t(0));
+        QCOMPARE(session_.application()->settings().searchHistoryCount, uint16_t(0));
     }
 
     void showFieldsRebuildsTheColumnsAndDropsARemovedSort() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         QVERIFY(window);
         auto& model = window->listModel();
         window->runCommand(toInt(CommandId::ViewSortByNickname));
@@ -162,9 +125,9 @@ private slots:
         window->runCommand(toInt(CommandId::ViewShowFields));
         QCOMPARE(model.columnItems(), (std::vector<int>{2, 5, 4, 19}));
         QCOMPARE(model.columnOfItem(3), -1);
-        QCOMPARE(application_->settings().displayItemCount, uint16_t(4));
-        QCOMPARE(application_->settings().displayItems[3], uint16_t(19));
-        QCOMPARE(application_->settings().sortColumn, -1);  // the nickname sort is gone
+        QCOMPARE(session_.application()->settings().displayItemCount, uint16_t(4));
+        QCOMPARE(session_.application()->settings().displayItems[3], uint16_t(19));
+        QCOMPARE(session_.application()->settings().sortColumn, -1);  // the nickname sort is gone
         QVERIFY(!window->action(CommandId::ViewSortByNickname)->isEnabled());
         QCOMPARE(model.rowCount(), 5);
     }
@@ -179,7 +142,7 @@ private slots:
             auto module = language::LanguageModule::load(language, ZENTORIX_PROGRAM_DIR);
             QVERIFY(module.has_value());
             TextLookup texts = [&module](int id) { return module->text(id); };
-            FindDialog find(texts, settings, noStore, prompt_);
+            FindDialog find(texts, settings, noStore, session_.prompt);
             find.textCombo()->setEditText(QStringLiteral("ｻﾄｳ"));
             find.show();
             saveScreenshot(&find, QStringLiteral("find_%1.png").arg(language));
@@ -190,42 +153,21 @@ private slots:
     }
 
 private:
-    MainWindow* start(const QString& book) {
-        application_ = std::make_unique<EditorApplication>(ZENTORIX_PROGRAM_DIR, prompt_);
-        if (!application_->prepare()) return nullptr;
-        CommandLine line;
-        line.fileToOpen = book;
-        if (!application_->showMainWindow(line)) return nullptr;
-        MainWindow* window = application_->mainWindow();
-        return window->document().currentPath() == book ? window : nullptr;
-    }
-
     QString makeBook() {
-        QString path = home_.filePath("people.kdt2");
-        StoreLibrary library;
-        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
-        const auto& api = library.api();
-        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
-        for (const Person& person : kPeople) {
-            KojinRecord record{};
-            std::strncpy(record.name, sjis(person.name).c_str(), sizeof record.name - 1);
-            std::strncpy(record.reading, sjis(person.reading).c_str(), sizeof record.reading - 1);
-            std::strncpy(record.affiliation, sjis(person.company).c_str(), sizeof record.affiliation - 1);
-            std::strncpy(record.faxNumber, "03-1111-0000", sizeof record.faxNumber - 1);
-            std::strncpy(record.memo, person.memo, sizeof record.memo - 1);
-            record.regYear = 2024;
-            record.regMonthDay = 5 * 256 + 1;
-            uint16_t id = 0;
-            if (api.TL_writeKojin(&record, &id, 0xFFFF, 0) != 0) return {};
-        }
-        GroupRecord group{};
-        std::strncpy(group.name, sjis("サトウ班").c_str(), sizeof group.name - 1);
-        std::strcpy(group.reading, "team");
-        uint16_t members[] = {2, 4};
-        uint16_t groupId = 0;
-        if (api.TL_writeGroup(&group, &groupId, 2, members, kVersion, 0, 0) != 0) return {};
-        if (api.TL_closeDataBase(0, kVersion) != 0) return {};
-        return path;
+        QString path = session_.filePath("people.kdt2");
+        const bool made = testing::createPhonebook(path, [](const StoreApi& api) {
+            for (const Person& person : kPeople) {
+                KojinRecord record = testing::individual(person.name, person.reading, "03-1111-0000");
+                std::strncpy(record.affiliation, sjis(person.company).c_str(), sizeof record.affiliation - 1);
+                std::strncpy(record.memo, person.memo, sizeof record.memo - 1);
+                if (testing::writeIndividual(api, record) == 0) return false;
+            }
+            GroupRecord group{};
+            std::strncpy(group.name, sjis("サトウ班").c_str(), sizeof group.name - 1);
+            std::strcpy(group.reading, "team");
+            return testing::writeGroup(api, group, {2, 4}) != 0;
+        });
+        return made ? path : QString();
     }
 
     void saveScreenshot(QWidget* widget, const QString& name) {
@@ -234,10 +176,7 @@ private:
         QVERIFY(widget->grab().save(QString(ZENTORIX_SCREENSHOT_DIR) + "/" + name));
     }
 
-    QTemporaryDir home_;
-    testing::ScriptedPrompt prompt_;
-    std::unique_ptr<EditorApplication> application_;
-    int run_ = 0;
+    testing::WindowSession session_;
 };
 
 QTEST_MAIN(FindWindowTest)

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSplitter>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QtTest>
@@ -27,24 +26,18 @@
 #include "zentorix/detail/detail_pane.h"
 #include "zentorix/ids/command_keys.h"
 #include "zentorix/list/sortable_list_view.h"
-#include "zentorix/platform/registry.h"
 #include "zentorix/platform/text_code_page.h"
 #include "zentorix/settings/list_controls.h"
 #include "zentorix/settings/profile.h"
 #include "zentorix/test_support/phonebook_fixture.h"
-#include "zentorix/test_support/scripted_prompt.h"
+#include "zentorix/test_support/window_session.h"
 
 using namespace zentorix;
 using namespace zentorix::core;
 using namespace zentorix::gui;
+using testing::sjis;
 
 namespace {
-
-constexpr uint16_t kVersion = 0x5100;
-
-std::string sjis(const char* utf8) {
-    return platform::encodeUtf8ToCodePage(utf8).bytes;
-}
 
 struct Person {
     const char* name;  // UTF-8
@@ -69,35 +62,17 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        QVERIFY(home_.isValid());
-        qputenv("TMPDIR", QFile::encodeName(home_.path()));
         // Each test starts with settings of its own (no recent files).
-        QString registry = home_.filePath(QStringLiteral("registry%1").arg(++run_));
-        qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(registry));
+        QVERIFY(session_.begin());
         qputenv("ZENTORIX_DOWNLOAD_PAGE", "https://downloads.example.net/zentorix");
-        QDir().mkpath(registry);
-        // The tests read the Japanese texts: chosen as if in an earlier run,
-        // so the process locale (and with it the fonts) stays as it is.
-        const std::string hives = QFile::encodeName(registry).toStdString();
-        platform::Registry stored({hives + "/current-user.hive", hives + "/local-machine.hive"});
-        QVERIFY(stored.currentUserKey(std::string(settings::kSettingsRoot) + "\\Language")
-                    .writeString("CurLang", "Japanese"));
-        QVERIFY(stored.flush().ok());
+        // The tests read the Japanese texts.
+        QVERIFY(session_.chooseLanguage("Japanese"));
     }
-    void cleanup() {
-        if (application_) {
-            if (MainWindow* window = application_->mainWindow()) {
-                window->document().setModified(false);
-                window->close();
-            }
-            application_->finish();
-        }
-        application_.reset();
-    }
+    void cleanup() { session_.finish(); }
 
     void statusTextsFollowTheSearchBoxFocus() {
-        MainWindow* window = start(makeBook());
-        const auto& texts = application_->texts();
+        MainWindow* window = session_.open(makeBook());
+        const auto& texts = session_.application()->texts();
         QString counts = texts.text(62092);
         counts.replace("XXX", "5").replace("YYY", "1");
         QCOMPARE(window->statusText(), counts);
@@ -111,7 +86,7 @@ private slots:
     }
 
     void incrementalSearchIgnoresCaseKanaAndWidth() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         struct Case {
             QString typed;
             uint16_t id;
@@ -129,7 +104,7 @@ private slots:
     }
 
     void deleteUndoRedoAndANewDelete() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         auto* list = window->list();
         int last = window->listModel().rowCount() - 1;
         uint16_t lastId = window->listModel().idAt(last);
@@ -162,12 +137,12 @@ private slots:
         QCOMPARE(window->listModel().rowCount(), 0);
         QVERIFY(list->selectedRowNumbers().empty());
         QVERIFY(!window->commandEnabled(toInt(CommandId::EditRedo)));  // the undone delete is gone
-        QString counts = application_->texts().text(62092);
+        QString counts = session_.application()->texts().text(62092);
         QCOMPARE(window->statusText(), counts.replace("XXX", "0").replace("YYY", "0"));
     }
 
     void copyWithSeveralRowsTakesTheLastSelectedRow() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         auto* list = window->list();
         list->selectionModel()->select(window->listModel().index(0, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -183,7 +158,7 @@ private slots:
     }
 
     void sortingBySlotsTitlesAndOrder() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         auto& model = window->listModel();
         window->runCommand(toInt(CommandId::ViewSortByFaxNumber));
         QVERIFY(window->action(CommandId::ViewSortByFaxNumber)->isChecked());
@@ -213,14 +188,14 @@ private slots:
         int name = model.columnOfItem(2);
         emit window->list()->titleClicked(name, false);
         QCOMPARE(window->listController().ascending(), true);
-        QCOMPARE(application_->settings().sortColumn, name);
-        QCOMPARE(application_->settings().sortOrder, 1);
+        QCOMPARE(session_.application()->settings().sortColumn, name);
+        QCOMPARE(session_.application()->settings().sortOrder, 1);
         emit window->list()->titleClicked(name, false);
-        QCOMPARE(application_->settings().sortOrder, 0);
+        QCOMPARE(session_.application()->settings().sortOrder, 0);
         QCOMPARE(window->list()->sortKeys().size(), std::size_t(1));
         QVERIFY(window->list()->sortKeys().front().descending);
         // The control wrote its layout and key.
-        QCOMPARE(application_->profile().readString("ListControls", settings::listSortEntry(1000), ""),
+        QCOMPARE(session_.application()->profile().readString("ListControls", settings::listSortEntry(1000), ""),
                  settings::formatListSort({{name, true}}));
     }
 
@@ -238,10 +213,10 @@ private slots:
     }
 
     void detailPaneFileEscapesAndEmptiesForSeveralRows() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         QString file = window->detailPane()->pageFilePath();
         QVERIFY(file.endsWith("/Dialvane.htm"));
-        QVERIFY(file.startsWith(home_.path()));  // the private folder below TMPDIR
+        QVERIFY(file.startsWith(session_.homePath()));  // the private folder below TMPDIR
         window->selectEntry(4);
         QVERIFY(readFile(file).contains("<font size=2>&lt;b&gt;</td>"));
         QVERIFY(window->detailPane()->toPlainText().contains("<b>"));  // shown literally
@@ -254,7 +229,7 @@ private slots:
     }
 
     void longNameInANarrowPaneEndsInDots() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         window->resize(window->minimumWidth(), 500);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -272,7 +247,7 @@ private slots:
     }
 
     void frameLayoutToolbarAndKeys() {
-        MainWindow* window = start(makeBook());
+        MainWindow* window = session_.open(makeBook());
         window->resize(900, 640);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -289,7 +264,7 @@ private slots:
                 QVERIFY(buttons[i]->isSeparator());
             } else {
                 QCOMPARE(buttons[i]->data().toInt(), id);
-                QCOMPARE(buttons[i]->toolTip(), application_->texts().commandTooltip(static_cast<CommandId>(id)));
+                QCOMPARE(buttons[i]->toolTip(), session_.application()->texts().commandTooltip(static_cast<CommandId>(id)));
                 QVERIFY(!buttons[i]->icon().isNull());
             }
         }
@@ -306,22 +281,22 @@ private slots:
     }
 
     void recentFilesGetSeparatorsOnlyWhenThereAreSome() {
-        MainWindow* window = start({});
+        MainWindow* window = session_.open({});
         int moduleSeparators = 0;
-        for (const auto& node : application_->texts().menu().children.front().children) {
+        for (const auto& node : session_.application()->texts().menu().children.front().children) {
             moduleSeparators += node.kind == language::MenuNode::Kind::Separator ? 1 : 0;
         }
         QCOMPARE(separatorsIn(fileMenu(window)), moduleSeparators);
-        window->addRecentFile(home_.filePath("one.kdt2"));
+        window->addRecentFile(session_.filePath("one.kdt2"));
         QCOMPARE(separatorsIn(fileMenu(window)), moduleSeparators + 2);
         QVERIFY(window->action(CommandId::FileRecent1)->text().contains("one.kdt2"));
     }
 
     void helpOpensTheBookOfTheCurrentLanguage() {
-        MainWindow* window = start({});
+        MainWindow* window = session_.open({});
         window->runCommand(toInt(CommandId::HelpContents));
         QVERIFY(window->helpViewer()->shownPage().endsWith("/help/ZNHELPJ/10000.html"));
-        QVERIFY(application_->switchLanguage("English"));
+        QVERIFY(session_.application()->switchLanguage("English"));
         window->runCommand(toInt(CommandId::HelpContents));
         QVERIFY(window->helpViewer()->shownPage().endsWith("/help/ZNHELPE/10000.html"));
         QVERIFY(!window->helpViewer()->browser()->toPlainText().isEmpty());
@@ -343,16 +318,16 @@ private slots:
     }
 
     void aboutBoxOpensTheConfiguredDownloadPage() {
-        start({});
-        AboutDialog about(application_->texts(), downloadPageAddress());
+        session_.open({});
+        AboutDialog about(session_.application()->texts(), downloadPageAddress());
         QUrl opened;
         about.setUrlOpener([&](const QUrl& url) { opened = url; });
-        QCOMPARE(about.windowTitle(), application_->texts().text(62260));
-        QCOMPARE(about.downloadButton()->text(), application_->texts().text(62269));
+        QCOMPARE(about.windowTitle(), session_.application()->texts().text(62260));
+        QCOMPARE(about.downloadButton()->text(), session_.application()->texts().text(62269));
         auto* version = about.findChild<QLabel*>("aboutVersion");
         QVERIFY(version != nullptr);
         QCOMPARE(version->text(),
-                 application_->texts().text(64000).arg(QString::fromStdString(core::programVersionText())));
+                 session_.application()->texts().text(64000).arg(QString::fromStdString(core::programVersionText())));
         QVERIFY(QRegularExpression("\\d+\\.\\d+\\.\\d+").match(version->text()).hasMatch());
         about.downloadButton()->click();
         QCOMPARE(opened, QUrl("https://downloads.example.net/zentorix"));
@@ -362,9 +337,9 @@ private slots:
 
     void oldFormatGreysEditingAndCtrlSInTheListSaysWhy() {
         QString modern = makeBook();
-        QString old = home_.filePath("people.kdt");
+        QString old = session_.filePath("people.kdt");
         QVERIFY(QFile::copy(modern, old));
-        MainWindow* window = start(old);
+        MainWindow* window = session_.open(old);
         QVERIFY(window->document().isOldFormat());
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -374,18 +349,18 @@ private slots:
         }
         window->list()->setFocus();
         QTRY_VERIFY(window->list()->hasFocus());
-        prompt_.shown.clear();
+        session_.prompt.shown.clear();
         QTest::keyClick(window->list(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(prompt_.shown, QStringList{application_->texts().text(65153)});
+        QCOMPARE(session_.prompt.shown, QStringList{session_.application()->texts().text(65153)});
         QTest::keyClick(window->list(), Qt::Key_Delete);
         QCOMPARE(window->listModel().rowCount(), 6);  // Delete does nothing
     }
 
     void screenshotsWithARealPhonebook() {
-        QString book = home_.filePath("full.kdt2");
+        QString book = session_.filePath("full.kdt2");
         QVERIFY(test_support::buildFullPhonebook(book.toStdString(), 400, 40, 8));
         QVERIFY(nameFavourites(book));
-        MainWindow* window = start(book);
+        MainWindow* window = session_.open(book);
         window->resize(1100, 720);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -394,7 +369,7 @@ private slots:
         window->selectEntry(window->listModel().idAt(3));
         saveScreenshot(window, "main_window_full_ja.png");
         uint16_t selected = window->singleSelectedEntry();
-        QVERIFY(application_->switchLanguage("English"));
+        QVERIFY(session_.application()->switchLanguage("English"));
         QCOMPARE(window->singleSelectedEntry(), selected);  // the switch keeps the selection
         QCOMPARE(window->detailPane()->shownEntry(), int(selected));
         window->selectEntry(window->listModel().idAt(5));
@@ -405,43 +380,21 @@ private slots:
     }
 
 private:
-    MainWindow* start(const QString& book) {
-        application_ = std::make_unique<EditorApplication>(ZENTORIX_PROGRAM_DIR, prompt_);
-        if (!application_->prepare()) return nullptr;
-        CommandLine line;
-        line.fileToOpen = book;
-        if (!application_->showMainWindow(line)) return nullptr;
-        MainWindow* window = application_->mainWindow();
-        if (!book.isEmpty() && window->document().currentPath() != book) return nullptr;
-        return window;
-    }
-
     QString makeBook() {
-        QString path = home_.filePath("people.kdt2");
-        StoreLibrary library;
-        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
-        const auto& api = library.api();
-        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return {};
-        for (const Person& person : kPeople) {
-            KojinRecord record{};
-            std::strncpy(record.name, sjis(person.name).c_str(), sizeof record.name - 1);
-            std::strncpy(record.reading, sjis(person.reading).c_str(), sizeof record.reading - 1);
-            std::strncpy(record.faxNumber, person.fax, sizeof record.faxNumber - 1);
-            std::strncpy(record.speedDial, sjis(person.speedDial).c_str(), sizeof record.speedDial - 1);
-            std::strncpy(record.memo, person.memo, sizeof record.memo - 1);
-            record.regYear = 2024;
-            record.regMonthDay = 5 * 256 + 1;
-            uint16_t id = 0;
-            if (api.TL_writeKojin(&record, &id, 0xFFFF, 0) != 0) return {};
-        }
-        GroupRecord group{};
-        std::strcpy(group.name, "Team");
-        std::strcpy(group.reading, "team");
-        uint16_t members[] = {1, 2};
-        uint16_t groupId = 0;
-        if (api.TL_writeGroup(&group, &groupId, 2, members, kVersion, 0, 0) != 0) return {};
-        if (api.TL_closeDataBase(0, kVersion) != 0) return {};
-        return path;
+        QString path = session_.filePath("people.kdt2");
+        const bool made = testing::createPhonebook(path, [](const StoreApi& api) {
+            for (const Person& person : kPeople) {
+                KojinRecord record = testing::individual(person.name, person.reading, person.fax);
+                std::strncpy(record.speedDial, sjis(person.speedDial).c_str(), sizeof record.speedDial - 1);
+                std::strncpy(record.memo, person.memo, sizeof record.memo - 1);
+                if (testing::writeIndividual(api, record) == 0) return false;
+            }
+            GroupRecord group{};
+            std::strcpy(group.name, "Team");
+            std::strcpy(group.reading, "team");
+            return testing::writeGroup(api, group, {1, 2}) != 0;
+        });
+        return made ? path : QString();
     }
 
     bool nameFavourites(const QString& path) {
@@ -453,7 +406,7 @@ private:
         const char* chosen[] = {"取引先", "営業部", "", "支店", "海外"};
         for (int i = 0; i < 5; ++i) std::strncpy(names + i * 16, sjis(chosen[i]).c_str(), 16);
         bool written = api.TL_writeOkonomi(0, names) == 0;
-        return api.TL_closeDataBase(0, kVersion) == 0 && written;
+        return api.TL_closeDataBase(0, testing::kBookVersion) == 0 && written;
     }
 
     QMenu* fileMenu(MainWindow* window) { return window->menuBar()->actions().first()->menu(); }
@@ -472,10 +425,7 @@ private:
         QVERIFY(window->grab().save(QString(ZENTORIX_SCREENSHOT_DIR) + "/" + name));
     }
 
-    QTemporaryDir home_;
-    testing::ScriptedPrompt prompt_;
-    std::unique_ptr<EditorApplication> application_;
-    int run_ = 0;
+    testing::WindowSession session_;
 };
 
 QTEST_MAIN(MainWindowTest)

@@ -4,18 +4,14 @@
 #include <QAction>
 #include <QDir>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
-#include <functional>
 
 #include "application.h"
 #include "main_window.h"
 #include "zentorix/ids/command_id.h"
 #include "zentorix/list/sortable_list_view.h"
-#include "zentorix/platform/registry.h"
-#include "zentorix/settings/editor_settings.h"
-#include "zentorix/test_support/scripted_prompt.h"
+#include "zentorix/test_support/window_session.h"
 
 using namespace zentorix;
 using namespace zentorix::core;
@@ -47,30 +43,10 @@ class OpeningWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        QVERIFY(home_.isValid());
-        qputenv("TMPDIR", QFile::encodeName(home_.path()));
-        QString registry = home_.filePath(QStringLiteral("registry%1").arg(++run_));
-        qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(registry));
-        QDir().mkpath(registry);
-        const std::string hives = QFile::encodeName(registry).toStdString();
-        platform::Registry stored({hives + "/current-user.hive", hives + "/local-machine.hive"});
-        QVERIFY(stored.currentUserKey(std::string(settings::kSettingsRoot) + "\\Language")
-                    .writeString("CurLang", "English"));
-        QVERIFY(stored.flush().ok());
+        QVERIFY(session_.begin());
+        QVERIFY(session_.chooseLanguage("English"));
     }
-    void cleanup() {
-        if (application_) {
-            if (MainWindow* window = application_->mainWindow()) {
-                window->document().setModified(false);
-                window->close();
-            }
-            application_->finish();
-        }
-        application_.reset();
-        prompt_.shown.clear();
-        prompt_.answers.clear();
-        prompt_.fileNames.clear();
-    }
+    void cleanup() { session_.finish(); }
 
     void everyWayOfOpeningChecksTheGroups_data() {
         QTest::addColumn<QString>("way");
@@ -83,13 +59,13 @@ private slots:
         const QByteArray before = bytesOf(book);
         MainWindow* window = nullptr;
         if (way == "command line") {
-            window = start(book);
+            window = session_.start(book);
         } else {
-            window = start({});
+            window = session_.start({});
             QVERIFY(window);
-            prompt_.shown.clear();
+            session_.prompt.shown.clear();
             if (way == "open") {
-                prompt_.fileNames << book;
+                session_.prompt.fileNames << book;
                 window->runCommand(toInt(CommandId::FileOpen));
             } else if (way == "recent list") {
                 window->addRecentFile(book);
@@ -108,10 +84,10 @@ private slots:
         QCOMPARE(window->document().currentPath(), book);
 
         // The group naming a free slot is repaired after a backup of the file as it was.
-        const auto& texts = application_->texts();
+        const auto& texts = session_.application()->texts();
         QString repaired = texts.text(63153);
         repaired.replace("XXX", "checked.kdt2");
-        QCOMPARE(prompt_.shown, (QStringList{repaired, texts.text(62094), texts.text(63160)}));
+        QCOMPARE(session_.prompt.shown, (QStringList{repaired, texts.text(62094), texts.text(63160)}));
         QCOMPARE(bytesOf(book + ".bak"), before);
 
         // The group that fails the check is listed with its marker.
@@ -128,13 +104,13 @@ private slots:
     void aDamagedFileOpensWithSaveTurnedOff() {
         const QString whole = makeCheckedBook();
         QVERIFY(!whole.isEmpty());
-        const QString damaged = home_.filePath("damaged.kdt2");
+        const QString damaged = session_.filePath("damaged.kdt2");
         const QByteArray cut = bytesOf(whole).left(150000);
         QVERIFY(writeBytes(damaged, cut));
-        MainWindow* window = start(damaged);
+        MainWindow* window = session_.start(damaged);
         QVERIFY(window);
-        const auto& texts = application_->texts();
-        QCOMPARE(prompt_.shown, QStringList{texts.text(64600).arg("damaged.kdt2", "0", "2", "0", "2")});
+        const auto& texts = session_.application()->texts();
+        QCOMPARE(session_.prompt.shown, QStringList{texts.text(64600).arg("damaged.kdt2", "0", "2", "0", "2")});
         QVERIFY(window->document().isDamaged());
         QCOMPARE(window->listModel().rowCount(), 0);
         QVERIFY(!QFile::exists(damaged + ".bak"));
@@ -147,12 +123,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         window->list()->setFocus();
         QTRY_VERIFY(window->list()->hasFocus());
-        prompt_.shown.clear();
+        session_.prompt.shown.clear();
         QTest::keyClick(window->list(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(prompt_.shown, QStringList{texts.text(64601)});
+        QCOMPARE(session_.prompt.shown, QStringList{texts.text(64601)});
 
-        const QString kept = home_.filePath("kept.kdt2");
-        prompt_.fileNames << kept;
+        const QString kept = session_.filePath("kept.kdt2");
+        session_.prompt.fileNames << kept;
         window->runCommand(toInt(CommandId::FileSaveAs));
         QCOMPARE(window->document().currentPath(), kept);
         QVERIFY(!window->document().isDamaged());
@@ -162,19 +138,10 @@ private slots:
     }
 
 private:
-    MainWindow* start(const QString& book) {
-        application_ = std::make_unique<EditorApplication>(ZENTORIX_PROGRAM_DIR, prompt_);
-        if (!application_->prepare()) return nullptr;
-        CommandLine line;
-        line.fileToOpen = book;
-        if (!application_->showMainWindow(line)) return nullptr;
-        return application_->mainWindow();
-    }
-
     // Two entries and two groups: "Team" names entry 1 and the never used
     // slot 7, "Broken" names an id no entry can have (12000).
     QString makeCheckedBook() {
-        const QString path = home_.filePath("checked.kdt2");
+        const QString path = session_.filePath("checked.kdt2");
         QFile::remove(path + ".bak");
         StoreLibrary library;
         if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return {};
@@ -208,10 +175,7 @@ private:
         return writeBytes(path, bytes) ? path : QString();
     }
 
-    QTemporaryDir home_;
-    testing::ScriptedPrompt prompt_;
-    std::unique_ptr<EditorApplication> application_;
-    int run_ = 0;
+    testing::WindowSession session_;
 };
 
 QTEST_MAIN(OpeningWindowTest)

@@ -4,31 +4,16 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
-#include <cstring>
 
-#include "application.h"
-#include "main_window.h"
-#include "zentorix/platform/registry.h"
-#include "zentorix/settings/editor_settings.h"
-#include "zentorix/test_support/scripted_prompt.h"
+#include "zentorix/test_support/window_session.h"
 
 using namespace zentorix;
 using namespace zentorix::core;
 using namespace zentorix::gui;
+using zentorix::testing::WindowSession;
 
 namespace {
-
-constexpr uint16_t kVersion = 0x5100;
-
-KojinRecord makeEntry(const char* name) {
-    KojinRecord record{};
-    std::strcpy(record.name, name);
-    std::strcpy(record.reading, "a");
-    std::strcpy(record.faxNumber, "03-1234-5678");
-    return record;
-}
 
 // The entry count in a phonebook file's header.
 int entryCountOf(const QString& path) {
@@ -53,33 +38,26 @@ class RecoveryWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        QVERIFY(home_.isValid());
-        qputenv("TMPDIR", QFile::encodeName(home_.path()));
-        const QString registry = home_.filePath(QStringLiteral("registry"));
-        qputenv("ZENTORIX_REGISTRY_DIR", QFile::encodeName(registry));
-        QDir().mkpath(registry);
-        const std::string hives = QFile::encodeName(registry).toStdString();
-        platform::Registry stored({hives + "/current-user.hive", hives + "/local-machine.hive"});
-        QVERIFY(stored.currentUserKey(std::string(settings::kSettingsRoot) + "\\Language")
-                    .writeString("CurLang", "English"));
-        QVERIFY(stored.flush().ok());
+        QVERIFY(session_.begin());
+        QVERIFY(session_.chooseLanguage("English"));
     }
-    void cleanup() { finish(); }
+    void cleanup() { session_.finish(); }
 
     void aChangeReachesTheWorkingCopyAndTheNextStartRecoversIt() {
-        const QString book = home_.filePath(QStringLiteral("office.kdt2"));
-        QVERIFY(makeBook(book));
-        MainWindow* window = start(book);
+        const QString book = session_.filePath(QStringLiteral("office.kdt2"));
+        QVERIFY(testing::createPhonebook(book, [](const StoreApi& api) {
+            return testing::writeIndividual(api, testing::individual("Acme Trading", "acme", "03-1234-5678")) != 0;
+        }));
+        MainWindow* window = session_.open(book);
         QVERIFY(window);
-        KojinRecord added = makeEntry("Bell Works");
-        uint16_t id = 0;
-        QCOMPARE(application_->store().TL_writeKojin(&added, &id, 0xFFFF, 0), int16_t{0});
+        QVERIFY(testing::writeIndividual(session_.application()->store(),
+                                         testing::individual("Bell Works", "bell", "03-8765-4321")) != 0);
         window->document().setModified(true);
         window->refreshCommandStates();
 
         // A moment later the working copy is a phonebook with the new entry;
         // the phonebook file still has one.
-        const QDir temp(home_.filePath(QStringLiteral("zentorix-%1").arg(::getuid())));
+        const QDir temp(session_.filePath(QStringLiteral("zentorix-%1").arg(::getuid())));
         const QString mine = QStringLiteral("tel%1-*.tmp").arg(::getpid());
         QTRY_VERIFY_WITH_TIMEOUT(temp.entryList({mine}).size() == 1 &&
                                      entryCountOf(temp.filePath(temp.entryList({mine}).front())) == 2,
@@ -88,18 +66,17 @@ private slots:
 
         // As if that editor had been killed: its copy under the id of a process that ended.
         const QString ownCopy = temp.filePath(temp.entryList({mine}).front());
-        const QString left = temp.filePath(QString(QFileInfo(ownCopy).fileName())
-                                               .replace(QStringLiteral("tel%1-").arg(::getpid()),
-                                                        QStringLiteral("tel%1-").arg(endedProcessId())));
+        const QString left = temp.filePath(QFileInfo(ownCopy).fileName().replace(
+            QStringLiteral("tel%1-").arg(::getpid()), QStringLiteral("tel%1-").arg(endedProcessId())));
         QVERIFY(QFile::copy(ownCopy, left));
-        finish();
+        session_.finish();
         QVERIFY(!QFile::exists(ownCopy));
 
-        prompt_.answers.enqueue(PromptAnswer::Yes);
-        window = start({});
+        session_.prompt.answers.enqueue(PromptAnswer::Yes);
+        window = session_.start({});
         QVERIFY(window);
-        QCOMPARE(prompt_.shown.size(), 1);
-        QVERIFY2(prompt_.shown[0].contains(book), qPrintable(prompt_.shown[0]));
+        QCOMPARE(session_.prompt.shown.size(), 1);
+        QVERIFY2(session_.prompt.shown[0].contains(book), qPrintable(session_.prompt.shown[0]));
         QVERIFY(window->document().isUnnamed());
         QVERIFY(window->document().isModified());
         QCOMPARE(window->listModel().rowCount(), 2);
@@ -107,45 +84,14 @@ private slots:
         QCOMPARE(entryCountOf(book), 1);
 
         // Saved under a name, the recovered changes are a phonebook like any other.
-        const QString saved = home_.filePath(QStringLiteral("recovered.kdt2"));
-        prompt_.fileNames << saved;
+        const QString saved = session_.filePath(QStringLiteral("recovered.kdt2"));
+        session_.prompt.fileNames << saved;
         QVERIFY(window->document().saveAs());
         QCOMPARE(entryCountOf(saved), 2);
     }
 
 private:
-    MainWindow* start(const QString& book) {
-        application_ = std::make_unique<EditorApplication>(ZENTORIX_PROGRAM_DIR, prompt_);
-        if (!application_->prepare()) return nullptr;
-        CommandLine line;
-        line.fileToOpen = book;
-        if (!application_->showMainWindow(line)) return nullptr;
-        return application_->mainWindow();
-    }
-    void finish() {
-        if (application_) {
-            if (MainWindow* window = application_->mainWindow()) {
-                window->document().setModified(false);
-                window->close();
-            }
-            application_->finish();
-        }
-        application_.reset();
-    }
-    bool makeBook(const QString& path) {
-        StoreLibrary library;
-        if (!library.load({QString(ZENTORIX_PROGRAM_DIR) + "/libzentorix.so"})) return false;
-        const auto& api = library.api();
-        if (api.TL_createDataBase(QFile::encodeName(path).constData()) != 0) return false;
-        KojinRecord record = makeEntry("Acme Trading");
-        uint16_t id = 0;
-        const bool written = api.TL_writeKojin(&record, &id, 0xFFFF, 0) == 0;
-        return api.TL_closeDataBase(written ? 0 : 1, kVersion) == 0 && written;
-    }
-
-    QTemporaryDir home_;
-    zentorix::testing::ScriptedPrompt prompt_;
-    std::unique_ptr<EditorApplication> application_;
+    WindowSession session_;
 };
 
 QTEST_MAIN(RecoveryWindowTest)
