@@ -23,10 +23,12 @@ std::vector<LeftWorkingCopy> findLeftWorkingCopies(const QString& folder) {
 
 namespace {
 
-QString describe(const LeftWorkingCopy& copy, const TextLookup& texts) {
+QString describe(const LeftWorkingCopy& copy, const QString& folder, const TextLookup& texts) {
     const QString date =
         QLocale().toString(QDateTime::fromMSecsSinceEpoch(copy.modifiedMsecs), QLocale::ShortFormat);
-    return texts(StringId::LeftWorkingCopyLine).arg(copy.phonebook, date);
+    // An unnamed phonebook lives in a temporary file of the same folder.
+    const bool unnamed = QFileInfo(copy.phonebook).absolutePath() == QFileInfo(folder).absoluteFilePath();
+    return texts(StringId::LeftWorkingCopyLine).arg(unnamed ? texts(StringId::UntitledDocument) : copy.phonebook, date);
 }
 
 // Removes those of the copies that are still left: found again, so that one
@@ -50,7 +52,7 @@ LeftCopiesOutcome offerLeftWorkingCopies(const QString& folder, Prompt& prompt, 
     if (left.empty()) return outcome;
     const LeftWorkingCopy newest = left.back();
     left.pop_back();
-    const PromptAnswer answer = prompt.message(texts(StringId::RecoverLeftChangesQuestion).arg(describe(newest, texts)),
+    const PromptAnswer answer = prompt.message(texts(StringId::RecoverLeftChangesQuestion).arg(describe(newest, folder, texts)),
                                                PromptButtons::YesNoCancel, PromptIcon::Question);
     if (answer == PromptAnswer::Cancel) return outcome;
     if (answer == PromptAnswer::Yes) {
@@ -63,7 +65,7 @@ LeftCopiesOutcome offerLeftWorkingCopies(const QString& folder, Prompt& prompt, 
     if (left.empty()) return outcome;
 
     QString lines;
-    for (const LeftWorkingCopy& copy : left) lines += describe(copy, texts) + QLatin1Char('\n');
+    for (const LeftWorkingCopy& copy : left) lines += describe(copy, folder, texts) + QLatin1Char('\n');
     const QString question = texts(StringId::LeftWorkingCopiesQuestion).arg(lines.trimmed());
     if (prompt.message(question, PromptButtons::YesNo, PromptIcon::Question) == PromptAnswer::Yes) {
         outcome.removed += removeStillLeft(folder, left);

@@ -101,6 +101,23 @@ TEST_F(LeftWorkingCopies, TheNewestIsOfferedForRecoveryTheOlderOnesForRemoval) {
     EXPECT_TRUE(prompt.shown.isEmpty());
 }
 
+TEST_F(LeftWorkingCopies, AnUnnamedPhonebookIsNamedAsTheWindowNamesIt) {
+    // An unnamed phonebook is a temporary file in the same folder.
+    QString encoded = folder.filePath(QStringLiteral("telAb12Cd.tmp"));
+    encoded.replace(QLatin1Char('/'), QLatin1Char('+'));
+    makeCopy(endedProcessId(), encoded, 5);
+    texts = [](int id) {
+        using zentorix::StringId;
+        if (id == zentorix::toInt(StringId::LeftWorkingCopyLine)) return QStringLiteral("%1 @ %2");
+        if (id == zentorix::toInt(StringId::UntitledDocument)) return QStringLiteral("Untitled");
+        return QStringLiteral("Recover?\n%1");
+    };
+    prompt.answers.enqueue(PromptAnswer::Cancel);
+    offer();
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown[0].startsWith(QStringLiteral("Recover?\nUntitled @ "))) << prompt.shown[0].toStdString();
+}
+
 TEST_F(LeftWorkingCopies, NoDiscardsTheNewestWithoutOpeningIt) {
     const QString only = makeCopy(endedProcessId(), QStringLiteral("+home+user+book.kdt2"), 5);
     prompt.answers.enqueue(PromptAnswer::No);

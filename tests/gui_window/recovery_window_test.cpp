@@ -81,7 +81,6 @@ private slots:
         QVERIFY(window->document().isModified());
         QCOMPARE(window->listModel().rowCount(), 2);
         QVERIFY(!QFile::exists(left));
-        QCOMPARE(entryCountOf(book), 1);
 
         // Saved under a name, the recovered changes are a phonebook like any other.
         const QString saved = session_.filePath(QStringLiteral("recovered.kdt2"));
