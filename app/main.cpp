@@ -14,6 +14,7 @@
 #include "zentorix/core/command_line.h"
 #include "zentorix/core/version_word.h"
 #include "zentorix/gui/window_entry.h"
+#include "zentorix/platform/memory_reuse.h"
 
 using namespace zentorix;
 
@@ -59,6 +60,7 @@ int runWindow(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::keepFreedMemoryForReuse();
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     core::CommandLine line = core::parseCommandLine(arguments);

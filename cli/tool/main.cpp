@@ -9,6 +9,7 @@
 #include "cli_tool.h"
 #include "zentorix/language/language_module.h"
 #include "zentorix/language/language_names.h"
+#include "zentorix/platform/memory_reuse.h"
 
 namespace zentorix::cli::tool {
 namespace {
@@ -209,5 +210,6 @@ int run(int argc, char** argv) {
 }  // namespace zentorix::cli::tool
 
 int main(int argc, char** argv) {
+    zentorix::platform::keepFreedMemoryForReuse();
     return zentorix::cli::tool::run(argc, argv);
 }

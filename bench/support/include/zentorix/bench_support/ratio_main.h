@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "zentorix/platform/memory_reuse.h"
 #include "zentorix/test_support/scratch_dir.h"
 
 namespace zentorix::bench_support {
@@ -54,6 +55,8 @@ private:
 // prepare makes the benchmark's files in the given folder; false ends the run.
 inline int runWithRatios(int argc, char** argv, const std::function<bool(const std::string&)>& prepare,
                          PrintRatios print) {
+    // As the programs do: what the measured code frees is kept for reuse.
+    platform::keepFreedMemoryForReuse();
     test_support::ScratchDir scratch;
     if (scratch.path().empty() || !prepare(scratch.path())) {
         std::fprintf(stderr, "could not prepare the benchmark files\n");
