@@ -3,14 +3,50 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <utility>
 
 namespace zentorix::platform {
 
 namespace {
+
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
+
+// The last mapping given back, kept for the next buffer it can hold: a
+// program that opens phonebook after phonebook then reuses pages already
+// made instead of having new ones cleared and faulted in each time.
+struct SpareMapping {
+    std::mutex lock;
+    void* mapping = nullptr;
+    std::size_t size = 0;
+};
+
+SpareMapping& spare() {
+    static SpareMapping kept;
+    return kept;
+}
+
+// The spare when it holds length bytes without wasting more than as much again.
+void* takeSpare(std::size_t length, std::size_t& size) {
+    SpareMapping& kept = spare();
+    std::lock_guard guard(kept.lock);
+    if (kept.mapping == nullptr || kept.size < length || kept.size > 2 * length) return nullptr;
+    size = kept.size;
+    kept.size = 0;
+    return std::exchange(kept.mapping, nullptr);
+}
+
+// Keeps the mapping as the spare, in place of (and unmapping) an older one.
+void giveBack(void* mapping, std::size_t size) {
+    SpareMapping& kept = spare();
+    std::lock_guard guard(kept.lock);
+    if (kept.mapping != nullptr) ::munmap(kept.mapping, kept.size);
+    kept.mapping = mapping;
+    kept.size = size;
+}
+
 }  // namespace
 
 LargeBuffer::LargeBuffer(std::size_t size) : size_(size) {
@@ -19,9 +55,13 @@ LargeBuffer::LargeBuffer(std::size_t size) : size_(size) {
         // One spare huge page lets the bytes start on a 2 MB boundary, where
         // the kernel can use a huge page from the first fault.
         const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-        const std::size_t length = rounded + kHugePage;
-        void* mapping = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapping != MAP_FAILED) {
+        std::size_t length = rounded + kHugePage;
+        void* mapping = takeSpare(length, length);
+        if (mapping == nullptr) {
+            mapping = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapping == MAP_FAILED) mapping = nullptr;
+        }
+        if (mapping != nullptr) {
             auto start = reinterpret_cast<std::uintptr_t>(mapping);
             auto aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
             data_ = reinterpret_cast<uint8_t*>(aligned);
@@ -59,7 +99,7 @@ LargeBuffer& LargeBuffer::operator=(LargeBuffer&& other) noexcept {
 
 void LargeBuffer::release() {
     if (mapping_ != nullptr) {
-        ::munmap(mapping_, mappingSize_);
+        giveBack(mapping_, mappingSize_);
     } else {
         delete[] data_;
     }

@@ -8,7 +8,8 @@ namespace zentorix::platform {
 // Bytes for a whole file or a long output. A fresh process pays for every
 // 4 KB page it touches the first time (a fault each); a buffer of a megabyte
 // or more is therefore placed in memory that the kernel may back with 2 MB
-// pages, which turns about 750 faults for a 3 MB phonebook into two. Smaller
+// pages, which turns about 750 faults for a 3 MB phonebook into two; the
+// last such buffer given back is kept for the next one. Smaller
 // buffers, or a kernel without such pages, get ordinary memory. The contents
 // start undefined.
 class LargeBuffer {
