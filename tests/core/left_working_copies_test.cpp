@@ -1,7 +1,6 @@
 #include "zentorix/core/left_working_copies.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -9,20 +8,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "zentorix/test_support/ended_process.h"
 #include "zentorix/test_support/scripted_prompt.h"
 
 namespace {
 
 using zentorix::core::PromptAnswer;
 
-// A process id that no longer runs: a child that ended at once.
-long endedProcessId() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
+using zentorix::test_support::endedProcessId;
 
 class LeftWorkingCopies : public ::testing::Test {
 protected:
