@@ -30,14 +30,8 @@ SelectGroupsDialog::SelectGroupsDialog(SelectGroupsInput input, const TextLookup
     setWindowTitle(texts(StringId::SelectGroupsTitle));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    picker::PickerTexts pickerTexts;
-    pickerTexts.searchLabel = texts(StringId::SearchBoxLabel);
-    pickerTexts.candidatesLabel = texts(StringId::GroupsLabel);
-    pickerTexts.chosenLabel = texts(StringId::MemberOfLabel);
-    pickerTexts.addButton = texts(StringId::AddButton);
-    pickerTexts.deleteButton = texts(StringId::RemoveButton);
-    pickerTexts.columnTitles = {texts(StringId::NameColumn), texts(StringId::NicknameColumn),
-                                texts(StringId::FaxNumberColumn)};
+    picker::PickerTexts pickerTexts =
+        picker::entryPickerTexts(texts, StringId::GroupsLabel, StringId::MemberOfLabel, false);
     pickerTexts.refusedAdd = texts(StringId::CannotAddToGroup);
     pickerTexts.refusedDelete = texts(StringId::CannotRemoveFromGroup);
     picker_ = new picker::TwoListPicker(pickerTexts, prompt, this);

@@ -20,18 +20,6 @@ namespace {
 constexpr int kItems[] = {2, 3, 5, 4};
 constexpr int kFaxItem = 5;
 
-picker::PickerTexts pickerTexts(const TextLookup& texts) {
-    picker::PickerTexts shown;
-    shown.searchLabel = texts(StringId::SearchBoxLabel);
-    shown.candidatesLabel = texts(StringId::EntriesInNoListLabel);
-    shown.chosenLabel = texts(StringId::MembersOfThisListLabel);
-    shown.addButton = texts(StringId::AddButton);
-    shown.deleteButton = texts(StringId::RemoveButton);
-    shown.columnTitles = {texts(StringId::NameColumn), texts(StringId::NicknameColumn),
-                          texts(StringId::FaxNumberColumn), texts(StringId::Company1Column)};
-    return shown;
-}
-
 std::vector<picker::PickerRow> pickerRows(const std::vector<list::EntryRow>& rows, const QString& groupFax) {
     std::vector<picker::PickerRow> shown;
     shown.reserve(rows.size());
@@ -53,7 +41,9 @@ FavouriteMembersDialog::FavouriteMembersDialog(const TextLookup& texts, const QS
                                                std::vector<std::uint16_t> memberOrder, core::Prompt& prompt,
                                                FavouriteListSort sort, QWidget* parent)
     : QDialog(parent),
-      picker_(new picker::TwoListPicker(pickerTexts(texts), prompt, this)),
+      picker_(new picker::TwoListPicker(
+          picker::entryPickerTexts(texts, StringId::EntriesInNoListLabel, StringId::MembersOfThisListLabel, true),
+          prompt, this)),
       help_(new QPushButton(texts(StringId::HelpButton), this)) {
     setObjectName(QStringLiteral("favouriteMembersDialog"));
     QString caption = texts(favouritesListCaption(list));

@@ -163,14 +163,8 @@ QWidget* GroupEntrySheet::buildMemberPage() {
     liftMembers_ = new QCheckBox(texts_(StringId::AllowMoreThan50MembersCheck));
     liftMembers_->setObjectName("memberPageLiftLimit");
 
-    picker::PickerTexts pickerTexts;
-    pickerTexts.searchLabel = texts_(StringId::SearchBoxLabel);
-    pickerTexts.candidatesLabel = texts_(StringId::IndividualEntriesLabel);
-    pickerTexts.chosenLabel = texts_(StringId::GroupMembersLabel);
-    pickerTexts.addButton = texts_(StringId::AddButton);
-    pickerTexts.deleteButton = texts_(StringId::RemoveButton);
-    pickerTexts.columnTitles = {texts_(StringId::NameColumn), texts_(StringId::NicknameColumn),
-                                texts_(StringId::FaxNumberColumn), texts_(StringId::Company1Column)};
+    picker::PickerTexts pickerTexts = picker::entryPickerTexts(texts_, StringId::IndividualEntriesLabel,
+                                                               StringId::GroupMembersLabel, true);
     pickerTexts.overLimit = texts_(StringId::GroupMemberLimitReached);
     pickerTexts.overCapacity = texts_(StringId::GroupMemberCapacityReached);
     picker_ = new picker::TwoListPicker(pickerTexts, prompt_, page);

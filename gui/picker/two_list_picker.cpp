@@ -15,6 +15,20 @@
 
 namespace zentorix::picker {
 
+PickerTexts entryPickerTexts(const TextLookup& texts, StringId candidatesLabel, StringId chosenLabel,
+                             bool withCompany) {
+    PickerTexts shown;
+    shown.searchLabel = texts(StringId::SearchBoxLabel);
+    shown.candidatesLabel = texts(candidatesLabel);
+    shown.chosenLabel = texts(chosenLabel);
+    shown.addButton = texts(StringId::AddButton);
+    shown.deleteButton = texts(StringId::RemoveButton);
+    shown.columnTitles = {texts(StringId::NameColumn), texts(StringId::NicknameColumn),
+                          texts(StringId::FaxNumberColumn)};
+    if (withCompany) shown.columnTitles.push_back(texts(StringId::Company1Column));
+    return shown;
+}
+
 namespace {
 
 constexpr int kIconColumnWidth = 25;

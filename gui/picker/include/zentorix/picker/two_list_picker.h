@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zentorix/core/prompt.h"
+#include "zentorix/language/text_lookup.h"
 #include "zentorix/picker/picker_rows.h"
 
 class QLabel;
@@ -30,6 +31,12 @@ struct PickerTexts {
     QString refusedAdd;                 // the row rule refused an Add
     QString refusedDelete;              // the row rule refused a Delete
 };
+
+// What every picker of entries says alike: the search label, Add and
+// Remove, and the columns Name, Reading and Fax Number (and Company 1 when
+// withCompany), with the labels of its two lists.
+PickerTexts entryPickerTexts(const TextLookup& texts, StringId candidatesLabel, StringId chosenLabel,
+                             bool withCompany);
 
 // Two report lists, candidates above and the chosen ones below, with Add
 // and Delete between them and a search box above the candidates. Typing
