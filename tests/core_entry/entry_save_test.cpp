@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "zentorix/test_support/quiet_host.h"
 #include "zentorix/test_support/scripted_prompt.h"
 
 using namespace zentorix;
@@ -47,15 +48,7 @@ struct FakeStore {
     }
 };
 
-class NullHost : public DocumentHost {
-public:
-    void clearList() override {}
-    void refillList() override {}
-    void setWindowTitle(const QString&) override {}
-    void addRecentFile(const QString&) override {}
-    void oldFormatChanged(bool) override {}
-    std::vector<uint16_t> listedIds() const override { return {}; }
-};
+using zentorix::testing::QuietHost;
 
 KojinRecord named(const char* name) {
     KojinRecord record{};
@@ -73,7 +66,7 @@ protected:
     }
     StoreApi store = FakeStore::api();
     zentorix::testing::ScriptedPrompt prompt;
-    NullHost host;
+    QuietHost host;
     PhonebookDocument document{store, prompt, host, [](int id) { return QString::number(id); }, 0x5100, QString()};
 };
 

@@ -9,6 +9,8 @@
 
 #include "zentorix/core/document.h"
 #include "zentorix/favourites/favourites_edit.h"
+#include "zentorix/test_support/favourite_of.h"
+#include "zentorix/test_support/quiet_host.h"
 #include "zentorix/test_support/scripted_prompt.h"
 
 using namespace zentorix;
@@ -20,15 +22,7 @@ namespace {
 
 constexpr uint16_t kVersion = 0x5100;
 
-class QuietHost : public DocumentHost {
-public:
-    void clearList() override {}
-    void refillList() override {}
-    void setWindowTitle(const QString&) override {}
-    void addRecentFile(const QString&) override {}
-    void oldFormatChanged(bool) override {}
-    std::vector<uint16_t> listedIds() const override { return {}; }
-};
+using zentorix::testing::QuietHost;
 
 // The store's own individual write, refused for one id.
 decltype(&TL_writeKojin) realWriteKojin = nullptr;
@@ -84,18 +78,7 @@ protected:
         ::unsetenv("TMPDIR");
     }
 
-    int favouriteOf(uint16_t id) {
-        if (id >= 16384) {
-            if (api.TL_openGroup(id) != 0) return -1;
-            GroupRecord group{};
-            GroupStamp stamp{};
-            int16_t read = api.TL_readGroupData(&group, &stamp);
-            api.TL_closeGroup();
-            return read == 0 ? group.favourite : -1;
-        }
-        KojinRecord record{};
-        return api.TL_readKojin(&record, id) == 0 ? record.favourite : -1;
-    }
+    int favouriteOf(uint16_t id) { return zentorix::testing::favouriteOf(api, id); }
     std::string storedName(int number) {
         char name[17] = {};
         EXPECT_EQ(api.TL_readOkonomi(static_cast<uint16_t>(number), name), 0);

@@ -6,6 +6,7 @@
 
 #include "zentorix/core/group/group_choice.h"
 #include "zentorix/core/store_cursors.h"
+#include "zentorix/test_support/quiet_host.h"
 #include "zentorix/test_support/phonebook_fixture.h"
 #include "zentorix/test_support/scratch_dir.h"
 #include "zentorix/test_support/scripted_prompt.h"
@@ -26,15 +27,7 @@ StoreApi linkedStore() {
     return store;
 }
 
-class NullHost : public DocumentHost {
-public:
-    void clearList() override {}
-    void refillList() override {}
-    void setWindowTitle(const QString&) override {}
-    void addRecentFile(const QString&) override {}
-    void oldFormatChanged(bool) override {}
-    std::vector<uint16_t> listedIds() const override { return {}; }
-};
+using zentorix::testing::QuietHost;
 
 GroupRecord groupRecord(const char* name, const char* reading, std::uint16_t year) {
     GroupRecord record{};
@@ -77,7 +70,7 @@ protected:
     test_support::ScratchDir scratch;
     StoreApi store = linkedStore();
     zentorix::testing::ScriptedPrompt prompt;
-    NullHost host;
+    QuietHost host;
     PhonebookDocument document{store, prompt, host, [](int id) { return QString::number(id); }, kVersion, QString()};
 };
 

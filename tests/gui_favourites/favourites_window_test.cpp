@@ -16,6 +16,7 @@
 #include "zentorix/language/language_module.h"
 #include "zentorix/list/sortable_list_view.h"
 #include "zentorix/picker/two_list_picker.h"
+#include "zentorix/test_support/favourite_of.h"
 #include "zentorix/test_support/window_session.h"
 
 using namespace zentorix;
@@ -328,19 +329,7 @@ private:
         return result;
     }
 
-    int favouriteOf(uint16_t id) {
-        const StoreApi& api = session_.application()->store();
-        if (id >= 16384) {
-            if (api.TL_openGroup(id) != 0) return -1;
-            GroupRecord group{};
-            GroupStamp stamp{};
-            int16_t read = api.TL_readGroupData(&group, &stamp);
-            api.TL_closeGroup();
-            return read == 0 ? group.favourite : -1;
-        }
-        KojinRecord record{};
-        return api.TL_readKojin(&record, id) == 0 ? record.favourite : -1;
-    }
+    int favouriteOf(uint16_t id) { return zentorix::testing::favouriteOf(session_.application()->store(), id); }
 
     testing::WindowSession session_;
 };
