@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -16,6 +15,7 @@
 #include "zentorix/ids/command_id.h"
 #include "zentorix/list/sortable_list_view.h"
 #include "zentorix/test_support/scripted_prompt.h"
+#include "zentorix/test_support/window_session.h"
 
 using namespace zentorix;
 using namespace zentorix::core;
@@ -62,13 +62,7 @@ private slots:
         MainWindow* window = application.mainWindow();
         window->resize(760, 420);
 
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(book)});
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window, &drop);
+        QVERIFY(zentorix::testing::dropFile(window, book));
         QVERIFY2(window->document().currentPath() == book, qPrintable(prompt.shown.join("|")));
         QCOMPARE(window->list()->model()->rowCount(), 3);
         QVERIFY(window->windowTitle().endsWith(" - book.kdt2[*]"));

@@ -4,7 +4,6 @@
 // saved are offered at the next start.
 #include <QAction>
 #include <QDir>
-#include <QMimeData>
 #include <QtTest>
 #include <unistd.h>
 #include <cstring>
@@ -82,13 +81,7 @@ private slots:
                 window->addRecentFile(book);
                 window->runCommand(toInt(CommandId::FileRecent1));
             } else {
-                QMimeData mime;
-                mime.setUrls({QUrl::fromLocalFile(book)});
-                QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-                QApplication::sendEvent(window, &enter);
-                QVERIFY(enter.isAccepted());
-                QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-                QApplication::sendEvent(window, &drop);
+                QVERIFY(testing::dropFile(window, book));
             }
         }
         QVERIFY(window);

@@ -1,6 +1,8 @@
 #include "zentorix/test_support/window_session.h"
 
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFile>
 #include <cstring>
 
@@ -9,6 +11,17 @@
 #include "zentorix/settings/profile.h"
 
 namespace zentorix::testing {
+
+bool dropFile(QWidget* target, const QString& path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return true;
+}
 
 std::string sjis(const char* utf8) {
     return platform::encodeUtf8ToCodePage(utf8).bytes;

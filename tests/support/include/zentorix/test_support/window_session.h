@@ -40,6 +40,10 @@ uint16_t writeIndividual(const core::StoreApi& api, const KojinRecord& record);
 // Writes a new group of the members: its id, 0 when the store refuses it.
 uint16_t writeGroup(const core::StoreApi& api, const GroupRecord& group, const std::vector<uint16_t>& members);
 
+// Drags a file onto the widget and drops it there, as a file manager does;
+// false when the widget refuses the drag.
+bool dropFile(QWidget* target, const QString& path);
+
 // Runs body on the modal dialog once it is open: call it just before the
 // command that opens the dialog.
 template <typename Dialog>
