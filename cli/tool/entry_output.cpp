@@ -1,5 +1,6 @@
 #include "entry_output.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
@@ -243,12 +244,11 @@ EntryTable::EntryTable(OutputFormat format, int codePage) : format_(format), cod
 }
 
 void EntryTable::appendText(std::string_view bytes) {
-    // Most fields are ASCII (numbers, addresses); those need no conversion.
-    bool ascii = true;
-    for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (!ascii) {
-        text_ = platform::decodeCodePageToUtf8(bytes, codePage_).text;
-        bytes = text_;
+    // Most fields are ASCII (numbers, addresses): those are appended as they are.
+    std::string converted;
+    if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        converted = platform::decodeCodePageToUtf8(bytes, codePage_).text;
+        bytes = converted;
     }
     switch (format_) {
         case OutputFormat::Tsv:

@@ -40,7 +40,6 @@ private:
     OutputFormat format_;
     int codePage_;
     std::string out_;
-    std::string text_;  // a converted field, its buffer reused
     bool first_ = true;
     bool failed_ = false;
 };
