@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
+#include <set>
 #include <utility>
 
+#include "file_io.h"
+#include "front_part.h"
 #include "working_copy_name.h"
 #include "zentorix/platform/file_lock.h"
 #include "zentorix/platform/temp_dir.h"
@@ -22,24 +26,42 @@ bool processIsGone(long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-}  // namespace
+// A copy is whole when its front part reads and every record its index names
+// lies inside the file: a copy cut off while it was made fails this.
+bool isWholePhonebook(int fd, uint64_t size) {
+    FrontPart front;
+    if (readFrontPart(fd, front) != 0) return false;
+    auto inside = [size](const Slot& slot) {
+        return !slot.inUse() || uint64_t{slot.offset} + slot.length <= size;
+    };
+    return std::all_of(front.individuals.begin(), front.individuals.end(), inside) &&
+           std::all_of(front.groups.begin(), front.groups.end(), inside);
+}
 
-std::vector<LeftWorkingCopy> findLeftWorkingCopies(const std::string& folder) {
+std::vector<LeftWorkingCopy> scan(const std::string& folder, bool withPartial) {
     std::vector<std::pair<timespec, LeftWorkingCopy>> found;
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return {};
     while (const dirent* entry = ::readdir(dir)) {
         WorkingCopyName name;
-        if (!parseWorkingCopyName(entry->d_name, name) || !processIsGone(name.pid)) continue;
+        bool partial = false;
+        if (!parseWorkingCopyName(entry->d_name, name)) {
+            if (!withPartial || !parsePartialWorkingCopyName(entry->d_name, name)) continue;
+            partial = true;
+        }
+        if (!processIsGone(name.pid)) continue;
         const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st {};
         // A working copy in use is locked by its store, even when the pid was reused.
         const bool left = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
                           !platform::isLockedElsewhere(fd);
+        const bool damaged = left && (partial || !isWholePhonebook(fd, static_cast<uint64_t>(st.st_size)));
         ::close(fd);
         if (!left) continue;
-        found.push_back({st.st_mtim, {folder + "/" + entry->d_name, name.phonebook, name.fullPath, name.pid}});
+        LeftWorkingCopy copy{folder + "/" + entry->d_name, name.phonebook, name.fullPath, name.pid, name.scratch,
+                             partial, damaged};
+        found.push_back({st.st_mtim, std::move(copy)});
     }
     ::closedir(dir);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
@@ -50,9 +72,56 @@ std::vector<LeftWorkingCopy> findLeftWorkingCopies(const std::string& folder) {
     return result;
 }
 
+std::string canonical(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return path;
+    std::string result(real);
+    std::free(real);
+    return result;
+}
+
+void removeSaveFilesBeside(const std::string& phonebook, std::vector<std::string>& removed) {
+    for (std::string& file : removeLeftoverSaveFiles(phonebook)) removed.push_back(std::move(file));
+}
+
+}  // namespace
+
+std::vector<LeftWorkingCopy> findLeftWorkingCopies(const std::string& folder) {
+    return scan(folder, false);
+}
+
 std::vector<LeftWorkingCopy> findLeftWorkingCopies() {
     const auto folder = platform::privateTempDir();
     return folder.ok() ? findLeftWorkingCopies(folder.path) : std::vector<LeftWorkingCopy>{};
+}
+
+std::vector<LeftWorkingCopy> findLeftovers(const std::string& folder) {
+    return scan(folder, true);
+}
+
+std::vector<std::string> removeLeftoversOf(const std::string& folder, const std::string& phonebook) {
+    std::vector<std::string> removed;
+    const std::string book = canonical(phonebook);
+    for (const LeftWorkingCopy& copy : findLeftovers(folder)) {
+        if (!copy.fullPath || copy.phonebook != book) continue;
+        if ((copy.partial || copy.damaged || copy.scratch) && ::unlink(copy.path.c_str()) == 0) {
+            removed.push_back(copy.path);
+        }
+    }
+    removeSaveFilesBeside(book, removed);
+    return removed;
+}
+
+std::vector<std::string> removeAllLeftovers(const std::string& folder, const std::vector<std::string>& phonebooks) {
+    std::vector<std::string> removed;
+    std::set<std::string> books;
+    for (const std::string& book : phonebooks) books.insert(canonical(book));
+    for (const LeftWorkingCopy& copy : findLeftovers(folder)) {
+        if (copy.fullPath) books.insert(copy.phonebook);
+        if (::unlink(copy.path.c_str()) == 0) removed.push_back(copy.path);
+    }
+    for (const std::string& book : books) removeSaveFilesBeside(book, removed);
+    return removed;
 }
 
 }  // namespace zentorix::store

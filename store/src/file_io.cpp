@@ -100,30 +100,19 @@ void FileImage::patch(uint64_t offset, std::span<const uint8_t> bytes) {
     size_ = std::max(size_, end);
 }
 
-bool copyToNewFile(const std::string& from, const std::string& to) {
-    UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid()) return false;
-    UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!out.valid()) return false;
-    bool ok = true;
+bool copyFileContents(int from, int to) {
     // The working copy of a phonebook is made at its first change; a small
     // buffer copies it at the same speed without a megabyte of fresh pages.
     std::vector<uint8_t> buffer(64 << 10);
     uint64_t offset = 0;
     for (;;) {
-        ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+        const ssize_t n = ::pread(from, buffer.data(), buffer.size(), static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        if (!pwriteAll(out.get(), buffer.data(), static_cast<std::size_t>(n), offset)) {
-            ok = false;
-            break;
-        }
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!pwriteAll(to, buffer.data(), static_cast<std::size_t>(n), offset)) return false;
         offset += static_cast<uint64_t>(n);
     }
-    if (::close(out.release()) != 0) ok = false;
-    if (!ok) ::unlink(to.c_str());
-    return ok;
 }
 
 std::string directoryOf(const std::string& path) {
@@ -194,11 +183,12 @@ bool lockShared(int fd) {
 
 }  // namespace
 
-void removeLeftoverSaveFiles(const std::string& target) {
+std::vector<std::string> removeLeftoverSaveFiles(const std::string& target) {
+    std::vector<std::string> removed;
     const std::string folder = directoryOf(target);
     const std::string prefix = savePrefix(target);
     DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return;
+    if (dir == nullptr) return removed;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name(entry->d_name);
         if (name.size() != prefix.size() + kUniqueChars || !name.starts_with(prefix)) continue;
@@ -207,11 +197,12 @@ void removeLeftoverSaveFiles(const std::string& target) {
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && lockShared(fd)) {
             // No saver holds it: its process ended before the rename.
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+            if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) removed.push_back(folder + "/" + entry->d_name);
         }
         ::close(fd);
     }
     ::closedir(dir);
+    return removed;
 }
 
 bool AtomicFileWriter::begin(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "zentorix/platform/large_buffer.h"
 
@@ -62,8 +63,8 @@ private:
     uint64_t capacity_ = 0;
     bool loaded_ = false;
 };
-// Copies a file to a new name; refuses to overwrite an existing file.
-bool copyToNewFile(const std::string& from, const std::string& to);
+// Copies every byte of one open file into another, from their starts.
+bool copyFileContents(int from, int to);
 
 // The folder part of a path ("." when it has none).
 std::string directoryOf(const std::string& path);
@@ -98,8 +99,8 @@ private:
 };
 
 // Removes the replacement files of target (see AtomicFileWriter) that no
-// saver holds: those left by a process that ended mid-save.
-void removeLeftoverSaveFiles(const std::string& target);
+// saver holds: those left by a process that ended mid-save. Their paths.
+std::vector<std::string> removeLeftoverSaveFiles(const std::string& target);
 
 bool replaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 

@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
+#include <thread>
 
 #include "api_guard.h"
 #include "compaction.h"
@@ -25,13 +28,72 @@ int lockOrRefuse(int fd) {
     return 0;
 }
 
-int adoptOpenFile(Store& store, UniqueFd fd, const char* path) {
+int adoptOpenFile(Store& store, UniqueFd fd, const char* path, int readOnlyReason) {
     store.path = path;
     store.fd = std::move(fd);
+    store.readOnlyReason = readOnlyReason;
     store.phase = Phase::Clean;
     const int code = store.loadFrontPart();
     if (code != 0) resetStore();
     return code;
+}
+
+struct OpenPolicy {
+    uint32_t waitMilliseconds = 0;
+    uint32_t flags = 0;
+};
+
+OpenPolicy openPolicy;
+
+bool refusesWriting(int error) {
+    return error == EACCES || error == EROFS || error == EPERM;
+}
+
+// A save writes a new file beside the phonebook and renames it over, so a
+// folder that cannot be written keeps the phonebook from being saved as surely
+// as a file that cannot be written.
+int folderRefusal(const char* path) {
+    if (::access(directoryOf(path).c_str(), W_OK | X_OK) == 0) return 0;
+    return refusesWriting(errno) ? errno : 0;
+}
+
+// The holder saved between our open and our lock: what was opened is the
+// file its save replaced.
+constexpr int kReplacedMeanwhile = 1;
+
+// One try at opening and holding the file: 0, TL_ERR_IN_USE,
+// kReplacedMeanwhile or another code. A file that cannot be written opens
+// for reading, with the reason noted.
+int openOnce(const char* path, UniqueFd& out, int& readOnlyReason) {
+    readOnlyReason = 0;
+    UniqueFd fd(::open(path, O_RDWR | O_CLOEXEC));
+    if (!fd.valid()) {
+        if (!refusesWriting(errno)) return TL_ERR_FILE;
+        readOnlyReason = errno;
+        fd = UniqueFd(::open(path, O_RDONLY | O_CLOEXEC));
+        if (!fd.valid()) return TL_ERR_FILE;
+    }
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return TL_ERR_FILE;
+    if (readOnlyReason == 0) readOnlyReason = folderRefusal(path);
+    if (readOnlyReason == 0) {
+        if (const int code = lockOrRefuse(fd.get()); code != 0) return code;
+        struct stat now {};
+        if (::stat(path, &now) != 0 || now.st_dev != opened.st_dev || now.st_ino != opened.st_ino) {
+            return kReplacedMeanwhile;
+        }
+    }
+    out = std::move(fd);
+    return 0;
+}
+
+// The file as its holder last saved it, for reading: never locked, never written.
+int openAsLastSaved(Store& store, const char* path) {
+    UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return TL_ERR_FILE;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return TL_ERR_FILE;
+    return adoptOpenFile(store, std::move(fd), path, EBUSY);
 }
 
 int createDataBase(const char* path) {
@@ -42,18 +104,30 @@ int createDataBase(const char* path) {
     if (lockOrRefuse(fd.get()) != 0) return TL_ERR_FILE;
     const std::vector<uint8_t> image = newPhonebookImage();
     if (::ftruncate(fd.get(), 0) != 0 || !pwriteAll(fd.get(), image.data(), image.size(), 0)) return TL_ERR_FILE;
-    return adoptOpenFile(store, std::move(fd), path);
+    return adoptOpenFile(store, std::move(fd), path, 0);
 }
 
 int openDataBase(const char* path) {
     Store& store = theStore();
     if (store.phase != Phase::Closed || path == nullptr) return TL_ERR_GENERAL;
-    UniqueFd fd(::open(path, O_RDWR | O_CLOEXEC));
-    if (!fd.valid()) return TL_ERR_FILE;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return TL_ERR_FILE;
-    if (const int code = lockOrRefuse(fd.get()); code != 0) return code;
-    return adoptOpenFile(store, std::move(fd), path);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(openPolicy.waitMilliseconds);
+    // A file replaced under us is opened again at once; only a holder is waited for.
+    constexpr int kReopenLimit = 100;
+    for (int reopened = 0;;) {
+        UniqueFd fd;
+        int readOnlyReason = 0;
+        int code = openOnce(path, fd, readOnlyReason);
+        if (code == 0) return adoptOpenFile(store, std::move(fd), path, readOnlyReason);
+        if (code == kReplacedMeanwhile) {
+            if (++reopened < kReopenLimit) continue;
+            code = TL_ERR_IN_USE;
+        }
+        if (code != TL_ERR_IN_USE) return code;
+        if ((openPolicy.flags & TL_OPEN_READ_IF_HELD) != 0) return openAsLastSaved(store, path);
+        if (Clock::now() >= deadline) return TL_ERR_IN_USE;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 void finishClose(Store& store) {
@@ -76,6 +150,7 @@ int closeDataBase(int16_t discard, uint16_t writerVersion, int16_t format) {
             break;
     }
     if (store.phase == Phase::Working && store.writeFlag && discard == 0) {
+        if (store.readOnlyReason != 0) return TL_ERR_FILE;
         AtomicFileWriter out;
         if (!out.begin(store.path) || writeCompactedFile(store, writerVersion, format, out) != 0 || !out.commit()) {
             return TL_ERR_GENERAL;
@@ -90,6 +165,7 @@ int closeAndFileName(const char* newPath, uint32_t flags, uint16_t writerVersion
     if (!store.isOpen() || newPath == nullptr || *newPath == '\0') return TL_ERR_GENERAL;
     if ((flags & 2) != 0 && purgeIpFaxEntries(store) != 0) return TL_ERR_GENERAL;
     const bool sameAsStore = sameFile(newPath, store.path);
+    if (sameAsStore && store.readOnlyReason != 0) return TL_ERR_FILE;
     AtomicFileWriter out;
     if (!out.begin(newPath)) return TL_ERR_FILE;
     // A record that cannot be laid out again is -1; a file that cannot be written is -7.
@@ -144,6 +220,21 @@ int16_t TL_closeAndFileName2(const char* newPath, uint32_t flags, uint16_t write
 
 int16_t TL_setWriteFlag(void) {
     return guarded([&] { return writeFlag(); });
+}
+
+int16_t TL_setOpenPolicy(uint32_t waitMilliseconds, uint32_t flags) {
+    openPolicy = {waitMilliseconds, flags};
+    scratchWorkingCopies = (flags & TL_OPEN_SCRATCH_COPIES) != 0;
+    return TL_OK;
+}
+
+int16_t TL_getReadOnlyReason(int32_t* reason) {
+    return guarded([&] {
+        const Store& store = theStore();
+        if (!store.isOpen() || reason == nullptr) return TL_ERR_GENERAL;
+        *reason = store.readOnlyReason;
+        return TL_OK;
+    });
 }
 
 int16_t TL_getFileVersion(uint16_t* version) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -19,6 +20,7 @@
 namespace zentorix::store {
 
 uint32_t nicknameWeightFlag = 0;
+bool scratchWorkingCopies = false;
 
 Store& theStore() {
     static Store store;
@@ -175,24 +177,30 @@ int Store::loadFrontPart() {
 int Store::ensureWorkingCopy() {
     if (phase == Phase::Working) return 0;
     if (phase != Phase::Clean) return TL_ERR_GENERAL;
-    fd.reset();
+    // The phonebook file stays open, and locked, until the store is closed.
+    held = std::move(fd);
     phase = Phase::Switching;
 
     const auto dir = platform::privateTempDir();
     if (!dir.ok()) return TL_ERR_FILE;
-    // Named after this process and the phonebook, so a leftover can be recovered.
-    const std::string copy = makeWorkingCopyFile(dir.path, path);
-    if (copy.empty()) return TL_ERR_FILE;
-    ::unlink(copy.c_str());
-    if (!copyToNewFile(path, copy)) return TL_ERR_FILE;
-
-    UniqueFd work(::open(copy.c_str(), O_RDWR | O_CLOEXEC));
+    // Named after this process and the phonebook, so a leftover can be
+    // recovered; made under a name recovery does not take until it is whole.
+    const std::string partial = makePartialWorkingCopyFile(dir.path, path, scratchWorkingCopies);
+    if (partial.empty()) return TL_ERR_FILE;
+    UniqueFd work(::open(partial.c_str(), O_RDWR | O_CLOEXEC));
     if (!work.valid()) {
-        ::unlink(copy.c_str());
-        phase = Phase::Lost;
-        return TL_ERR_GENERAL;
+        ::unlink(partial.c_str());
+        return TL_ERR_FILE;
     }
     platform::lockExclusive(work.get());
+    // Copied from the descriptor that was read, not by name: the file at the
+    // path may have been replaced since (a store opened as last saved).
+    const std::string copy = completedWorkingCopyPath(partial);
+    if (!copyFileContents(held.get(), work.get()) || ::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, copy.c_str(),
+                                                                 RENAME_NOREPLACE) != 0) {
+        ::unlink(partial.c_str());
+        return TL_ERR_FILE;
+    }
     fd = std::move(work);
     const int code = loadFrontPart();
     if (code != 0) {

@@ -64,6 +64,13 @@ public:
     std::string path;
     std::string workPath;
     UniqueFd fd;
+    // The phonebook file, locked, while fd is the working copy: the file
+    // stays held from open to close, so no other program writes it between
+    // the first change and the save.
+    UniqueFd held;
+    // Why the phonebook cannot be saved over itself (a system error number),
+    // 0 when it can.
+    int readOnlyReason = 0;
     uint64_t fileSize = 0;
     FrontPart front;
     bool writeFlag = false;
@@ -116,11 +123,16 @@ public:
     int loadFrontPart();
     // Makes the working copy on the first change; 0 when it exists.
     int ensureWorkingCopy();
+    // The descriptor of the phonebook file itself.
+    int phonebookFd() const { return held.valid() ? held.get() : fd.get(); }
 };
 
 Store& theStore();
 // Back to the closed state with nothing held (the working copy is not touched).
 void resetStore();
+
+// This process never recovers its working copies (see TL_setOpenPolicy).
+extern bool scratchWorkingCopies;
 
 // The process-wide flag set when an open corrected a tab.
 extern uint32_t nicknameWeightFlag;

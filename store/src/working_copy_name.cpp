@@ -57,16 +57,16 @@ std::string absolutePath(const std::string& path) {
 
 }  // namespace
 
-std::string makeWorkingCopyFile(const std::string& folder, const std::string& phonebookPath) {
-    const std::string head = std::string(kPrefix) + std::to_string(::getpid()) + "-";
-    const std::size_t room = kNameMax - head.size() - kUnique - 1 - kSuffix.size();
+std::string makePartialWorkingCopyFile(const std::string& folder, const std::string& phonebookPath, bool scratch) {
+    const std::string head = std::string(kPrefix) + std::to_string(::getpid()) + (scratch ? "c-" : "-");
+    const std::size_t room = kNameMax - head.size() - kUnique - 1 - kSuffix.size() - kPartialCopySuffix.size();
     const std::string full = absolutePath(phonebookPath);
     std::string noted = encoded(full, room);
     if (noted.size() != encoded(full, SIZE_MAX).size()) {
         const auto slash = full.find_last_of('/');
         noted = encoded(slash == std::string::npos ? full : full.substr(slash + 1), room);
     }
-    const std::string suffix = "-" + noted + std::string(kSuffix);
+    const std::string suffix = "-" + noted + std::string(kSuffix) + std::string(kPartialCopySuffix);
     std::string pattern = folder + "/" + head + std::string(kUnique, 'X') + suffix;
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
@@ -76,14 +76,27 @@ std::string makeWorkingCopyFile(const std::string& folder, const std::string& ph
     return std::string(buffer.data());
 }
 
+std::string completedWorkingCopyPath(const std::string& partialPath) {
+    if (!std::string_view(partialPath).ends_with(kPartialCopySuffix)) return {};
+    return partialPath.substr(0, partialPath.size() - kPartialCopySuffix.size());
+}
+
+bool parsePartialWorkingCopyName(std::string_view name, WorkingCopyName& out) {
+    if (!name.ends_with(kPartialCopySuffix)) return false;
+    name.remove_suffix(kPartialCopySuffix.size());
+    return parseWorkingCopyName(name, out);
+}
+
 bool parseWorkingCopyName(std::string_view name, WorkingCopyName& out) {
     if (name.size() > kNameMax || !name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return false;
     name.remove_prefix(kPrefix.size());
     name.remove_suffix(kSuffix.size());
     const auto dash = name.find('-');
-    if (dash == 0 || dash == std::string_view::npos || dash > 9) return false;
+    if (dash == 0 || dash == std::string_view::npos || dash > 10) return false;
+    const bool scratch = name[dash - 1] == 'c';
+    if (scratch && dash == 1) return false;
     long pid = 0;
-    for (const char c : name.substr(0, dash)) {
+    for (const char c : name.substr(0, scratch ? dash - 1 : dash)) {
         if (c < '0' || c > '9') return false;
         pid = pid * 10 + (c - '0');
     }
@@ -109,7 +122,7 @@ bool parseWorkingCopyName(std::string_view name, WorkingCopyName& out) {
         }
     }
     if (pid <= 0 || phonebook.empty()) return false;
-    out = {pid, phonebook, phonebook.front() == '/'};
+    out = {pid, phonebook, phonebook.front() == '/', scratch};
     return true;
 }
 

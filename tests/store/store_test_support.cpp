@@ -49,6 +49,7 @@ void StoreTest::TearDown() {
     TL_endSRCH();
     TL_seqClose(0);
     TL_closeDataBase(1, 0);
+    TL_setOpenPolicy(0, 0);
     if (oldTmpdir_) {
         ::setenv("TMPDIR", oldTmpdir_->c_str(), 1);
     } else {

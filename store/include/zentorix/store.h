@@ -143,6 +143,24 @@ ZENTORIX_API int16_t TL_salvageDataBase(void);
  * whose index tables the newest ones do not fit); -1 when no store is open
  * or a write failed. */
 ZENTORIX_API int16_t TL_checkpointWorkingCopy(void);
+/* How this process uses phonebooks, for the opens that follow: wait up to
+ * waitMilliseconds for a program that holds the file to let go before
+ * answering -3; flags TL_OPEN_READ_IF_HELD: open a file that another program
+ * holds as last saved, for reading (a holder replaces the file whole at its
+ * save, so what is read is always a whole phonebook); TL_OPEN_SCRATCH_COPIES:
+ * this process never recovers its working copies (a command-line run), so
+ * they are named as such for whoever clears them away. Starts as 0, 0;
+ * 0 always. */
+enum { TL_OPEN_READ_IF_HELD = 1, TL_OPEN_SCRATCH_COPIES = 2 };
+ZENTORIX_API int16_t TL_setOpenPolicy(uint32_t waitMilliseconds, uint32_t flags);
+/* Why the open phonebook cannot be saved over itself: writes 0 when it can,
+ * else a system error number: EROFS, EACCES or EPERM when the file or its
+ * folder cannot be written (it was opened for reading only), EBUSY when
+ * another program holds it (opened as last saved, see TL_setOpenPolicy).
+ * Such a store still takes changes in its working copy and saves under
+ * another name; a save over the file itself is refused (-7). 0, or -1 when
+ * no store is open. */
+ZENTORIX_API int16_t TL_getReadOnlyReason(int32_t* reason);
 
 /* Individual entries */
 ZENTORIX_API int16_t TL_readKojin(KojinRecord* record, uint16_t id);
