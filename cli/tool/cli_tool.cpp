@@ -9,6 +9,7 @@
 
 #include "zentorix/core/document.h"
 #include "zentorix/core/group_check.h"
+#include "zentorix/core/read_only_reason.h"
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/interchange/csv/csv_commands.h"
 #include "zentorix/platform/code_page.h"
@@ -76,6 +77,16 @@ bool OpenBook::open() {
         return false;
     }
     open_ = true;
+    std::int32_t readOnly = 0;
+    tool_.store().TL_getReadOnlyReason(&readOnly);
+    if (readOnly == EBUSY) tool_.fail(path_, StringId::CliReadingLastSaved);
+    return true;
+}
+
+bool OpenBook::refuseIfReadOnly() const {
+    std::int32_t reason = 0;
+    if (tool_.store().TL_getReadOnlyReason(&reason) != TL_OK || reason == 0) return false;
+    tool_.fail(path_, tool_.text(StringId::CliPhonebookNotWritable).arg(tool_.text(core::readOnlyReasonText(reason))));
     return true;
 }
 
@@ -84,7 +95,7 @@ bool OpenBook::openForChange() {
         tool_.fail(path_, StringId::OldFormatSaveRefused);
         return false;
     }
-    if (!open()) return false;
+    if (!open() || refuseIfReadOnly()) return false;
     // As in the editor, a damaged phonebook is never saved over itself.
     StoreDamage damage{};
     if (tool_.store().TL_checkDataBase(&damage) == 1) {

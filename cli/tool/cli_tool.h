@@ -100,6 +100,9 @@ public:
     const QString& path() const { return path_; }
 
 private:
+    // A phonebook the store could open only for reading is not changed: says why.
+    bool refuseIfReadOnly() const;
+
     Tool& tool_;
     QString path_;
     bool open_ = false;
@@ -139,5 +142,6 @@ int runExportBfd(Tool& tool, const Arguments& arguments);
 int runMerge(Tool& tool, const Arguments& arguments);
 int runImportVcard(Tool& tool, const Arguments& arguments);
 int runExportVcard(Tool& tool, const Arguments& arguments);
+int runCleanup(Tool& tool, const Arguments& arguments);
 
 }  // namespace zentorix::cli::tool

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli_tool.h"
+#include "phonebook_use.h"
 #include "zentorix/language/language_module.h"
 #include "zentorix/language/language_names.h"
 #include "zentorix/platform/memory_reuse.h"
@@ -48,6 +49,7 @@ const std::vector<Command>& commands() {
         {"merge", StringId::CliHelpMerge, 2, 2, {}, runMerge},
         {"import-vcard", StringId::CliHelpImportVcard, 2, 2, {}, runImportVcard},
         {"export-vcard", StringId::CliHelpExportVcard, 2, 2, {}, runExportVcard},
+        {"cleanup", StringId::CliHelpCleanup, 0, 1024, {}, runCleanup},
     };
     return table;
 }
@@ -93,10 +95,22 @@ private:
     mutable std::optional<language::LanguageModule> module_;
 };
 
-void printHelp(const Texts& texts, StringId id) {
+void printHelp(const Texts& texts, StringId id, std::initializer_list<StringId> more = {}) {
     QString help = texts(id);
+    for (StringId part : more) {
+        if (!help.endsWith(u'\n')) help += u'\n';
+        help += (id == StringId::CliUsage ? QStringLiteral("\n") : QString()) + texts(part);
+    }
     if (!help.endsWith(u'\n')) help += u'\n';
     writeOut(help.toUtf8().toStdString());
+}
+
+void printCommandHelp(const Texts& texts, const Command& command) {
+    if (writesPhonebook(command.name)) {
+        printHelp(texts, command.help, {StringId::CliWaitOptionHelp});
+    } else {
+        printHelp(texts, command.help);
+    }
 }
 
 int usageError(const Texts& texts, const QString& message, std::string_view command) {
@@ -137,6 +151,9 @@ std::optional<Arguments> parse(const Command& command, const QStringList& words,
         for (const OptionSpec& candidate : command.options) {
             if (!name.isEmpty() && candidate.name == name.toStdString()) spec = &candidate;
         }
+        // Every command that writes a phonebook can wait for another program to let go of it.
+        static const OptionSpec kWait{kWaitOption, true};
+        if (spec == nullptr && writesPhonebook(command.name) && name.toStdString() == kWaitOption) spec = &kWait;
         if (spec == nullptr) {
             usageError(texts, texts(StringId::CliUnknownOption).arg(word), command.name);
             return std::nullopt;
@@ -169,18 +186,18 @@ int run(int argc, char** argv) {
 
     Texts texts(programDirectory, language);
     if (words.isEmpty()) {
-        printHelp(texts, StringId::CliUsage);
+        printHelp(texts, StringId::CliUsage, {StringId::CliUsageMore});
         return kExitUsage;
     }
     const QString first = words.takeFirst();
     if (first == QStringLiteral("--help") || first == QStringLiteral("-h") || first == QStringLiteral("help")) {
         if (!words.isEmpty()) {
             if (const Command* command = findCommand(words.first().toStdString())) {
-                printHelp(texts, command->help);
+                printCommandHelp(texts, *command);
                 return kExitOk;
             }
         }
-        printHelp(texts, StringId::CliUsage);
+        printHelp(texts, StringId::CliUsage, {StringId::CliUsageMore});
         return kExitOk;
     }
     if (first == QStringLiteral("--version")) {
@@ -195,14 +212,20 @@ int run(int argc, char** argv) {
     bool help = false;
     std::optional<Arguments> arguments = parse(*command, words, texts, help);
     if (help) {
-        printHelp(texts, command->help);
+        printCommandHelp(texts, *command);
         return kExitOk;
     }
     if (!arguments) return kExitUsage;
+    const std::optional<std::uint32_t> wait = waitMilliseconds(*arguments);
+    if (!wait) {
+        return usageError(texts, texts(StringId::CliBadOptionValue).arg(QStringLiteral("--wait"), arguments->option(kWaitOption)),
+                          command->name);
+    }
 
     ConsolePrompt prompt(QString::fromLatin1(kProgramName));
     Tool tool(programDirectory, prompt);
     if (!tool.prepare(language)) return kExitFailure;
+    usePhonebooks(tool, command->name, *arguments, *wait);
     return command->run(tool, *arguments);
 }
 

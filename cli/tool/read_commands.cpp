@@ -12,6 +12,7 @@
 #include "entry_output.h"
 #include "zentorix/core/entry_id.h"
 #include "zentorix/core/group_check.h"
+#include "zentorix/core/read_only_reason.h"
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/platform/temp_dir.h"
 
@@ -193,6 +194,12 @@ int runCheck(Tool& tool, const Arguments& arguments) {
                                                        : StringId::FileOpenFailed);
         return kExitFailure;
     }
+    if (check.readOnlyReason == EBUSY) tool.fail(path, StringId::CliReadingLastSaved);
+    if (repair && check.readOnlyReason != 0) {
+        tool.fail(path, tool.text(StringId::CliPhonebookNotWritable)
+                            .arg(tool.text(core::readOnlyReasonText(check.readOnlyReason))));
+        return kExitFailure;
+    }
     const core::GroupCheckFindings& findings = check.findings;
     if (check.damaged) {
         // What the file holds disagrees with its header: no repair writes it,
@@ -234,6 +241,10 @@ int runCheck(Tool& tool, const Arguments& arguments) {
     if (repair) {
         if (check.backupFailed) {
             tool.fail(path, StringId::BackupFailed);
+            return kExitFailure;
+        }
+        if (check.saveFailed) {
+            tool.fail(path, StringId::SaveFailed);
             return kExitFailure;
         }
         if (findings.repaired()) {

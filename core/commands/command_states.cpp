@@ -10,7 +10,7 @@ namespace zentorix::core {
 CommandState commandState(int commandId, const CommandContext& context) {
     bool selected = context.selectedCount > 0;
     // Save and the imports (which end with a save in place) write the open file.
-    bool writesInPlace = !context.oldFormat && !context.damaged;
+    bool writesInPlace = !context.oldFormat && !context.damaged && !context.readOnly;
     if (int item = list::sortSlotItem(commandId); item >= 0) {
         bool shown = item == list::kKindItem ||
                      std::find(context.shownItems.begin(), context.shownItems.end(), item) != context.shownItems.end();

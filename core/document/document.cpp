@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "document_paths.h"
+#include "zentorix/core/read_only_reason.h"
 #include "zentorix/ids/string_id.h"
 
 namespace zentorix::core {
@@ -37,6 +38,7 @@ void PhonebookDocument::setStartupPath(const QString& path) {
 
 QString PhonebookDocument::title() const {
     QString name = isUnnamed() ? texts_(StringId::UntitledDocument) : QFileInfo(currentPath_).fileName();
+    if (isReadOnly()) name += QStringLiteral(" [") + texts_(StringId::ReadOnlyTitleWord) + QLatin1Char(']');
     return applicationTitle_ + QStringLiteral(" - ") + name;
 }
 
@@ -69,10 +71,10 @@ PhonebookDocument::SaveAnswer PhonebookDocument::askToSave() {
     switch (
         prompt_.message(texts_(StringId::SaveChangesQuestion), PromptButtons::YesNoCancel, PromptIcon::Exclamation)) {
         case PromptAnswer::Yes:
-            // Neither has a file that Save may write: Save As names one.
-            if (isUnnamed() || damaged_) {
+            // None has a file that Save may write: Save As names one.
+            if (isUnnamed() || damaged_ || isReadOnly()) {
                 saveAs();
-                if (isUnnamed() || damaged_) return SaveAnswer::Cancel;
+                if (isUnnamed() || damaged_ || isReadOnly()) return SaveAnswer::Cancel;
             }
             return SaveAnswer::Yes;
         case PromptAnswer::No:
@@ -84,8 +86,9 @@ PhonebookDocument::SaveAnswer PhonebookDocument::askToSave() {
 
 bool PhonebookDocument::closeStore(bool keepChanges) {
     if (!storeOpen_) return true;  // a failed load left nothing open
-    // Keeping the changes would write what could be read over the damaged file.
-    if (damaged_) keepChanges = false;
+    // Keeping the changes would write what could be read over the damaged
+    // file; a read-only one cannot take them.
+    if (damaged_ || isReadOnly()) keepChanges = false;
     if (store_.TL_closeDataBase(keepChanges ? 0 : 1, versionWord_) != 0) return false;
     storeOpen_ = false;
     return true;
@@ -129,6 +132,7 @@ bool PhonebookDocument::load() {
     }
     damageShown_ = false;
     storeOpen_ = result == 0;
+    updateReadOnly(result == 0);
     if (result != 0) {
         setDamaged(false);
         showOpenError(result);
@@ -151,6 +155,24 @@ bool PhonebookDocument::load() {
     host_.refillList();
     updateTitle();
     return true;
+}
+
+void PhonebookDocument::updateReadOnly(bool tell) {
+    std::int32_t reason = 0;
+    if (!storeOpen_ || store_.TL_getReadOnlyReason(&reason) != TL_OK) reason = 0;
+    if (reason == readOnlyReason_) return;
+    readOnlyReason_ = reason;
+    if (reason != 0 && tell) {
+        prompt_.message(texts_(StringId::ReadOnlyPhonebookOpened)
+                            .arg(QFileInfo(currentPath_).fileName(), texts_(readOnlyReasonText(reason))),
+                        PromptButtons::Ok, PromptIcon::Information);
+    }
+    host_.readOnlyChanged(reason != 0);
+}
+
+void PhonebookDocument::showReadOnlySaveRefused() {
+    prompt_.message(texts_(StringId::ReadOnlyPhonebookSaveRefused).arg(texts_(readOnlyReasonText(readOnlyReason_))),
+                    PromptButtons::Ok, PromptIcon::Warning);
 }
 
 }  // namespace zentorix::core

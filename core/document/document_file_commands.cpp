@@ -137,6 +137,10 @@ bool PhonebookDocument::save() {
         showMessage(StringId::OldFormatSaveRefused);
         return false;
     }
+    if (isReadOnly()) {
+        showReadOnlySaveRefused();
+        return false;
+    }
     if (!modified_) return true;
     return saveInPlace();
 }
@@ -145,6 +149,10 @@ bool PhonebookDocument::saveInPlace() {
     if (damaged_) {
         // The imports end here; a damaged file is written only under a new name.
         showMessage(StringId::DamagedPhonebookSaveRefused);
+        return false;
+    }
+    if (isReadOnly()) {
+        showReadOnlySaveRefused();
         return false;
     }
     commitPendingDeletions();
@@ -215,6 +223,7 @@ bool PhonebookDocument::saveAs() {
     store_.TL_deleteTempFile(native(temporaryPath_).constData());
     storeOpen_ = store_.TL_openDataBase(target.constData()) == 0;
     if (!storeOpen_) showMessage(StringId::SaveFailed);
+    updateReadOnly(true);
     updateTitle();
     return true;
 }

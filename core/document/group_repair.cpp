@@ -84,6 +84,8 @@ ConsistencyCheck checkPhonebookConsistency(const StoreApi& store, const QString&
         store.TL_closeDataBase(1, versionWord);
         return check;
     }
+    store.TL_getReadOnlyReason(&check.readOnlyReason);
+    if (check.readOnlyReason != 0) repair = false;
     check.damaged = store.TL_checkDataBase(&check.damage) == 1;
     if (check.damaged) {
         // The groups are checked in what can be read; the working copy that
@@ -110,7 +112,10 @@ ConsistencyCheck checkPhonebookConsistency(const StoreApi& store, const QString&
         }
         store.TL_setWriteFlag();
     }
-    store.TL_closeDataBase(0, versionWord);
+    if (store.TL_closeDataBase(0, versionWord) != TL_OK) {
+        check.saveFailed = true;
+        store.TL_closeDataBase(1, versionWord);
+    }
     return check;
 }
 

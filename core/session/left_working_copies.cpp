@@ -15,8 +15,8 @@ std::vector<LeftWorkingCopy> findLeftWorkingCopies(const QString& folder) {
     std::vector<LeftWorkingCopy> found;
     for (const store::LeftWorkingCopy& left : store::findLeftWorkingCopies(QFile::encodeName(folder).toStdString())) {
         const QString path = QFile::decodeName(left.path.c_str());
-        found.push_back(
-            {path, QFile::decodeName(left.phonebook.c_str()), QFileInfo(path).lastModified().toMSecsSinceEpoch()});
+        found.push_back({path, QFile::decodeName(left.phonebook.c_str()),
+                         QFileInfo(path).lastModified().toMSecsSinceEpoch(), left.damaged});
     }
     return found;
 }
@@ -43,12 +43,33 @@ int removeStillLeft(const QString& folder, const std::vector<LeftWorkingCopy>& c
     return removed;
 }
 
+QString describeAll(const std::vector<LeftWorkingCopy>& copies, const QString& folder, const TextLookup& texts) {
+    QString lines;
+    for (const LeftWorkingCopy& copy : copies) lines += describe(copy, folder, texts) + QLatin1Char('\n');
+    return lines.trimmed();
+}
+
+// Copies that cannot be opened as changes are only offered for removal.
+int offerDamagedForRemoval(const QString& folder, std::vector<LeftWorkingCopy> damaged, Prompt& prompt,
+                           const TextLookup& texts) {
+    if (damaged.empty()) return 0;
+    const QString question = texts(StringId::DamagedWorkingCopiesQuestion).arg(describeAll(damaged, folder, texts));
+    if (prompt.message(question, PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes) return 0;
+    return removeStillLeft(folder, damaged);
+}
+
 }  // namespace
 
 LeftCopiesOutcome offerLeftWorkingCopies(const QString& folder, Prompt& prompt, const TextLookup& texts,
                                          const RecoverCopy& recover) {
     LeftCopiesOutcome outcome;
     std::vector<LeftWorkingCopy> left = findLeftWorkingCopies(folder);
+    std::vector<LeftWorkingCopy> damaged;
+    std::erase_if(left, [&damaged](const LeftWorkingCopy& copy) {
+        if (copy.damaged) damaged.push_back(copy);
+        return copy.damaged;
+    });
+    outcome.removed += offerDamagedForRemoval(folder, std::move(damaged), prompt, texts);
     if (left.empty()) return outcome;
     const LeftWorkingCopy newest = left.back();
     left.pop_back();
@@ -64,9 +85,7 @@ LeftCopiesOutcome offerLeftWorkingCopies(const QString& folder, Prompt& prompt, 
     }
     if (left.empty()) return outcome;
 
-    QString lines;
-    for (const LeftWorkingCopy& copy : left) lines += describe(copy, folder, texts) + QLatin1Char('\n');
-    const QString question = texts(StringId::LeftWorkingCopiesQuestion).arg(lines.trimmed());
+    const QString question = texts(StringId::LeftWorkingCopiesQuestion).arg(describeAll(left, folder, texts));
     if (prompt.message(question, PromptButtons::YesNo, PromptIcon::Question) == PromptAnswer::Yes) {
         outcome.removed += removeStillLeft(folder, left);
     }

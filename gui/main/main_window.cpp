@@ -112,6 +112,10 @@ MainWindow::MainWindow(EditorApplication& application)
     oldFormatSaveKey_->setContext(Qt::WidgetShortcut);
     oldFormatSaveKey_->setEnabled(false);
     connect(oldFormatSaveKey_, &QShortcut::activated, this, [this] {
+        if (document_->isReadOnly()) {
+            document_->save();  // refused, with the reason
+            return;
+        }
         StringId why = document_->isDamaged() ? StringId::DamagedPhonebookSaveRefused : StringId::OldFormatSaveRefused;
         application_.prompt().message(application_.texts().text(why), core::PromptButtons::Ok,
                                       core::PromptIcon::Warning);
@@ -290,12 +294,17 @@ void MainWindow::addRecentFile(const QString& path) {
 }
 
 void MainWindow::oldFormatChanged(bool oldFormat) {
-    oldFormatSaveKey_->setEnabled(oldFormat || document_->isDamaged());
+    oldFormatSaveKey_->setEnabled(oldFormat || document_->isDamaged() || document_->isReadOnly());
     refreshCommandStates();
 }
 
 void MainWindow::damagedChanged(bool damaged) {
-    oldFormatSaveKey_->setEnabled(damaged || document_->isOldFormat());
+    oldFormatSaveKey_->setEnabled(damaged || document_->isOldFormat() || document_->isReadOnly());
+    refreshCommandStates();
+}
+
+void MainWindow::readOnlyChanged(bool readOnly) {
+    oldFormatSaveKey_->setEnabled(readOnly || document_->isOldFormat() || document_->isDamaged());
     refreshCommandStates();
 }
 

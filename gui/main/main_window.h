@@ -113,6 +113,7 @@ public:
     void undoHistoryCleared() override;
     void documentReplaced() override;
     void damagedChanged(bool damaged) override;
+    void readOnlyChanged(bool readOnly) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -21,6 +21,7 @@ core::CommandContext MainWindow::commandContext() const {
     core::CommandContext context;
     context.oldFormat = document_->isOldFormat();
     context.damaged = document_->isDamaged();
+    context.readOnly = document_->isReadOnly();
     context.rowCount = model_.rowCount();
     context.selectedCount = static_cast<int>(list()->selectedRowNumbers().size());
     context.canUndo = controller_->canUndo();

@@ -7,7 +7,7 @@ _zentorix_cli() {
         words=("${COMP_WORDS[@]}")
         cword=$COMP_CWORD
     }
-    local commands="info ls show export import convert check create import-bfd export-bfd merge import-vcard export-vcard"
+    local commands="info ls show export import convert check create import-bfd export-bfd merge import-vcard export-vcard cleanup"
 
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
@@ -29,6 +29,8 @@ _zentorix_cli() {
         --mode)
             COMPREPLY=($(compgen -W "0 1 2 3 4 5 6 7 8 9 10 device" -- "$cur"))
             return ;;
+        --wait)
+            return ;;
     esac
 
     local options="--help"
@@ -37,6 +39,9 @@ _zentorix_cli() {
         show) options+=" --format" ;;
         import) options+=" --mode --dry-run" ;;
         check) options+=" --repair" ;;
+    esac
+    case $command in
+        import|convert|check|create|import-bfd|merge|import-vcard) options+=" --wait" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
@@ -47,7 +52,7 @@ _zentorix_cli() {
     local i position=0
     for ((i = 2; i < cword; i++)); do
         case ${words[i]} in
-            --format|--favourites|--mode) ((i++)) ;;
+            --format|--favourites|--mode|--wait) ((i++)) ;;
             -*) ;;
             *) ((position++)) ;;
         esac

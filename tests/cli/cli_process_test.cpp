@@ -162,10 +162,6 @@ TEST_F(Cli, HelpOfEveryCommandAndUsageErrors) {
 TEST_F(Cli, BadPhonebooksAreRefusedWithTheirMessages) {
     QString junk = path("junk.kdt2");
     ASSERT_TRUE(ts::writeFileBytes(junk.toStdString(), std::vector<char>(200'000, 'x')));
-    QString locked = smallBook("locked.kdt2");
-    int fd = ::open(QFile::encodeName(locked).constData(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(platform::lockExclusive(fd), platform::LockResult::Locked);
 
     struct Case {
         QString book;
@@ -174,7 +170,6 @@ TEST_F(Cli, BadPhonebooksAreRefusedWithTheirMessages) {
     const std::vector<Case> cases = {
         {path("missing.kdt2"), StringId::FileNotFound},
         {junk, StringId::CliNotPhonebook},
-        {locked, StringId::FileInUse},
     };
     for (const Case& bad : cases) {
         for (const QStringList& arguments :
@@ -187,8 +182,6 @@ TEST_F(Cli, BadPhonebooksAreRefusedWithTheirMessages) {
             EXPECT_TRUE(run.out.isEmpty());
         }
     }
-    ::close(fd);
-    EXPECT_EQ(cli({"info", locked}).status, 0);  // free again
 }
 
 TEST_F(Cli, MessagesFollowTheLanguageOfTheEnvironment) {

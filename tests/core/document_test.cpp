@@ -1,10 +1,13 @@
 #include "zentorix/core/document.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -584,4 +587,48 @@ TEST_F(Document, AGroupThatFailsTheCheckIsMarkedAndTheFileStillOpens) {
     EXPECT_TRUE(prompt.shown.contains(shownId(62094)));
     EXPECT_TRUE(prompt.shown.contains(shownId(63160)));
     EXPECT_EQ(host->listed, (std::vector<uint16_t>{1, 2, groupId}));
+}
+
+// A phonebook that cannot be written opens for reading: Save is refused with
+// the reason, the title says so, and Save As keeps the changes elsewhere.
+TEST_F(Document, AReadOnlyPhonebookOpensForReadingAndOnlySaveAsWrites) {
+    const QString folder = path("readonly");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const bool root = ::geteuid() == 0;
+    if (root && ::mount("none", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=4m") != 0) {
+        GTEST_SKIP() << "running as root, and no read-only tmpfs could be mounted: " << std::strerror(errno);
+    }
+    const QString book = makeBook("readonly/book.kdt2", {"one", "two"});
+    if (root) {
+        ASSERT_EQ(::mount("none", QFile::encodeName(folder).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=4m"),
+                  0);
+    } else {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    const QByteArray before = bytesOf(book);
+    ASSERT_TRUE(document->load());
+    prompt.shown.clear();
+    ASSERT_TRUE(document->openPath(book));
+    EXPECT_TRUE(document->isReadOnly());
+    EXPECT_EQ(prompt.shown, QStringList{shownId(64790)});
+    EXPECT_TRUE(document->title().endsWith(QStringLiteral("book.kdt2 [") + shownId(64789) + QLatin1Char(']')))
+        << document->title().toStdString();
+    EXPECT_EQ(host->listed.size(), 2u);
+
+    addEntry("three");
+    prompt.shown.clear();
+    EXPECT_FALSE(document->save());
+    EXPECT_FALSE(document->saveInPlace());
+    EXPECT_EQ(prompt.shown, (QStringList{shownId(64791), shownId(64791)}));
+
+    prompt.answers << PromptAnswer::Yes;
+    prompt.fileNames << path("elsewhere.kdt2");
+    EXPECT_TRUE(document->closeMainWindow());
+    EXPECT_EQ(bytesOf(book), before);
+    EXPECT_EQ(individualsIn(path("elsewhere.kdt2")), 3);
+    if (root) {
+        ::umount(QFile::encodeName(folder).constData());
+    } else {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 }

@@ -30,12 +30,27 @@ protected:
     QStringList recovered;
     bool recoverWorks = true;
 
+    // An empty phonebook in the newest format, as the store writes one.
+    static QByteArray emptyPhonebook() {
+        QByteArray image(160112, '\0');
+        image.replace(0, 8, "TVPL0400");
+        image[12] = static_cast<char>(9999 & 0xFF);
+        image[13] = static_cast<char>(9999 >> 8);
+        image[14] = static_cast<char>(5000 & 0xFF);
+        image[15] = static_cast<char>(5000 >> 8);
+        image[32] = 5;
+        return image;
+    }
+
     // A working copy as the store names it: maker's pid, unique part, phonebook
-    // path with '/' as '+'; minutesAgo orders the copies by their dates.
-    QString makeCopy(long pid, const QString& encodedPhonebook, int minutesAgo) {
+    // path with '/' as '+'; minutesAgo orders the copies by their dates. A
+    // whole phonebook unless cut off.
+    QString makeCopy(long pid, const QString& encodedPhonebook, int minutesAgo, bool cutOff = false) {
         const QString path = folder.filePath(QStringLiteral("tel%1-Ab12Cd-%2.tmp").arg(pid).arg(encodedPhonebook));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray whole = emptyPhonebook();
+        file.write(cutOff ? whole.left(131072) : whole);
         EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo),
                                      QFileDevice::FileModificationTime));
         return path;
@@ -109,6 +124,38 @@ TEST_F(LeftWorkingCopies, AnUnnamedPhonebookIsNamedAsTheWindowNamesIt) {
     offer();
     ASSERT_EQ(prompt.shown.size(), 1);
     EXPECT_TRUE(prompt.shown[0].startsWith(QStringLiteral("Recover?\nUntitled @ "))) << prompt.shown[0].toStdString();
+}
+
+// A copy that is not a whole phonebook is never offered as changes, however
+// new: only its removal is offered, and the newest whole one after it.
+TEST_F(LeftWorkingCopies, ADamagedCopyIsOfferedOnlyForRemoval) {
+    const QString whole = makeCopy(endedProcessId(), QStringLiteral("+home+user+book.kdt2"), 30);
+    const QString cutOff = makeCopy(endedProcessId(), QStringLiteral("+home+user+cut.kdt2"), 1, true);
+    texts = [](int id) {
+        using zentorix::StringId;
+        if (id == zentorix::toInt(StringId::LeftWorkingCopyLine)) return QStringLiteral("%1 @ %2");
+        if (id == zentorix::toInt(StringId::DamagedWorkingCopiesQuestion)) return QStringLiteral("Damaged?\n%1");
+        if (id == zentorix::toInt(StringId::RecoverLeftChangesQuestion)) return QStringLiteral("Recover?\n%1");
+        return QStringLiteral("Remove?\n%1");
+    };
+    prompt.answers.enqueue(PromptAnswer::No);
+    prompt.answers.enqueue(PromptAnswer::Cancel);
+    zentorix::core::LeftCopiesOutcome outcome = offer();
+    ASSERT_EQ(prompt.shown.size(), 2);
+    EXPECT_TRUE(prompt.shown[0].startsWith(QStringLiteral("Damaged?\n/home/user/cut.kdt2 @ ")))
+        << prompt.shown[0].toStdString();
+    EXPECT_TRUE(prompt.shown[1].startsWith(QStringLiteral("Recover?\n/home/user/book.kdt2 @ ")))
+        << prompt.shown[1].toStdString();
+    EXPECT_TRUE(QFile::exists(cutOff)) << "kept on No";
+
+    prompt.shown.clear();
+    prompt.answers.enqueue(PromptAnswer::Yes);
+    prompt.answers.enqueue(PromptAnswer::Cancel);
+    outcome = offer();
+    EXPECT_EQ(outcome.removed, 1);
+    EXPECT_FALSE(QFile::exists(cutOff));
+    EXPECT_TRUE(QFile::exists(whole));
+    EXPECT_TRUE(recovered.isEmpty());
 }
 
 TEST_F(LeftWorkingCopies, NoDiscardsTheNewestWithoutOpeningIt) {

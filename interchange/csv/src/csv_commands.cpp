@@ -8,6 +8,7 @@
 
 #include "zentorix/core/entry_id.h"
 #include "zentorix/core/group_check.h"
+#include "zentorix/core/read_only_reason.h"
 #include "zentorix/ids/string_id.h"
 #include "zentorix/interchange/csv/csv_export.h"
 #include "zentorix/interchange/csv/header_check.h"
@@ -202,6 +203,15 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
                       : opened == TL_ERR_VERSION ? StringId::UnsupportedFileVersion
                       : opened == TL_ERR_IN_USE  ? StringId::FileInUse
                                                  : StringId::FileOpenFailed);
+        return 1;
+    }
+
+    // A phonebook the store could open only for reading is never changed.
+    std::int32_t readOnly = 0;
+    if (existed && store.TL_getReadOnlyReason(&readOnly) == TL_OK && readOnly != 0) {
+        abandon();
+        warn(context, text(context, StringId::CliPhonebookNotWritable)
+                          .arg(text(context, core::readOnlyReasonText(readOnly))));
         return 1;
     }
 

@@ -9,6 +9,7 @@ namespace zentorix::core {
 struct CommandContext {
     bool oldFormat = false;
     bool damaged = false;  // the phonebook is written only under a new name
+    bool readOnly = false;  // the phonebook cannot be written: only under a new name
     int rowCount = 0;
     int selectedCount = 0;
     bool canUndo = false;

@@ -40,6 +40,9 @@ public:
     // A damaged phonebook was opened (Save and the imports, which save in
     // place, are refused), or the document no longer is one.
     virtual void damagedChanged(bool /*damaged*/) {}
+    // The phonebook could be opened only for reading (Save and the imports
+    // are refused, Save As writes another file), or no longer is so.
+    virtual void readOnlyChanged(bool /*readOnly*/) {}
 };
 
 // The file commands of the editor (New, Open, open by path, Save, Save As,
@@ -98,6 +101,10 @@ public:
     // What the file holds disagreed with its header when it was opened: what
     // could be read is shown, and only Save As writes it (to another file).
     bool isDamaged() const { return damaged_; }
+    // The file or its folder cannot be written (a read-only file system, no
+    // permission): the store opened it for reading, and only Save As writes
+    // the changes (to another file).
+    bool isReadOnly() const { return readOnlyReason_ != 0; }
     bool isUnnamed() const { return currentPath_.isEmpty() || currentPath_ == temporaryPath_; }
     QString currentPath() const { return currentPath_; }
     QString temporaryPath() const { return temporaryPath_; }
@@ -140,6 +147,11 @@ private:
     // keeps only what can be read. Non-zero when the store cannot go on.
     int16_t keepWhatCanBeRead();
     void setDamaged(bool damaged);
+    // Asks the store whether the open phonebook can be written; says so at
+    // the open of a file that cannot.
+    void updateReadOnly(bool tell);
+    // Save refused on a read-only phonebook, with the reason.
+    void showReadOnlySaveRefused();
     // Takes members that name deleted entries out of a group; false when the
     // group cannot be read or names an entry the store cannot place.
     bool checkGroupMembers(uint16_t groupId, bool& repaired);
@@ -175,6 +187,7 @@ private:
     bool openedFile_ = false;
     bool damaged_ = false;
     bool damageShown_ = false;  // the consistency check has told the user already
+    std::int32_t readOnlyReason_ = 0;  // TL_getReadOnlyReason of the open phonebook
     bool storeOpen_ = false;
     std::vector<uint16_t> pendingDeletions_;
     std::vector<DeferredDeletion> deferred_;

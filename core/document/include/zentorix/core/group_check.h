@@ -46,6 +46,11 @@ struct ConsistencyCheck {
     StoreDamage damage{};
     GroupCheckFindings findings;
     bool backupFailed = false;  // a repair was due but path + ".bak" could not be made; the file is unchanged
+    // Why the file cannot be written (TL_getReadOnlyReason), 0 when it can:
+    // a repair is then refused and nothing is written, not even the backup.
+    std::int32_t readOnlyReason = 0;
+    // A repair was asked for and made, but the save of it failed.
+    bool saveFailed = false;
 };
 
 // Entries and groups of a damaged phonebook: how many could be read of how

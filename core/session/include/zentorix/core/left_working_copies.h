@@ -17,6 +17,7 @@ struct LeftWorkingCopy {
     QString path;
     QString phonebook;  // the phonebook it was made from (only its name when the path was too long to note)
     qint64 modifiedMsecs = 0;
+    bool damaged = false;  // not a whole phonebook (its making was cut off): offered only for removal
 };
 
 // Oldest first; a copy whose editor still runs, or that any process holds
@@ -34,8 +35,10 @@ struct LeftCopiesOutcome {
 // Offers the newest copy left in folder for recovery (Yes opens it through
 // recover and then removes it, No removes it, Cancel keeps it for the next
 // start); after a Yes or No, asks once whether to remove the older ones,
-// listing each with its phonebook and date. A copy is removed only while it
-// is still left: never one whose editor runs or that a process holds open.
+// listing each with its phonebook and date. A damaged copy is never offered
+// as changes: the damaged ones are offered for removal on their own. A copy
+// is removed only while it is still left: never one whose editor runs or
+// that a process holds open.
 LeftCopiesOutcome offerLeftWorkingCopies(const QString& folder, Prompt& prompt, const TextLookup& texts,
                                          const RecoverCopy& recover);
 
