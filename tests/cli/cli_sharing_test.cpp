@@ -94,24 +94,25 @@ protected:
     }
 
     // One CSV file per writer, each with its own rows: the export of a
-    // generated phonebook, its rows dealt out in turn.
+    // generated phonebook cut down to that writer's share of the entries.
     std::vector<std::pair<QString, std::vector<std::string>>> csvFiles(int writers, int rowsEach) {
-        const QString source = path("source.kdt2");
-        EXPECT_TRUE(ts::buildFullPhonebook(source.toStdString(), writers * rowsEach, 0, 0));
-        EXPECT_EQ(cli({"export", source, path("all.csv")}).status, 0);
-        const QList<QByteArray> lines = bytesOf(path("all.csv")).split('\n');
+        const std::string source = path("source.kdt2").toStdString();
+        EXPECT_TRUE(ts::buildFullPhonebook(source, writers * rowsEach, 0, 0));
         std::vector<std::pair<QString, std::vector<std::string>>> files;
         for (int w = 0; w < writers; ++w) {
-            QByteArray text = lines[0] + '\n';
+            const QString share = path(("share" + std::to_string(w) + ".kdt2").c_str());
             std::vector<std::string> rowNames;
-            for (int r = 0; r < rowsEach; ++r) {
-                text += lines[1 + w * rowsEach + r] + '\n';
-                rowNames.push_back(ts::makeIndividual(w * rowsEach + r).name);
+            EXPECT_EQ(TL_openDataBase(source.c_str()), TL_OK);
+            for (int i = 0; i < writers * rowsEach; ++i) {
+                if (i / rowsEach == w) {
+                    rowNames.push_back(ts::makeIndividual(i).name);
+                } else {
+                    EXPECT_EQ(TL_delKojin(static_cast<uint16_t>(i + 1)), TL_OK);
+                }
             }
+            EXPECT_EQ(TL_closeAndFileName(QFile::encodeName(share).constData(), 1, ts::kWriterVersion), TL_OK);
             const QString file = path(("rows" + std::to_string(w) + ".csv").c_str());
-            QFile out(file);
-            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(text);
+            EXPECT_EQ(cli({"export", share, file}).status, 0);
             files.push_back({file, rowNames});
         }
         return files;
