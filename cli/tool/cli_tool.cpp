@@ -1,5 +1,6 @@
 #include "cli_tool.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include "zentorix/core/group_check.h"
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/interchange/csv/csv_commands.h"
+#include "zentorix/language/system_reason.h"
 #include "zentorix/platform/code_page.h"
 #include "zentorix/platform/text_code_page.h"
 
@@ -45,6 +47,10 @@ void Tool::failWithContext(const QString& path, int id, int operation, int step)
     fail(path, interchange::csv::withContext(text(id), operation, step));
 }
 
+void Tool::failWithReason(const QString& path, StringId id, int error) const {
+    fail(path, withSystemReason(text(id), path, error, texts()));
+}
+
 const interchange::RunKeyMaterial& Tool::runKeyMaterial() {
     if (!material_) {
         material_.emplace();
@@ -53,6 +59,19 @@ const interchange::RunKeyMaterial& Tool::runKeyMaterial() {
     }
     return *material_;
 }
+
+namespace {
+
+// Why the store could not open a file: the system's answer to opening it
+// for reading and writing, as the store does (0 when the system allows it).
+int openFailureReason(const QString& path) {
+    const int fd = ::open(nativePath(path).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
+}  // namespace
 
 OpenBook::OpenBook(Tool& tool, QString path) : tool_(tool), path_(std::move(path)) {}
 
@@ -69,14 +88,31 @@ bool OpenBook::open() {
     int16_t result = tool_.store().TL_openDataBase(nativePath(path_).c_str());
     if (result != TL_OK) {
         tool_.store().TL_closeDataBase(1, tool_.versionWord());
-        tool_.fail(path_, result == TL_ERR_NOT_PHONEBOOK ? StringId::CliNotPhonebook
-                          : result == TL_ERR_VERSION     ? StringId::UnsupportedFileVersion
-                          : result == TL_ERR_IN_USE      ? StringId::FileInUse
-                                                         : StringId::FileOpenFailed);
+        if (result == TL_ERR_NOT_PHONEBOOK || result == TL_ERR_VERSION || result == TL_ERR_IN_USE) {
+            tool_.fail(path_, result == TL_ERR_NOT_PHONEBOOK ? StringId::CliNotPhonebook
+                              : result == TL_ERR_VERSION     ? StringId::UnsupportedFileVersion
+                                                             : StringId::FileInUse);
+        } else {
+            tool_.failWithReason(path_, StringId::FileOpenFailed, openFailureReason(path_));
+        }
         return false;
     }
     open_ = true;
+    damaged_ = tool_.store().TL_checkDataBase(&damage_) == 1;
     return true;
+}
+
+std::size_t OpenBook::unreadable() const {
+    if (!damaged_) return 0;
+    const core::DamageCounts counts = core::damageCounts(damage_);
+    return static_cast<std::size_t>(counts.entries - counts.readableEntries) +
+           static_cast<std::size_t>(counts.groups - counts.readableGroups);
+}
+
+void OpenBook::noteDamage(LeftOut& leftOut) const {
+    if (!damaged_) return;
+    tool_.failDamaged(path_, damage_);
+    leftOut.add(StringId::CliLeftUnreadable, unreadable());
 }
 
 bool OpenBook::openForChange() {
@@ -86,9 +122,8 @@ bool OpenBook::openForChange() {
     }
     if (!open()) return false;
     // As in the editor, a damaged phonebook is never saved over itself.
-    StoreDamage damage{};
-    if (tool_.store().TL_checkDataBase(&damage) == 1) {
-        tool_.failDamaged(path_, damage);
+    if (damaged_) {
+        tool_.failDamaged(path_, damage_);
         tool_.fail(path_, StringId::CliDamagedNotChanged);
         return false;
     }
@@ -98,9 +133,11 @@ bool OpenBook::openForChange() {
 bool OpenBook::save() {
     if (!open_) return false;
     open_ = false;
+    errno = 0;
     if (tool_.store().TL_closeDataBase(0, tool_.versionWord()) != TL_OK) {
+        const int reason = errno;
         tool_.store().TL_closeDataBase(1, tool_.versionWord());
-        tool_.fail(path_, StringId::SaveFailed);
+        tool_.failWithReason(path_, StringId::SaveFailed, reason);
         return false;
     }
     return true;
