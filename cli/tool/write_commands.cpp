@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <string>
 
 #include "cli_tool.h"
@@ -176,9 +177,10 @@ int runImportBfd(Tool& tool, const Arguments& arguments) {
     namespace bfd = interchange::bfd;
     const QString& bfdPath = arguments.positional[1];
     if (!inputExists(tool, bfdPath)) return kExitFailure;
+    errno = 0;
     std::optional<std::string> bytes = bfd::readBfdFile(nativePath(bfdPath));
     if (!bytes) {
-        tool.fail(bfdPath, StringId::FileOpenFailed);
+        tool.failWithReason(bfdPath, StringId::FileOpenFailed, errno);
         return kExitFailure;
     }
     OpenBook book(tool, arguments.positional[0]);
