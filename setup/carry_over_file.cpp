@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "zentorix/platform/safe_replace.h"
 #include "zentorix/platform/temp_dir.h"
 #include "zentorix/setup/carry_over.h"
 
@@ -38,18 +39,6 @@ bool exists(const std::string& path) {
 
 std::string systemError(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
-}
-
-bool writeAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        content.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 // The whole file, or an error: only a regular file no larger than a carry-over file.
@@ -82,12 +71,6 @@ bool readCarryOver(const std::string& path, std::string& content, std::string& e
     }
 }
 
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 std::string carryOverPath(const std::string& dir) {
@@ -95,24 +78,9 @@ std::string carryOverPath(const std::string& dir) {
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view content, std::string& error) {
-    const std::string dir = folderOf(path);
-    const std::string temp = platform::makeUniqueTempFile(dir);
-    if (temp.empty()) {
-        error = systemError("Cannot create a temporary file in", dir);
-        return false;
-    }
-    FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
-    bool written = fd.get() >= 0 && writeAll(fd.get(), content) && ::fsync(fd.get()) == 0;
-    if (written) written = ::close(fd.release()) == 0;
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-        error = systemError("Cannot write", path);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself is durable only once the folder is flushed.
-    FileDescriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0) ::fsync(folder.get());
-    return true;
+    const platform::ReplaceResult replaced = platform::replaceFile(path, content, 0600u);
+    if (!replaced) error = "Cannot write " + path + ": " + std::strerror(replaced.error);
+    return static_cast<bool>(replaced);
 }
 
 std::string moveAside(const std::string& path, const std::string& suffix) {

@@ -91,7 +91,7 @@ bool prepare(const std::string& dir) {
         others.text("EMAIL", "nofax" + std::to_string(i) + "@example.com");
         others.end();
     }
-    return vcard::writeVcardFile(files.vcf, others.bytes() + exported.bytes);
+    return static_cast<bool>(vcard::writeVcardFile(files.vcf, others.bytes() + exported.bytes));
 }
 
 template <typename Import>

@@ -1,5 +1,6 @@
 #include "cli_tool.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include "zentorix/core/read_only_reason.h"
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/interchange/csv/csv_commands.h"
+#include "zentorix/language/system_reason.h"
 #include "zentorix/platform/code_page.h"
 #include "zentorix/platform/text_code_page.h"
 
@@ -46,6 +48,10 @@ void Tool::failWithContext(const QString& path, int id, int operation, int step)
     fail(path, interchange::csv::withContext(text(id), operation, step));
 }
 
+void Tool::failWithReason(const QString& path, StringId id, int error) const {
+    fail(path, withSystemReason(text(id), path, error, texts()));
+}
+
 const interchange::RunKeyMaterial& Tool::runKeyMaterial() {
     if (!material_) {
         material_.emplace();
@@ -54,6 +60,19 @@ const interchange::RunKeyMaterial& Tool::runKeyMaterial() {
     }
     return *material_;
 }
+
+namespace {
+
+// Why the store could not open a file: the system's answer to opening it
+// for reading and writing, as the store does (0 when the system allows it).
+int openFailureReason(const QString& path) {
+    const int fd = ::open(nativePath(path).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
+}  // namespace
 
 OpenBook::OpenBook(Tool& tool, QString path) : tool_(tool), path_(std::move(path)) {}
 
@@ -70,13 +89,17 @@ bool OpenBook::open() {
     int16_t result = tool_.store().TL_openDataBase(nativePath(path_).c_str());
     if (result != TL_OK) {
         tool_.store().TL_closeDataBase(1, tool_.versionWord());
-        tool_.fail(path_, result == TL_ERR_NOT_PHONEBOOK ? StringId::CliNotPhonebook
-                          : result == TL_ERR_VERSION     ? StringId::UnsupportedFileVersion
-                          : result == TL_ERR_IN_USE      ? StringId::FileInUse
-                                                         : StringId::FileOpenFailed);
+        if (result == TL_ERR_NOT_PHONEBOOK || result == TL_ERR_VERSION || result == TL_ERR_IN_USE) {
+            tool_.fail(path_, result == TL_ERR_NOT_PHONEBOOK ? StringId::CliNotPhonebook
+                              : result == TL_ERR_VERSION     ? StringId::UnsupportedFileVersion
+                                                             : StringId::FileInUse);
+        } else {
+            tool_.failWithReason(path_, StringId::FileOpenFailed, openFailureReason(path_));
+        }
         return false;
     }
     open_ = true;
+    damaged_ = tool_.store().TL_checkDataBase(&damage_) == 1;
     std::int32_t readOnly = 0;
     tool_.store().TL_getReadOnlyReason(&readOnly);
     if (readOnly == EBUSY) tool_.fail(path_, StringId::CliReadingLastSaved);
@@ -90,6 +113,19 @@ bool OpenBook::refuseIfReadOnly() const {
     return true;
 }
 
+std::size_t OpenBook::unreadable() const {
+    if (!damaged_) return 0;
+    const core::DamageCounts counts = core::damageCounts(damage_);
+    return static_cast<std::size_t>(counts.entries - counts.readableEntries) +
+           static_cast<std::size_t>(counts.groups - counts.readableGroups);
+}
+
+void OpenBook::noteDamage(LeftOut& leftOut) const {
+    if (!damaged_) return;
+    tool_.failDamaged(path_, damage_);
+    leftOut.add(StringId::CliLeftUnreadable, unreadable());
+}
+
 bool OpenBook::openForChange() {
     if (QFileInfo::exists(path_) && core::PhonebookDocument::chosenFileOldFormat(path_)) {
         tool_.fail(path_, StringId::OldFormatSaveRefused);
@@ -97,9 +133,8 @@ bool OpenBook::openForChange() {
     }
     if (!open() || refuseIfReadOnly()) return false;
     // As in the editor, a damaged phonebook is never saved over itself.
-    StoreDamage damage{};
-    if (tool_.store().TL_checkDataBase(&damage) == 1) {
-        tool_.failDamaged(path_, damage);
+    if (damaged_) {
+        tool_.failDamaged(path_, damage_);
         tool_.fail(path_, StringId::CliDamagedNotChanged);
         return false;
     }
@@ -109,9 +144,11 @@ bool OpenBook::openForChange() {
 bool OpenBook::save() {
     if (!open_) return false;
     open_ = false;
+    errno = 0;
     if (tool_.store().TL_closeDataBase(0, tool_.versionWord()) != TL_OK) {
+        const int reason = errno;
         tool_.store().TL_closeDataBase(1, tool_.versionWord());
-        tool_.fail(path_, StringId::SaveFailed);
+        tool_.failWithReason(path_, StringId::SaveFailed, reason);
         return false;
     }
     return true;

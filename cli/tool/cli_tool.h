@@ -16,6 +16,7 @@
 #include "zentorix/ids/string_id.h"
 #include "zentorix/interchange/seal.h"
 #include "zentorix/language/text_lookup.h"
+#include "left_out.h"
 
 namespace zentorix::cli::tool {
 
@@ -68,6 +69,8 @@ public:
     void failDamaged(const QString& path, const StoreDamage& damage) const;
     // A message number with its context pair (0, 0 for none) filled in.
     void failWithContext(const QString& path, int id, int operation, int step) const;
+    // The message, then the file and the system's reason (an errno value).
+    void failWithReason(const QString& path, StringId id, int error) const;
 
     // Run key material for sealing, made on first use.
     const interchange::RunKeyMaterial& runKeyMaterial();
@@ -98,6 +101,13 @@ public:
     // False (the reason written) when that fails.
     bool save();
     const QString& path() const { return path_; }
+    // Whether what the open file holds disagrees with its header, and how
+    // many of its entries and groups cannot then be read.
+    bool damaged() const { return damaged_; }
+    std::size_t unreadable() const;
+    // For a command that reads the file: a damaged one is said on standard
+    // error and what could not be read noted as left out.
+    void noteDamage(LeftOut& leftOut) const;
 
 private:
     // A phonebook the store could open only for reading is not changed: says why.
@@ -106,6 +116,8 @@ private:
     Tool& tool_;
     QString path_;
     bool open_ = false;
+    bool damaged_ = false;
+    StoreDamage damage_{};
 };
 
 // Every entry and group of the open store in the store's order.

@@ -92,20 +92,30 @@ void appendJsonString(std::string& out, std::string_view text) {
 
 namespace {
 
-using Field = std::pair<std::string_view, std::string>;
+// A field of show: a text, or a number (written bare in JSON, as ls writes ids).
+struct Field {
+    std::string_view key;
+    std::string value;
+    bool number = false;
+};
+
+template <typename Number>
+Field numberField(std::string_view key, Number value) {
+    return {key, std::to_string(value), true};
+}
 
 // Fields as one JSON object, or as "key<TAB>value" lines.
-std::string render(const std::vector<Field>& fields, OutputFormat format, bool numbersAsIs = false) {
+std::string render(const std::vector<Field>& fields, OutputFormat format) {
     std::string out;
     if (format == OutputFormat::Json) {
         out += '{';
         bool first = true;
-        for (const auto& [key, value] : fields) {
+        for (const auto& [key, value, number] : fields) {
             if (!first) out += ", ";
             first = false;
             appendJsonString(out, key);
             out += ": ";
-            if (numbersAsIs) {
+            if (number) {
                 out += value;
             } else {
                 appendJsonString(out, value);
@@ -114,7 +124,7 @@ std::string render(const std::vector<Field>& fields, OutputFormat format, bool n
         out += '}';
         return out;
     }
-    for (const auto& [key, value] : fields) {
+    for (const auto& [key, value, number] : fields) {
         out += key;
         out += '\t';
         appendEscapedTsv(out, value);
@@ -152,7 +162,7 @@ std::optional<std::string> showIndividual(const core::StoreApi& store, std::uint
     if (store.TL_readKojin(&record, id) != TL_OK) return std::nullopt;
     auto text = [codePage](const auto& buffer) { return utf8Field(buffer, codePage); };
     std::vector<Field> fields = {
-        {"id", std::to_string(id)},
+        numberField("id", id),
         {"kind", kindOf(id)},
         {"registered", dateOf(record.regYear, record.regMonthDay)},
         {"name", text(record.name)},
@@ -170,12 +180,12 @@ std::optional<std::string> showIndividual(const core::StoreApi& store, std::uint
         {"box_password", secretState(record.boxPassword, sizeof record.boxPassword)},
         {"relay_id", text(record.relayId)},
         {"broadcast_numbers", text(record.broadcastNumbers)},
-        {"line_type", std::to_string(record.lineType)},
-        {"favourites", std::to_string(record.favourite)},
+        numberField("line_type", record.lineType),
+        numberField("favourites", record.favourite),
         {"favourites_name", favouritesName(store, record.favourite, codePage)},
-        {"comm_mode", std::to_string(record.commMode)},
-        {"detail_kind", std::to_string(record.detailKind)},
-        {"relay_print", std::to_string(record.relayPrint)},
+        numberField("comm_mode", record.commMode),
+        numberField("detail_kind", record.detailKind),
+        numberField("relay_print", record.relayPrint),
     };
     std::string out = render(fields, format);
     if (format == OutputFormat::Json) out += '\n';
@@ -190,14 +200,14 @@ std::optional<std::string> showGroup(const core::StoreApi& store, std::uint16_t 
     if (reader.readRecord(record, &stamp) != TL_OK) return std::nullopt;
     const bool stamped = stamp.magic == 0x7F1F;
     std::vector<Field> fields = {
-        {"id", std::to_string(id)},
+        numberField("id", id),
         {"kind", kindOf(id)},
         {"registered", dateOf(record.regYear, record.regMonthDay)},
         {"name", utf8Field(record.name, codePage)},
         {"reading", utf8Field(record.reading, codePage)},
-        {"favourites", std::to_string(record.favourite)},
+        numberField("favourites", record.favourite),
         {"favourites_name", favouritesName(store, record.favourite, codePage)},
-        {"member_slots", std::to_string(record.memberCount)},
+        numberField("member_slots", record.memberCount),
         {"unlimited", stamped && stamp.unlimited != 0 ? "yes" : "no"},
     };
     // Members: id, name, fax number; a member naming a missing entry is "missing".
@@ -207,12 +217,12 @@ std::optional<std::string> showGroup(const core::StoreApi& store, std::uint16_t 
         int16_t result = reader.readMember(member);
         if (result == TL_ERR_GENERAL) break;
         if (result != TL_OK && result != TL_ERR_MISSING_MEMBER) break;
-        members.push_back({{"id", std::to_string(member.entryId)},
+        members.push_back({numberField("id", member.entryId),
                            {"state", result == TL_OK ? "present" : "missing"},
                            {"name", result == TL_OK ? utf8Field(member.name, codePage) : std::string()},
                            {"fax_number", result == TL_OK ? utf8Field(member.faxNumber, codePage) : std::string()}});
     }
-    fields.emplace_back("members", std::to_string(members.size()));
+    fields.push_back(numberField("members", members.size()));
     if (format == OutputFormat::Json) {
         std::string out = render(fields, format);
         out.pop_back();  // the closing brace: the member list goes inside
@@ -227,7 +237,7 @@ std::optional<std::string> showGroup(const core::StoreApi& store, std::uint16_t 
     std::string out = render(fields, format);
     for (const auto& member : members) {
         out += "member";
-        for (const auto& [key, value] : member) {
+        for (const auto& [key, value, number] : member) {
             out += '\t';
             appendEscapedTsv(out, value);
         }
@@ -265,12 +275,20 @@ void EntryTable::appendText(std::string_view bytes) {
 
 void EntryTable::add(const EntrySummary& summary) {
     const std::string id = std::to_string(summary.entryId);
+    // A group has a name and a reading only; whatever else its summary holds
+    // is not the group's.
+    const bool group = core::isGroupId(summary.entryId);
     const std::array<std::string_view, 6> texts = {
-        fieldBytes(summary.name),      fieldBytes(summary.reading),   fieldBytes(summary.affiliation),
-        fieldBytes(summary.faxNumber), fieldBytes(summary.telNumber), fieldBytes(summary.email),
+        fieldBytes(summary.name),
+        fieldBytes(summary.reading),
+        group ? std::string_view() : fieldBytes(summary.affiliation),
+        group ? std::string_view() : fieldBytes(summary.faxNumber),
+        group ? std::string_view() : fieldBytes(summary.telNumber),
+        group ? std::string_view() : fieldBytes(summary.email),
     };
     static constexpr std::array<std::string_view, 6> keys = {"name",    "reading",      "company",
                                                              "address", "voice_number", "email"};
+    const std::size_t jsonTexts = group ? 2 : texts.size();
     const std::string_view kind = kindOf(summary.entryId);
     switch (format_) {
         case OutputFormat::Tsv:
@@ -293,13 +311,13 @@ void EntryTable::add(const EntrySummary& summary) {
             out_ += ", \"kind\": \"";
             out_ += kind;
             out_ += '"';
-            for (std::size_t i = 0; i < texts.size(); ++i) {
+            for (std::size_t i = 0; i < jsonTexts; ++i) {
                 out_ += ", ";
                 appendJsonString(out_, keys[i]);
                 out_ += ": ";
                 appendText(texts[i]);
             }
-            if (!core::isGroupId(summary.entryId)) {
+            if (!group) {
                 out_ += ", \"address_type\": ";
                 out_ += summary.addressType == 1 ? "\"ip\"" : "\"fax\"";
             }

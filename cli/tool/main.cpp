@@ -30,25 +30,27 @@ struct Command {
 };
 
 const std::vector<Command>& commands() {
+    // The entries an export writes, chosen as ls chooses them.
+    static const std::vector<OptionSpec> kSelectionOptions = {{"groups"}, {"individuals"}, {"favourites", true}};
     static const std::vector<Command> table = {
         {"info", StringId::CliHelpInfo, 1, 1, {}, runInfo},
         {"ls",
          StringId::CliHelpLs,
          1,
          1,
-         {{"groups"}, {"individuals"}, {"favourites", true}, {"format", true}},
+         {{"groups"}, {"individuals"}, {"favourites", true}, {"format", true}, {"sort", true}, {"descending"}},
          runList},
         {"show", StringId::CliHelpShow, 2, 2, {{"format", true}}, runShow},
-        {"export", StringId::CliHelpExport, 2, 2, {}, runExportCsv},
+        {"export", StringId::CliHelpExport, 2, 2, kSelectionOptions, runExportCsv},
         {"import", StringId::CliHelpImport, 2, 2, {{"mode", true}, {"dry-run"}}, runImportCsv},
         {"convert", StringId::CliHelpConvert, 2, 2, {}, runConvert},
         {"check", StringId::CliHelpCheck, 1, 1, {{"repair"}}, runCheck},
         {"create", StringId::CliHelpCreate, 1, 1, {}, runCreate},
         {"import-bfd", StringId::CliHelpImportBfd, 2, 2, {}, runImportBfd},
-        {"export-bfd", StringId::CliHelpExportBfd, 2, 2, {}, runExportBfd},
+        {"export-bfd", StringId::CliHelpExportBfd, 2, 2, kSelectionOptions, runExportBfd},
         {"merge", StringId::CliHelpMerge, 2, 2, {}, runMerge},
         {"import-vcard", StringId::CliHelpImportVcard, 2, 2, {}, runImportVcard},
-        {"export-vcard", StringId::CliHelpExportVcard, 2, 2, {}, runExportVcard},
+        {"export-vcard", StringId::CliHelpExportVcard, 2, 2, kSelectionOptions, runExportVcard},
         {"cleanup", StringId::CliHelpCleanup, 0, 1024, {}, runCleanup},
     };
     return table;

@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "cli_tool.h"
 #include "entry_output.h"
+#include "entry_selection.h"
 #include "zentorix/core/entry_id.h"
 #include "zentorix/core/group_check.h"
 #include "zentorix/core/read_only_reason.h"
@@ -30,21 +32,6 @@ std::string line(std::string_view key, std::string_view value) {
 
 std::string line(std::string_view key, long long value) {
     return line(key, std::to_string(value));
-}
-
-// The ids in favourites list 1..5, or of the entries in none for list 0.
-std::vector<bool> favouritesMembership(const core::StoreApi& store, int list) {
-    std::vector<bool> inList(0x10000, false);
-    for (int n = list == 0 ? 1 : list; n <= (list == 0 ? 5 : list); ++n) {
-        auto tag = static_cast<std::uint8_t>(16 * n);
-        core::TagReader reader(store, tag);
-        std::uint16_t count = 0;
-        if (!reader.opened() || store.TL_readTagWeightCount(tag, &count) != TL_OK) continue;
-        EntrySummary summary{};
-        for (std::uint16_t i = 0; i < count && reader.read(summary) == TL_OK; ++i) inList[summary.entryId] = true;
-    }
-    if (list == 0) inList.flip();
-    return inList;
 }
 
 std::optional<OutputFormat> formatOption(Tool& tool, const Arguments& arguments, bool tableFormats) {
@@ -116,47 +103,49 @@ int runInfo(Tool& tool, const Arguments& arguments) {
     }
     out += line("favourites", inFavourites);
     out += lists;
-    return writeOut(out) ? kExitOk : kExitFailure;
+    out += line("damaged", book.damaged() ? 1 : 0);
+    if (book.damaged()) out += line("unreadable", static_cast<long long>(book.unreadable()));
+    if (!writeOut(out)) return kExitFailure;
+    // The counts above are the header's: a damaged file holds fewer.
+    LeftOut leftOut;
+    book.noteDamage(leftOut);
+    return leftOut.exitStatus(tool, path);
 }
 
 int runList(Tool& tool, const Arguments& arguments) {
-    if (arguments.has("groups") && arguments.has("individuals")) {
-        tool.fail(
-            tool.text(StringId::CliOptionsExclusive).arg(QStringLiteral("--groups"), QStringLiteral("--individuals")));
-        return kExitUsage;
-    }
+    std::optional<EntrySelection> selection = entrySelection(tool, arguments);
+    if (!selection) return kExitUsage;
     std::optional<OutputFormat> format = formatOption(tool, arguments, true);
     if (!format) return kExitUsage;
-    std::optional<int> favourites;
-    if (arguments.has("favourites")) {
-        favourites = numberOption(arguments.option("favourites"), 0, TL_FAVOURITE_COUNT);
-        if (!favourites) {
-            tool.fail(tool.text(StringId::CliBadOptionValue)
-                          .arg(QStringLiteral("--favourites"), arguments.option("favourites")));
-            return kExitUsage;
-        }
-    }
+    std::optional<int> sort = sortItem(tool, arguments);
+    if (!sort) return kExitUsage;
     OpenBook book(tool, arguments.positional[0]);
     if (!book.open()) return kExitFailure;
     const core::StoreApi& store = tool.store();
-    std::vector<bool> inList;
-    if (favourites) inList = favouritesMembership(store, *favourites);
+    const EntryFilter filter(store, *selection);
 
     EntryTable table(*format, tool.codePage());
+    // In the store's order the rows go out as they are read; a sorted list is gathered first.
+    std::vector<EntrySummary> gathered;
     core::SearchCursor cursor(store);
-    EntrySummary summary{};
-    while (cursor.next(summary)) {
-        if (summary.entryId == 0) continue;
-        bool group = core::isGroupId(summary.entryId);
-        if ((arguments.has("groups") && !group) || (arguments.has("individuals") && group)) continue;
-        if (favourites && !inList[summary.entryId]) continue;
-        table.add(summary);
+    for (EntrySummary summary{}; cursor.next(summary); summary = EntrySummary{}) {
+        if (summary.entryId == 0 || !filter.keeps(summary.entryId)) continue;
+        if (*sort < 0) {
+            table.add(summary);
+        } else {
+            gathered.push_back(summary);
+        }
     }
     if (cursor.failed()) {
         tool.failWithContext(book.path(), toInt(StringId::PhonebookReadError), 20, 44);
         return kExitFailure;
     }
-    return table.finish() ? kExitOk : kExitFailure;
+    for (const EntrySummary& summary : sortedSummaries(std::move(gathered), *sort, !arguments.has("descending")))
+        table.add(summary);
+    if (!table.finish()) return kExitFailure;
+    LeftOut leftOut;
+    book.noteDamage(leftOut);
+    return leftOut.exitStatus(tool, book.path());
 }
 
 int runShow(Tool& tool, const Arguments& arguments) {
@@ -274,19 +263,22 @@ int runCreate(Tool& tool, const Arguments& arguments) {
     // Made under a temporary name beside the target and renamed by the
     // store's save, so no half-written phonebook is left behind.
     std::string temporary;
+    errno = ENOENT;
     if (target.absoluteDir().exists()) temporary = platform::makeUniqueTempFile(nativePath(target.absolutePath()));
     if (temporary.empty()) {
-        tool.fail(path, StringId::CliFileWriteFailed);
+        tool.failWithReason(path, StringId::CliFileWriteFailed, errno);
         return kExitFailure;
     }
     const core::StoreApi& store = tool.store();
+    errno = 0;
     int16_t result = store.TL_createDataBase(temporary.c_str());
     if (result == TL_OK)
         result = store.TL_closeAndFileName(nativePath(target.absoluteFilePath()).c_str(), 0, tool.versionWord());
     if (result != TL_OK) {
+        const int reason = errno;
         store.TL_closeDataBase(1, tool.versionWord());
         ::unlink(temporary.c_str());
-        tool.fail(path, StringId::CliFileWriteFailed);
+        tool.failWithReason(path, StringId::CliFileWriteFailed, reason);
         return kExitFailure;
     }
     return kExitOk;

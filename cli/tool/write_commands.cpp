@@ -6,11 +6,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <string>
 
 #include "cli_tool.h"
+#include "entry_selection.h"
 #include "zentorix/interchange/bfd/bfd_exchange.h"
 #include "zentorix/interchange/csv/csv_commands.h"
+#include "zentorix/interchange/csv/error_log.h"
 #include "zentorix/interchange/phonebook_import/phonebook_import.h"
 #include "zentorix/interchange/vcard/address_book_messages.h"
 #include "zentorix/interchange/vcard/contact_import.h"
@@ -65,12 +68,17 @@ bool inputExists(Tool& tool, const QString& path) {
 }  // namespace
 
 int runExportCsv(Tool& tool, const Arguments& arguments) {
+    std::optional<EntrySelection> selection = entrySelection(tool, arguments);
+    if (!selection) return kExitUsage;
     OpenBook book(tool, arguments.positional[0]);
     if (!book.open()) return kExitFailure;
-    // The editor exports the entries of its list; here every entry, in the store's order.
-    std::vector<std::uint16_t> ids = allEntryIds(tool.store());
+    // The editor exports the entries of its list; here those selected, in the store's order.
+    std::vector<std::uint16_t> ids = selectedEntryIds(tool.store(), *selection);
     tool.prompt().setFileAnswer(QFileInfo(arguments.positional[1]).absoluteFilePath());
-    return interchange::csv::runCsvExport(csvContext(tool), ids) ? kExitOk : kExitFailure;
+    if (!interchange::csv::runCsvExport(csvContext(tool), ids)) return kExitFailure;
+    LeftOut leftOut;
+    book.noteDamage(leftOut);
+    return leftOut.exitStatus(tool, arguments.positional[1]);
 }
 
 int runImportCsv(Tool& tool, const Arguments& arguments) {
@@ -134,22 +142,45 @@ int runImportCsv(Tool& tool, const Arguments& arguments) {
     if (!outcome.logPath.isEmpty()) out += "log\t" + outcome.logPath.toUtf8().toStdString() + '\n';
     if (!writeOut(out)) return kExitFailure;
 
-    if (!dryRun && (result.written > 0 || result.groupsWritten > 0) && !book.save()) return kExitFailure;
-    return result.status == interchange::csv::CsvImportStatus::Completed ? kExitOk : kExitFailure;
+    const bool added = result.written > 0 || result.groupsWritten > 0;
+    if (!dryRun && added && !book.save()) return kExitFailure;
+    using interchange::csv::CsvImportStatus;
+    // A failure part of the way keeps (and has saved) what came before it.
+    if (result.status != CsvImportStatus::Completed && result.status != CsvImportStatus::StoppedAtEntryLimit && !added)
+        return kExitFailure;
+    LeftOut leftOut;
+    leftOut.add(StringId::CliLeftRefused, result.refused);
+    if (result.status == CsvImportStatus::StoppedAtEntryLimit) leftOut.add(StringId::CliLeftEntryLimit);
+    if (result.groupLimitReached) leftOut.add(StringId::CliLeftGroupLimit);
+    if (result.status == CsvImportStatus::StoreFailed) leftOut.add(StringId::CliLeftOut, result.rowsLogged);
+    if (result.status == CsvImportStatus::StoreFailed && leftOut.empty()) leftOut.add(StringId::CliLeftOut, 1);
+    return leftOut.exitStatus(tool, csvPath, outcome.logPath, added);
 }
 
 int runConvert(Tool& tool, const Arguments& arguments) {
-    return interchange::csv::convertCsvToPhonebook(csvContext(tool), tool.versionWord(), arguments.positional[0],
-                                                   arguments.positional[1]);
+    namespace csv = interchange::csv;
+    csv::CsvImportResult result;
+    const QString& csvPath = arguments.positional[0];
+    const int status =
+        csv::convertCsvToPhonebook(csvContext(tool), tool.versionWord(), csvPath, arguments.positional[1],
+                                   tool.session().settings().importedFaxLineType(), &result);
+    if (status != kExitOk) return status;
+    LeftOut leftOut;
+    leftOut.add(StringId::CliLeftRefused, result.refused);
+    if (result.status == csv::CsvImportStatus::StoppedAtEntryLimit) leftOut.add(StringId::CliLeftEntryLimit);
+    if (result.groupLimitReached) leftOut.add(StringId::CliLeftGroupLimit);
+    const std::string logPath = csv::csvLogPathFor(nativePath(csvPath));
+    return leftOut.exitStatus(tool, csvPath, leftOut.empty() || logPath.empty() ? QString() : QFile::decodeName(logPath.c_str()));
 }
 
 int runImportBfd(Tool& tool, const Arguments& arguments) {
     namespace bfd = interchange::bfd;
     const QString& bfdPath = arguments.positional[1];
     if (!inputExists(tool, bfdPath)) return kExitFailure;
+    errno = 0;
     std::optional<std::string> bytes = bfd::readBfdFile(nativePath(bfdPath));
     if (!bytes) {
-        tool.fail(bfdPath, StringId::FileOpenFailed);
+        tool.failWithReason(bfdPath, StringId::FileOpenFailed, errno);
         return kExitFailure;
     }
     OpenBook book(tool, arguments.positional[0]);
@@ -175,29 +206,45 @@ int runImportBfd(Tool& tool, const Arguments& arguments) {
     out += line("members_dropped", result.membersDropped);
     out += line("passwords_left_out", result.passwordsLeftOut);
     if (!writeOut(out)) return kExitFailure;
-    if ((result.entriesAdded > 0 || result.groupsAdded > 0) && !book.save()) return kExitFailure;
-    return result.status == bfd::BfdImportStatus::Completed ? kExitOk : kExitFailure;
+    const bool added = result.entriesAdded > 0 || result.groupsAdded > 0;
+    if (added && !book.save()) return kExitFailure;
+    if (result.status == bfd::BfdImportStatus::StoreFailed && !added) return kExitFailure;
+    LeftOut leftOut;
+    leftOut.add(StringId::CliLeftRefused, result.refused);
+    leftOut.add(StringId::CliLeftMembers, result.membersDropped);
+    leftOut.add(StringId::CliLeftPasswords, result.passwordsLeftOut);
+    if (result.status == bfd::BfdImportStatus::StoppedAtEntryLimit || result.status == bfd::BfdImportStatus::EntriesFull)
+        leftOut.add(StringId::CliLeftEntryLimit);
+    if (result.groupLimitReached) leftOut.add(StringId::CliLeftGroupLimit);
+    if (result.status == bfd::BfdImportStatus::StoreFailed && leftOut.empty()) leftOut.add(StringId::CliLeftOut, 1);
+    return leftOut.exitStatus(tool, bfdPath, {}, added);
 }
 
 int runExportBfd(Tool& tool, const Arguments& arguments) {
     namespace bfd = interchange::bfd;
+    std::optional<EntrySelection> selection = entrySelection(tool, arguments);
+    if (!selection) return kExitUsage;
     OpenBook book(tool, arguments.positional[0]);
     if (!book.open()) return kExitFailure;
     bfd::BfdExportOptions options;
     options.codePage = tool.codePage();
-    bfd::BfdExportResult result = bfd::exportBfd(tool.store(), allEntryIds(tool.store()), options);
+    bfd::BfdExportResult result = bfd::exportBfd(tool.store(), selectedEntryIds(tool.store(), *selection), options);
     const QString& out = arguments.positional[1];
     if (result.status != bfd::BfdExportStatus::Completed) {
         tool.failWithContext(book.path(), result.message.id, result.message.operation, result.message.step);
         return kExitFailure;
     }
     if (result.blockFull()) tool.fail(out, QString::fromLatin1(bfd::kBlockFullText.data(), bfd::kBlockFullText.size()));
-    if (!bfd::writeBfdFile(nativePath(out), result.bytes)) {
-        tool.fail(out, StringId::CliFileWriteFailed);
+    if (platform::ReplaceResult written = bfd::writeBfdFile(nativePath(out), result.bytes); !written) {
+        tool.failWithReason(out, StringId::CliFileWriteFailed, written.error);
         return kExitFailure;
     }
     std::string summary = line("written", result.written) + line("left_out", result.notFitting);
-    return writeOut(summary) ? kExitOk : kExitFailure;
+    if (!writeOut(summary)) return kExitFailure;
+    LeftOut leftOut;
+    book.noteDamage(leftOut);
+    leftOut.add(StringId::CliLeftOut, result.notFitting);
+    return leftOut.exitStatus(tool, out);
 }
 
 int runMerge(Tool& tool, const Arguments& arguments) {
@@ -224,7 +271,19 @@ int runMerge(Tool& tool, const Arguments& arguments) {
     out += line("passwords_left_out", result.passwordsLeftOut);
     if (!writeOut(out)) return kExitFailure;
     if (result.modified && !book.save()) return kExitFailure;
-    return result.status == pi::PhonebookImportStatus::Completed ? kExitOk : kExitFailure;
+    using Status = pi::PhonebookImportStatus;
+    const bool atLimit = result.status == Status::StoppedAtEntryLimit || result.status == Status::EntriesFull ||
+                         result.status == Status::StoppedAtGroupLimit || result.status == Status::GroupsFull;
+    if (result.status != Status::Completed && !atLimit && !result.modified) return kExitFailure;
+    LeftOut leftOut;
+    leftOut.add(StringId::CliLeftMembers, result.membersDropped);
+    leftOut.add(StringId::CliLeftPasswords, result.passwordsLeftOut);
+    if (result.status == Status::StoppedAtEntryLimit || result.status == Status::EntriesFull)
+        leftOut.add(StringId::CliLeftEntryLimit);
+    if (result.status == Status::StoppedAtGroupLimit || result.status == Status::GroupsFull)
+        leftOut.add(StringId::CliLeftGroupLimit);
+    if (!atLimit && result.status != Status::Completed && leftOut.empty()) leftOut.add(StringId::CliLeftOut, 1);
+    return leftOut.exitStatus(tool, other, {}, result.modified);
 }
 
 int runImportVcard(Tool& tool, const Arguments& arguments) {
@@ -255,26 +314,41 @@ int runImportVcard(Tool& tool, const Arguments& arguments) {
     out += line("not_imported", result.notImported);
     if (!writeOut(out)) return kExitFailure;
     if (result.saveInPlace() && !book.save()) return kExitFailure;
-    return result.status == vcard::ContactImportStatus::Completed ? kExitOk : kExitFailure;
+    using Status = vcard::ContactImportStatus;
+    if (result.status != Status::Completed && result.status != Status::StoppedAtEntryLimit && !result.saveInPlace())
+        return kExitFailure;
+    LeftOut leftOut;
+    leftOut.add(StringId::CliLeftRefused, result.numbersRefused);
+    leftOut.add(StringId::CliLeftOut, result.notImported);
+    leftOut.add(StringId::CliLeftWithoutFax, result.contactsWithoutFax);
+    if (result.status == Status::StoppedAtEntryLimit) leftOut.add(StringId::CliLeftEntryLimit);
+    if (result.status != Status::Completed && result.status != Status::StoppedAtEntryLimit && leftOut.empty())
+        leftOut.add(StringId::CliLeftOut, 1);
+    return leftOut.exitStatus(tool, vcfPath, {}, result.saveInPlace());
 }
 
 int runExportVcard(Tool& tool, const Arguments& arguments) {
     namespace vcard = interchange::vcard;
+    std::optional<EntrySelection> selection = entrySelection(tool, arguments);
+    if (!selection) return kExitUsage;
     OpenBook book(tool, arguments.positional[0]);
     if (!book.open()) return kExitFailure;
-    std::vector<std::uint16_t> ids = allEntryIds(tool.store());
+    std::vector<std::uint16_t> ids = selectedEntryIds(tool.store(), *selection);
     vcard::VcardExportResult result = vcard::exportVcards(tool.store(), ids, tool.codePage());
     if (!result.ok()) {
         tool.failWithContext(book.path(), result.messageId, vcard::kOperationFile, result.contextStep);
         return kExitFailure;
     }
     const QString& out = arguments.positional[1];
-    if (!vcard::writeVcardFile(nativePath(out), result.bytes)) {
-        tool.fail(out, StringId::CliFileWriteFailed);
+    if (platform::ReplaceResult written = vcard::writeVcardFile(nativePath(out), result.bytes); !written) {
+        tool.failWithReason(out, StringId::CliFileWriteFailed, written.error);
         return kExitFailure;
     }
     std::string summary = line("individuals", result.individuals) + line("groups", result.groups);
-    return writeOut(summary) ? kExitOk : kExitFailure;
+    if (!writeOut(summary)) return kExitFailure;
+    LeftOut leftOut;
+    book.noteDamage(leftOut);
+    return leftOut.exitStatus(tool, out);
 }
 
 }  // namespace zentorix::cli::tool

@@ -7,6 +7,7 @@
 #include "document_paths.h"
 #include "zentorix/core/read_only_reason.h"
 #include "zentorix/ids/string_id.h"
+#include "zentorix/language/system_reason.h"
 
 namespace zentorix::core {
 
@@ -48,6 +49,11 @@ void PhonebookDocument::updateTitle() {
 
 void PhonebookDocument::showMessage(StringId id, PromptIcon icon) {
     prompt_.message(texts_(id), PromptButtons::Ok, icon);
+}
+
+void PhonebookDocument::showSaveFailed(const QString& path, int error) {
+    prompt_.message(withSystemReason(texts_(StringId::SaveFailed), path, error, texts_), PromptButtons::Ok,
+                    PromptIcon::Warning);
 }
 
 void PhonebookDocument::showOpenError(int16_t code) {

@@ -1,6 +1,7 @@
 // New, Open, Save, Save As and closing the window.
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "document_paths.h"
 #include "zentorix/core/document.h"
@@ -156,8 +157,9 @@ bool PhonebookDocument::saveInPlace() {
         return false;
     }
     commitPendingDeletions();
+    errno = 0;
     if (!closeStore(true)) {
-        showMessage(StringId::SaveFailed);
+        showSaveFailed(currentPath_, errno);
         return false;
     }
     // An unnamed document lives in the temporary working file.
@@ -209,11 +211,13 @@ bool PhonebookDocument::saveAs() {
     }
 
     QByteArray target = native(newPath);
+    errno = 0;
     int16_t result = oldFormat_ ? store_.TL_closeAndFileName2(target.constData(), 1, versionWord_, 1)
                                 : store_.TL_closeAndFileName(target.constData(), 1, versionWord_);
     if (result != 0) {
+        const int reason = errno;
         modified_ = wasModified;  // nothing was written; the changes are still only in the store
-        showMessage(StringId::SaveFailed);
+        showSaveFailed(newPath, reason);
         return false;
     }
     storeOpen_ = false;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "zentorix/platform/safe_replace.h"
+
 namespace zentorix::platform {
 
 namespace {
@@ -27,19 +29,6 @@ constexpr off_t kMaxHiveBytes = 64 * 1024 * 1024;
 
 std::string systemError(int error) {
     return std::strerror(error);
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 bool pathExists(const std::string& path) {
@@ -195,41 +184,20 @@ LoadOutcome loadHive(const std::string& file, bool lockHeld) {
 }
 
 std::string replaceHive(const std::string& file, const std::string& text, mode_t mode) {
-    std::string temp = file + ".tmp";
-    // A temporary file left by a crashed writer is stale: we hold the lock.
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
-        return "Cannot remove the stale file " + temp + ": " + systemError(errno);
-    }
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return "Cannot create " + temp + ": " + systemError(errno);
-
-    std::size_t half = text.size() / 2;
-    bool ok = writeAll(fd, text.data(), half);
-    if (ok) runSaveHook(RegistrySaveStage::TempPartlyWritten);
-    ok = ok && writeAll(fd, text.data() + half, text.size() - half);
-    ok = ok && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok) {
-        runSaveHook(RegistrySaveStage::TempComplete);
-        if (::rename(temp.c_str(), file.c_str()) != 0) {
-            ok = false;
-            error = errno;
-        }
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return "Cannot save the settings file " + file + ": " + systemError(error);
-    }
-    // Make the rename itself durable.
-    int dirFd = ::open(parentFolder(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    // A new file left by a crashed writer is stale: we hold the lock.
+    platform::removeStaleReplacements(file);
+    const std::size_t half = text.size() / 2;
+    platform::ReplaceResult replaced = platform::replaceFileWith(
+        file,
+        [&](int fd) {
+            if (!platform::writeAllTo(fd, std::string_view(text).substr(0, half))) return false;
+            runSaveHook(RegistrySaveStage::TempPartlyWritten);
+            if (!platform::writeAllTo(fd, std::string_view(text).substr(half))) return false;
+            runSaveHook(RegistrySaveStage::TempComplete);
+            return true;
+        },
+        mode);
+    if (!replaced) return "Cannot save the settings file " + file + ": " + systemError(replaced.error);
     return {};
 }
 

@@ -42,7 +42,7 @@ struct LoadOutcome {
 // when the caller holds the lock, is moved aside to "<file>.bad" (or .bad.2 ...).
 LoadOutcome loadHive(const std::string& file, bool lockHeld);
 
-// Writes "<file>.tmp", flushes it to disk and renames it over the file.
+// Replaces the file whole (see platform::replaceFile); an error text when that fails.
 std::string replaceHive(const std::string& file, const std::string& text, mode_t mode);
 
 void runSaveHook(RegistrySaveStage stage);

@@ -152,9 +152,12 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 void AtomicFileWriter::abandon() {
+    // The caller may still tell the user why the write failed.
+    const int reason = errno;
     fd_.reset();
     if (!temp_.empty()) ::unlink(temp_.c_str());
     temp_.clear();
+    errno = reason;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -278,7 +279,14 @@ TEST_F(Cli, ShowNeverPrintsASealedPassword) {
     ASSERT_EQ(shownGroup.status, 0);
     QJsonObject groupObject = QJsonDocument::fromJson(shownGroup.out).object();
     ASSERT_EQ(groupObject["member_list"].toArray().size(), 1);
-    EXPECT_EQ(groupObject["member_list"].toArray()[0].toObject()["id"].toString(), QString::number(id));
+    // Numbers are JSON numbers, as ls writes them.
+    EXPECT_EQ(groupObject["id"].toInt(), groupId);
+    EXPECT_EQ(groupObject["members"].toInt(), 1);
+    EXPECT_EQ(groupObject["member_list"].toArray()[0].toObject()["id"].toInt(), id);
+    QJsonObject individual = QJsonDocument::fromJson(cli({"show", book, QString::number(id), "--format", "json"}).out).object();
+    EXPECT_TRUE(individual["id"].isDouble());
+    EXPECT_EQ(individual["favourites"].toInt(), record.favourite);
+    EXPECT_TRUE(individual["name"].isString());
 
     Outcome missing = cli({"show", book, "77"});
     EXPECT_EQ(missing.status, 1);
@@ -456,7 +464,12 @@ TEST_F(Cli, CreateMakesAnEmptyNewestFormatPhonebookOnce) {
 }
 
 TEST_F(Cli, FaxDataFileVcardAndPhonebookRoundTrips) {
-    QString source = smallBook("source.kdt2");
+    // The generator's passwords are no sealed values: a phonebook made from
+    // its CSV export has none, so nothing is left out on the way.
+    ASSERT_EQ(cli({"export", smallBook("generated.kdt2"), path("rows.csv")}).status, 0);
+    QString source = path("source.kdt2");
+    ASSERT_EQ(cli({"create", source}).status, 0);
+    ASSERT_EQ(cli({"import", source, path("rows.csv")}).status, 0);
     struct Case {
         const char* exportCommand;
         const char* importCommand;
@@ -488,6 +501,308 @@ TEST_F(Cli, FaxDataFileVcardAndPhonebookRoundTrips) {
     Outcome notBfd = cli({"import-bfd", path("target.kdt2"), source});
     EXPECT_EQ(notBfd.status, 1);
     EXPECT_TRUE(notBfd.err.contains(english(StringId::CliNotBfdFile))) << notBfd.err.toStdString();
+}
+
+// The last line of standard error of a command done in part.
+QString lastLine(const QString& err) {
+    QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last();
+}
+
+TEST_F(Cli, OneExitStatusRuleForEveryCommand) {
+    // Built from its CSV export, the phonebook holds no password that a
+    // file could carry without being sealed anew (and then be left out).
+    const QString generated = smallBook("generated.kdt2");
+    ASSERT_EQ(cli({"export", generated, path("rows.csv")}).status, 0);
+    const QString book = path("book.kdt2");
+    ASSERT_EQ(cli({"create", book}).status, 0);
+    ASSERT_EQ(cli({"import", book, path("rows.csv")}).status, 0);
+    ASSERT_EQ(cli({"export-bfd", book, path("whole.bfd")}).status, 0);
+    // A fax data file whose last record is cut short.
+    QByteArray whole = bytesOf(path("whole.bfd"));
+    QFile cut(path("cut.bfd"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.left(whole.size() - 3));
+    cut.close();
+    // More entries than one fax data file holds.
+    const QString big = path("big.kdt2");
+    ASSERT_TRUE(ts::buildFullPhonebook(big.toStdString(), 1500, 0, 0));
+    // A header that claims one entry more than the file holds.
+    QByteArray recounted = bytesOf(generated);
+    recounted[8] = 31;
+    const QString damaged = path("damaged.kdt2");
+    ASSERT_TRUE(ts::writeFileBytes(damaged.toStdString(), std::vector<char>(recounted.begin(), recounted.end())));
+    // One contact with a fax number, one without.
+    const QString contacts = path("contacts.vcf");
+    ASSERT_TRUE(ts::writeFileBytes(contacts.toStdString(), [] {
+        const std::string text = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Faxed\r\nTEL;TYPE=WORK,FAX:0311112222\r\nEND:VCARD\r\n"
+                                 "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Voice Only\r\nTEL;TYPE=CELL:09011112222\r\nEND:VCARD\r\n";
+        return std::vector<char>(text.begin(), text.end());
+    }()));
+    const QString refusedRow = QStringLiteral(ZENTORIX_FIXTURES_DIR "/csv/new_book.csv");  // one row refused
+    QString junk = path("junk.csv");
+    ASSERT_TRUE(ts::writeFileBytes(junk.toStdString(), {'a', ',', 'b', '\n'}));
+    auto fresh = [this](const char* name) {
+        QString target = path(name);
+        QFile::remove(target);
+        EXPECT_EQ(cli({"create", target}).status, 0);
+        return target;
+    };
+
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        int status;
+        QString partFile;  // the file a command done in part names
+        bool log = false;
+    };
+    const std::vector<Case> cases = {
+        {"info", {"info", book}, 0, {}},
+        {"info of a damaged file", {"info", damaged}, 3, damaged},
+        {"ls of a damaged file", {"ls", damaged}, 3, damaged},
+        {"export of a damaged file", {"export", damaged, path("part.csv")}, 3, path("part.csv")},
+        {"show of a missing id", {"show", book, "77"}, 1, {}},
+        {"import of known rows", {"import", book, path("rows.csv")}, 0, {}},
+        {"import with a refused row", {"import", fresh("a.kdt2"), refusedRow}, 3, refusedRow, true},
+        {"import of a file that is no phonebook CSV", {"import", book, junk}, 1, {}},
+        {"convert with a refused row", {"convert", refusedRow, path("converted.kdt2")}, 3, refusedRow, true},
+        {"import-bfd of a whole file", {"import-bfd", fresh("b.kdt2"), path("whole.bfd")}, 0, {}},
+        {"import-bfd of a cut file", {"import-bfd", fresh("c.kdt2"), path("cut.bfd")}, 3, path("cut.bfd")},
+        {"export-bfd over the file's size", {"export-bfd", big, path("big.bfd")}, 3, path("big.bfd")},
+        {"export-vcard", {"export-vcard", book, path("book.vcf")}, 0, {}},
+        {"import-vcard with a contact without fax", {"import-vcard", fresh("d.kdt2"), contacts}, 3, contacts},
+        {"merge", {"merge", fresh("e.kdt2"), book}, 0, {}},
+        {"merge of a missing file", {"merge", book, path("none.kdt2")}, 1, {}},
+        {"usage", {"ls", book, "--sort", "size"}, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome run = cli(c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        if (c.status == 3) {
+            // One line after the command's own messages: what was left out, and the log.
+            const QString line = lastLine(run.err);
+            const QString start = QStringLiteral("zentorix-cli: %1: ").arg(c.partFile);
+            const QString donePart = english(StringId::CliDoneInPart).section(u'%', 0, 0);
+            EXPECT_TRUE(line.startsWith(start + donePart)) << line.toStdString();
+            EXPECT_EQ(line.contains(QStringLiteral(".log")), c.log) << line.toStdString();
+        } else if (c.status == 0) {
+            EXPECT_TRUE(run.err.isEmpty() || !run.err.contains(english(StringId::CliDoneInPart).section(u'%', 0, 0)))
+                << run.err.toStdString();
+        }
+    }
+    // What was done in part was written.
+    EXPECT_EQ(counts(path("converted.kdt2")).first, 2);
+    EXPECT_TRUE(QFileInfo(path("big.bfd")).size() > 0);
+    EXPECT_GT(counts(path("c.kdt2")).first, 0);
+    Outcome damagedInfo = cli({"info", damaged});
+    EXPECT_TRUE(damagedInfo.out.contains("damaged\t1\n")) << damagedInfo.out.toStdString();
+    EXPECT_TRUE(cli({"info", book}).out.contains("damaged\t0\n"));
+}
+
+TEST_F(Cli, MergeStoppedAtTheEntryLimitSavesAndSaysSo) {
+    const QString full = path("full.kdt2");
+    ASSERT_TRUE(ts::buildFullPhonebook(full.toStdString(), TL_MAX_INDIVIDUALS - 1, 0, 0));
+    // The other phonebook holds two new entries: room is left for one.
+    const QString other = path("other.kdt2");
+    ASSERT_EQ(cli({"create", other}).status, 0);
+    cli({"import", other, QStringLiteral(ZENTORIX_FIXTURES_DIR "/csv/new_book.csv")});
+    ASSERT_EQ(counts(other).first, 2);
+    Outcome merged = cli({"merge", full, other});
+    EXPECT_EQ(merged.status, 3) << merged.err.toStdString();
+    EXPECT_TRUE(lastLine(merged.err).contains(english(StringId::CliLeftEntryLimit))) << merged.err.toStdString();
+    EXPECT_EQ(counts(full).first, TL_MAX_INDIVIDUALS);
+}
+
+TEST_F(Cli, MessagesAboutFilesGiveTheFileAndTheSystemsReason) {
+    const QString book = smallBook();
+    const QString nowhere = path("no-such-folder/out.bfd");
+    for (const char* locale : {"C", "ja_JP.UTF-8"}) {
+        const language::LanguageModule& texts = module(std::strcmp(locale, "C") == 0 ? "EG" : "JP");
+        for (const char* command : {"export-bfd", "export-vcard", "export"}) {
+            SCOPED_TRACE(std::string(command) + " " + locale);
+            Outcome run = cli({command, book, nowhere}, QString::fromLatin1(locale));
+            EXPECT_EQ(run.status, 1);
+            // The program's own words first, then the file and the system's reason.
+            const QString reason = QStringLiteral("(%1: %2)").arg(nowhere, texts.text(StringId::SystemReasonNoSuchFile));
+            EXPECT_TRUE(run.err.contains(reason)) << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains(QStringLiteral(": (") + nowhere)) << run.err.toStdString();
+        }
+    }
+    Outcome create = cli({"create", path("no-such-folder/new.kdt2")});
+    EXPECT_TRUE(create.err.contains(english(StringId::SystemReasonNoSuchFile))) << create.err.toStdString();
+}
+
+// Every export and save on a full disk: the old file stays as it was, no
+// temporary file is left beside it, and the message says why.
+TEST_F(Cli, AFullDiskLeavesEveryOldFileAsItWas) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root; run the tests as root to cover a full disk";
+    const QString folder = path("full");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcess mount;
+    mount.start("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", folder});
+    ASSERT_TRUE(mount.waitForFinished());
+    if (mount.exitCode() != 0) GTEST_SKIP() << "tmpfs could not be mounted: " << mount.readAllStandardError().toStdString();
+    struct Unmount {
+        QString folder;
+        ~Unmount() { QProcess::execute("umount", {folder}); }
+    } unmount{folder};
+
+    const QString source = smallBook();
+    ASSERT_EQ(cli({"export", source, path("rows.csv")}).status, 0);
+    const QString book = folder + "/book.kdt2";
+    ASSERT_EQ(cli({"create", book}).status, 0);
+    const QStringList outputs = {"out.csv", "out.bfd", "out.vcf"};
+    for (const QString& name : outputs) ASSERT_TRUE(ts::writeFileBytes((folder + "/" + name).toStdString(), {'o', 'l', 'd'}));
+    // Fill what is left.
+    {
+        QFile filler(folder + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const QByteArray emptyBook = bytesOf(book);
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+    struct Case {
+        QStringList arguments;
+        QString kept;
+    };
+    const std::vector<Case> cases = {
+        {{"export", source, folder + "/out.csv"}, folder + "/out.csv"},
+        {{"export-bfd", source, folder + "/out.bfd"}, folder + "/out.bfd"},
+        {{"export-vcard", source, folder + "/out.vcf"}, folder + "/out.vcf"},
+        {{"import", book, path("rows.csv")}, book},
+        {{"merge", book, source}, book},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        Outcome run = cli(c.arguments);
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(english(StringId::SystemReasonNoSpace))) << run.err.toStdString();
+        if (c.kept == book) {
+            EXPECT_EQ(bytesOf(book), emptyBook);
+        } else {
+            EXPECT_EQ(bytesOf(c.kept), QByteArray("old"));
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+    }
+}
+
+TEST_F(Cli, GroupRowsShowOnlyWhatAGroupHas) {
+    const QString book = path("mixed.kdt2");
+    ASSERT_EQ(api.TL_createDataBase(QFile::encodeName(book).constData()), 0);
+    KojinRecord record = ts::makeIndividual(0);
+    record.addressType = 1;
+    std::strcpy(record.faxNumber, "192.168.0.1");
+    std::strcpy(record.email, "someone@example.com");
+    std::strcpy(record.telNumber, "0312345678");
+    std::strcpy(record.affiliation, "SomeCo");
+    std::uint16_t id = 0;
+    ASSERT_EQ(api.TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+    GroupRecord group = ts::makeGroup(0);
+    std::uint16_t groupId = 0;
+    ASSERT_EQ(api.TL_writeGroup(&group, &groupId, 1, &id, ts::kWriterVersion, 0, 0), 0);
+    ASSERT_EQ(api.TL_closeDataBase(0, ts::kWriterVersion), 0);
+
+    Outcome tsv = cli({"ls", book});
+    ASSERT_EQ(tsv.status, 0) << tsv.err.toStdString();
+    QList<QByteArray> rows = tsv.out.split('\n');
+    rows.removeAll(QByteArray());
+    ASSERT_EQ(rows.size(), 2);
+    const QList<QByteArray> groupRow = rows[1].split('\t');
+    ASSERT_EQ(groupRow.size(), 8);
+    EXPECT_EQ(groupRow[1], "group");
+    for (int field = 4; field < 8; ++field) EXPECT_TRUE(groupRow[field].isEmpty()) << rows[1].toStdString();
+    EXPECT_EQ(rows[0].split('\t')[5], "192.168.0.1");
+
+    QJsonArray json = QJsonDocument::fromJson(cli({"ls", book, "--format", "json"}).out).array();
+    ASSERT_EQ(json.size(), 2);
+    const QJsonObject groupObject = json[1].toObject();
+    EXPECT_EQ(groupObject.keys(), (QStringList{"id", "kind", "name", "reading"}));
+}
+
+TEST_F(Cli, ListsSortAndExportsChooseAsTheWindowDoes) {
+    const QString book = path("sorted.kdt2");
+    ASSERT_EQ(api.TL_createDataBase(QFile::encodeName(book).constData()), 0);
+    struct Person {
+        const char* name;
+        const char* company;
+        const char* fax;
+        int favourite;
+    };
+    const std::vector<Person> people = {
+        {"cherry", "Acme", "0333", 1}, {"Apple", "Zeta", "0111", 0}, {"banana", "Midway", "0222", 1}};
+    std::vector<std::uint16_t> ids;
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        KojinRecord record = ts::makeIndividual(static_cast<int>(i));
+        std::strcpy(record.name, people[i].name);
+        std::strcpy(record.reading, people[i].name);
+        std::strcpy(record.affiliation, people[i].company);
+        std::strcpy(record.faxNumber, people[i].fax);
+        record.addressType = 0;
+        record.favourite = static_cast<std::uint8_t>(people[i].favourite);
+        std::uint16_t id = 0;
+        ASSERT_EQ(api.TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+        ids.push_back(id);
+    }
+    GroupRecord group = ts::makeGroup(0);
+    std::strcpy(group.name, "Aardvarks");
+    std::strcpy(group.reading, "Aardvarks");
+    group.favourite = 0;
+    std::uint16_t groupId = 0;
+    ASSERT_EQ(api.TL_writeGroup(&group, &groupId, 1, ids.data(), ts::kWriterVersion, 0, 0), 0);
+    ASSERT_EQ(api.TL_closeDataBase(0, ts::kWriterVersion), 0);
+
+    auto names = [this, &book](QStringList options) {
+        Outcome run = cli(QStringList{"ls", book} + options);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        QStringList found;
+        for (const QByteArray& row : run.out.trimmed().split('\n')) found << QString::fromUtf8(row.split('\t').value(2));
+        return found;
+    };
+    struct Case {
+        QStringList options;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, {"cherry", "Apple", "banana", "Aardvarks"}},
+        {{"--sort", "name"}, {"Aardvarks", "Apple", "banana", "cherry"}},
+        {{"--sort", "name", "--descending"}, {"cherry", "banana", "Apple", "Aardvarks"}},
+        {{"--sort", "reading", "--individuals"}, {"Apple", "banana", "cherry"}},
+        {{"--sort", "company"}, {"Aardvarks", "cherry", "banana", "Apple"}},
+        {{"--sort", "fax"}, {"Apple", "banana", "cherry", "Aardvarks"}},
+        {{"--sort", "fax", "--descending"}, {"Aardvarks", "cherry", "banana", "Apple"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(names(c.options), c.expected) << c.options.join(' ').toStdString();
+
+    // The exports choose their entries as ls does: what they write is read back.
+    struct Export {
+        const char* exportCommand;
+        const char* importCommand;
+        const char* file;
+        QStringList options;
+        std::pair<int, int> expected;
+    };
+    const std::vector<Export> exports = {
+        {"export", "import", "chosen.csv", {"--individuals"}, {3, 0}},
+        {"export-bfd", "import-bfd", "chosen.bfd", {"--favourites", "1"}, {2, 0}},
+        {"export-vcard", "import-vcard", "chosen.vcf", {"--favourites", "0", "--individuals"}, {1, 0}},
+    };
+    for (const Export& e : exports) {
+        SCOPED_TRACE(e.file);
+        Outcome exported = cli(QStringList{e.exportCommand, book, path(e.file)} + e.options);
+        ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+        const QString target = path("target.kdt2");
+        QFile::remove(target);
+        ASSERT_EQ(cli({"create", target}).status, 0);
+        cli({e.importCommand, target, path(e.file)});
+        EXPECT_EQ(counts(target), e.expected);
+    }
+    Outcome both = cli({"export", book, path("x.csv"), "--groups", "--individuals"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_FALSE(QFile::exists(path("x.csv")));
 }
 
 }  // namespace

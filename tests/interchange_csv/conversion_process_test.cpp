@@ -126,7 +126,7 @@ TEST_F(Conversion, NewFileBecomesAPhonebookAndTheRefusedRowIsLogged) {
     EXPECT_TRUE(log.contains("[FPBFAX]")) << log.toStdString();
     // One line of summary on standard error.
     EXPECT_EQ(run.errors,
-              "zentorix: 2 entries added, 1 groups added, 1 rows refused, 0 duplicates skipped; the phonebook has "
+              "zentorix: Entries added: 2, groups added: 1, rows refused: 1, duplicates skipped: 0; the phonebook has "
               "been saved.\n");
     EXPECT_FALSE(QDir(store.dir.path()).entryList({"tel*"}).size() > 0) << "temporary phonebook left behind";
 }

@@ -16,6 +16,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Whether a replace of the file left its new file beside it.
+bool newFileLeftBeside(const std::string& file) {
+    const fs::path path(file);
+    const std::string prefix = "." + path.filename().string() + ".zentorix-new-";
+    for (const auto& entry : fs::directory_iterator(path.parent_path())) {
+        if (entry.path().filename().string().starts_with(prefix)) return true;
+    }
+    return false;
+}
+
 constexpr const char* kKey = "Software\\TOLVANEX\\Dialvane Utility\\FaxWinSts";
 
 // Sets an environment variable for one scope and puts the old value back.
@@ -108,7 +118,7 @@ TEST(RegistryFile, FlushCreatesThePrivateFolderAndAReadableFile) {
               "value \"PosX\" 4 dword 1960\n"
               "value \"Title\" 1 text \"Say %22hi%22 100%25\"\n"
               "end\n");
-    EXPECT_FALSE(fs::exists(hives.currentUser + ".tmp"));
+    EXPECT_FALSE(newFileLeftBeside(hives.currentUser));
 }
 
 TEST(RegistryFile, DamagedFilesAreReportedMovedAsideAndNeverOverwritten) {
@@ -231,13 +241,13 @@ TEST(RegistryFile, ACrashWhileWritingLeavesTheOldFile) {
         ASSERT_TRUE(WIFSIGNALED(status));
         ASSERT_EQ(WTERMSIG(status), SIGKILL);
 
-        EXPECT_TRUE(fs::exists(dir.userFile() + ".tmp"));  // the crashed writer's leftover
+        EXPECT_TRUE(newFileLeftBeside(dir.userFile()));  // the crashed writer's leftover
         EXPECT_EQ(readWholeFile(dir.userFile()), before);
         EXPECT_EQ(loadDword(dir.hives(), "PosX"), 1111u);
 
         // The next writer is not disturbed by the leftover and clears it.
         saveDword(dir.hives(), "PosY", 3333);
-        EXPECT_FALSE(fs::exists(dir.userFile() + ".tmp"));
+        EXPECT_FALSE(newFileLeftBeside(dir.userFile()));
         EXPECT_EQ(loadDword(dir.hives(), "PosX"), 1111u);
         EXPECT_EQ(loadDword(dir.hives(), "PosY"), 3333u);
     }

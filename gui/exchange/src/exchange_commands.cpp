@@ -10,6 +10,7 @@
 #include "zentorix/interchange/desktop_address_book/desktop_address_book.h"
 #include "zentorix/interchange/vcard/address_book_messages.h"
 #include "zentorix/interchange/vcard/vcard_export.h"
+#include "zentorix/language/system_reason.h"
 
 namespace zentorix::gui {
 
@@ -156,8 +157,10 @@ bool runBfdExport(const ExchangeContext& context, const std::vector<std::uint16_
              PromptIcon::Exclamation);
     show(context, result.message);
     // A stopped export still writes the block gathered so far.
-    if (!bfd::writeBfdFile(localPath(path), result.bytes)) {
-        show(context, withContext(context.texts(bfd::kMessageExportFailed), bfd::kExportOperation, kStepWriteFile));
+    if (platform::ReplaceResult written = bfd::writeBfdFile(localPath(path), result.bytes); !written) {
+        show(context,
+             withSystemReason(withContext(context.texts(bfd::kMessageExportFailed), bfd::kExportOperation, kStepWriteFile),
+                              path, written.error, context.texts));
         return false;
     }
     return result.status == bfd::BfdExportStatus::Completed;
@@ -251,8 +254,9 @@ bool runAddressBookFileExport(const ExchangeContext& context, const std::vector<
         show(context, withContext(context.texts(result.messageId), vcard::kOperationFile, result.contextStep));
         return false;
     }
-    if (!vcard::writeVcardFile(localPath(path), result.bytes)) {
-        show(context, context.texts(StringId::AddressBookFileWriteFailed));
+    if (platform::ReplaceResult written = vcard::writeVcardFile(localPath(path), result.bytes); !written) {
+        show(context, withSystemReason(context.texts(StringId::AddressBookFileWriteFailed), path, written.error,
+                                       context.texts));
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "zentorix/interchange/bfd/bfd_format.h"
 #include "zentorix/interchange/csv/csv_import.h"
 #include "zentorix/interchange/csv/row_check.h"
+#include "zentorix/platform/safe_replace.h"
 
 namespace zentorix::interchange::bfd {
 
@@ -188,18 +189,8 @@ std::optional<std::string> readBfdFile(const std::string& path) {
     return bytes;
 }
 
-bool writeBfdFile(const std::string& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    const bool closed = ::close(fd) == 0;
-    return closed && done == bytes.size();
+platform::ReplaceResult writeBfdFile(const std::string& path, std::string_view bytes) {
+    return platform::replaceFile(path, bytes);
 }
 
 }  // namespace zentorix::interchange::bfd

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,8 @@
 #include "zentorix/ids/string_id.h"
 #include "zentorix/interchange/csv/csv_export.h"
 #include "zentorix/interchange/csv/header_check.h"
+#include "zentorix/language/system_reason.h"
+#include "zentorix/platform/safe_replace.h"
 #include "zentorix/platform/temp_dir.h"
 
 namespace zentorix::interchange::csv {
@@ -92,8 +96,11 @@ bool runCsvExport(const CsvCommandContext& context, const std::vector<std::uint1
     QString path = context.prompt.fileName(request);
     if (path.isEmpty()) return false;
     std::string header = phonebookCsvHeaderText(context.texts, context.codePage);
+    errno = 0;
     if (writePhonebookCsv(context.store, localPath(path), listedIds, header) != 0) {
-        warn(context, withContext(text(context, StringId::CsvWriteFailed), 26, 30));
+        const int reason = errno;
+        warn(context,
+             withSystemReason(withContext(text(context, StringId::CsvWriteFailed), 26, 30), path, reason, context.texts));
         return false;
     }
     return true;
@@ -112,10 +119,14 @@ CsvImportOutcome runCsvImport(const CsvCommandContext& context, const CsvImportO
         warn(context, StringId::FileNotFound);
         return outcome;
     }
+    errno = 0;
     auto file = readCsvFile(localPath(path));
     if (!file) {
-        warn(context,
-             options.kind == CsvFileKind::DeviceAddressBook ? StringId::FileOpenFailed : StringId::CsvOpenFailed);
+        const int reason = errno;
+        warn(context, withSystemReason(text(context, options.kind == CsvFileKind::DeviceAddressBook
+                                                         ? StringId::FileOpenFailed
+                                                         : StringId::CsvOpenFailed),
+                                       path, reason, context.texts));
         return outcome;
     }
     outcome.started = true;
@@ -124,7 +135,7 @@ CsvImportOutcome runCsvImport(const CsvCommandContext& context, const CsvImportO
     outcome.result = importCsv(context.store, *file, withCodePage, context.texts);
     if (outcome.result.headerAccepted()) {
         std::string logPath = csvLogPathFor(localPath(path));
-        if (!logPath.empty() && writeFileAtomically(logPath, outcome.result.log, Flush::No)) {
+        if (!logPath.empty() && platform::replaceFile(logPath, outcome.result.log)) {
             outcome.logPath = QFile::decodeName(logPath.c_str());
         }
     }
@@ -152,7 +163,7 @@ QString chooseCsvLogFile(const CsvCommandContext& context) {
 }
 
 int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versionWord, const QString& input,
-                          const QString& output, std::uint8_t unmarkedLineType) {
+                          const QString& output, std::uint8_t unmarkedLineType, CsvImportResult* imported) {
     const core::StoreApi& store = context.store;
     if (!QFileInfo(input).isFile()) {
         warn(context, StringId::FileNotFound);
@@ -240,6 +251,7 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
     std::uint16_t fileVersion = 0;
     store.TL_getFileVersion(&fileVersion);
     CsvImportResult result = importCsv(store, *file, options, context.texts);
+    if (imported != nullptr) *imported = result;
 
     if (result.status == CsvImportStatus::StoreFailed) {
         abandon();
@@ -257,7 +269,7 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
         return 1;
     }
     std::string logPath = csvLogPathFor(localPath(input));
-    if (!logPath.empty()) writeFileAtomically(logPath, result.log, Flush::No);
+    if (!logPath.empty()) platform::replaceFile(logPath, result.log);
     // One line, so a script's log keeps one line per conversion.
     context.prompt.message(text(context, StringId::CsvConversionSummary)
                                .arg(result.written)

@@ -115,29 +115,5 @@ std::string csvLogPathFor(std::string_view csvPath) {
     return folder + "/" + std::string(name) + ".log";
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes, Flush flush) {
-    std::string folder = ".";
-    if (std::size_t slash = path.find_last_of('/'); slash != std::string::npos) folder = path.substr(0, slash);
-    std::string temporary = platform::makeUniqueTempFile(folder);
-    if (temporary.empty()) return false;
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    bool ok = fd >= 0;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    if (fd >= 0) {
-        if (ok && flush == Flush::ToDisk && ::fsync(fd) != 0) ok = false;
-        if (::close(fd) != 0) ok = false;
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
-}
 
 }  // namespace zentorix::interchange::csv

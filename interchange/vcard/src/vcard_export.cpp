@@ -8,7 +8,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "zentorix/interchange/csv/error_log.h"
 #include "zentorix/interchange/vcard/address_book_messages.h"
 #include "zentorix/interchange/vcard/vcard_writer.h"
 #include "zentorix/platform/text_code_page.h"
@@ -146,8 +145,8 @@ VcardExportResult exportVcards(const core::StoreApi& store, std::span<const std:
     return Export(store, codePage).run(ids);
 }
 
-bool writeVcardFile(const std::string& path, std::string_view bytes) {
-    return csv::writeFileAtomically(path, bytes);
+platform::ReplaceResult writeVcardFile(const std::string& path, std::string_view bytes) {
+    return platform::replaceFile(path, bytes);
 }
 
 }  // namespace zentorix::interchange::vcard

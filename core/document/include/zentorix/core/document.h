@@ -139,6 +139,8 @@ private:
     enum class SaveAnswer { Cancel, Yes, No, NotModified };
     SaveAnswer askToSave();
     void showMessage(StringId id, PromptIcon icon = PromptIcon::Warning);
+    // The save failed: the file and the system's reason (an errno value) follow the message.
+    void showSaveFailed(const QString& path, int error);
     void showOpenError(int16_t code);
     bool closeStore(bool keepChanges);
     bool consistencyCheck(const QString& path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace zentorix {
 
@@ -12,7 +13,15 @@ enum class StringId : int {
 #undef ZENTORIX_STRING
 };
 
-inline constexpr std::array kAllStringIds = {
+// The count is spelled out: deducing an array of hundreds of elements from
+// its initialiser takes a fold expression deeper than some compilers allow.
+inline constexpr std::size_t kStringIdCount = 0
+#define ZENTORIX_STRING(name, id) +1
+#include "zentorix/ids/string_ids.inc"
+#undef ZENTORIX_STRING
+    ;
+
+inline constexpr std::array<StringId, kStringIdCount> kAllStringIds = {
 #define ZENTORIX_STRING(name, id) StringId::name,
 #include "zentorix/ids/string_ids.inc"
 #undef ZENTORIX_STRING

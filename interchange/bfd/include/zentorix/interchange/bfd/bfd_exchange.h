@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "zentorix/core/store_binding.h"
+#include "zentorix/platform/safe_replace.h"
 #include "zentorix/ids/string_id.h"
 #include "zentorix/interchange/phonebook_import/import_target.h"
 #include "zentorix/interchange/seal.h"
@@ -105,7 +106,7 @@ BfdExportResult exportBfd(const core::StoreApi& store, const std::vector<std::ui
 // The first 65,536 bytes of a file; nothing when it cannot be read.
 std::optional<std::string> readBfdFile(const std::string& path);
 
-// Creates (or replaces) the file with the block in one write; false on failure.
-bool writeBfdFile(const std::string& path, std::string_view bytes);
+// Creates or replaces the file with the block, whole or not at all.
+platform::ReplaceResult writeBfdFile(const std::string& path, std::string_view bytes);
 
 }  // namespace zentorix::interchange::bfd

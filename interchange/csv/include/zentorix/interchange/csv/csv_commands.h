@@ -51,8 +51,10 @@ QString chooseCsvLogFile(const CsvCommandContext& context);
 // an existing output unchanged. Returns the exit status: 0 only when the
 // phonebook was written.
 // unmarkedLineType: the line type of fax numbers without a line-type word.
+// imported, when given, receives the counts of the import once it has run.
 int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versionWord, const QString& input,
-                          const QString& output, std::uint8_t unmarkedLineType = 0);
+                          const QString& output, std::uint8_t unmarkedLineType = 0,
+                          CsvImportResult* imported = nullptr);
 
 // A message text with its "%d" placeholders filled in order.
 QString withContext(QString text, int operation, int step);

@@ -62,12 +62,5 @@ std::string csvLogFolder();
 // <log folder>/<base name of the CSV file>.log; empty without a log folder.
 std::string csvLogPathFor(std::string_view csvPath);
 
-// Whether a written file is flushed to disk before it replaces the old one.
-// A user's file is; an import log, which the next import writes again, need
-// not wait for the disk.
-enum class Flush { ToDisk, No };
-
-// Writes a file whole: a new file beside it, then renamed over it.
-bool writeFileAtomically(const std::string& path, std::string_view bytes, Flush flush = Flush::ToDisk);
 
 }  // namespace zentorix::interchange::csv

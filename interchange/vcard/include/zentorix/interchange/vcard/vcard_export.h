@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "zentorix/core/store_binding.h"
+#include "zentorix/platform/safe_replace.h"
 
 namespace zentorix::interchange::vcard {
 
@@ -38,6 +39,6 @@ struct VcardExportResult {
 VcardExportResult exportVcards(const core::StoreApi& store, std::span<const std::uint16_t> ids, int codePage = 932);
 
 // Writes the bytes whole, beside the file first and then renamed over it.
-bool writeVcardFile(const std::string& path, std::string_view bytes);
+platform::ReplaceResult writeVcardFile(const std::string& path, std::string_view bytes);
 
 }  // namespace zentorix::interchange::vcard

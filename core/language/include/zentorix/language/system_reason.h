@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include "zentorix/language/text_lookup.h"
+
+namespace zentorix {
+
+// The system's reason for a failed file operation (an errno value) in the
+// user's language: the common ones by name, any other by its number.
+QString systemReason(int error, const TextLookup& texts);
+
+// The program's own message followed by the file and the system's reason:
+// "message (path: reason)". The message alone when error is 0.
+QString withSystemReason(const QString& message, const QString& path, int error, const TextLookup& texts);
+
+}  // namespace zentorix
