@@ -157,7 +157,7 @@ ExchangeImportOutcome runBfdImport(const ExchangeContext& context, interchange::
 }
 
 bool runBfdExport(const ExchangeContext& context, const std::vector<std::uint16_t>& listedIds,
-                  const RunKeyMaterial* sealWith) {
+                  const interchange::RunKeyMaterial* sealWith) {
     namespace bfd = interchange::bfd;
     QString path = chooseFile(context, core::FileDialogRequest::Mode::Save, StringId::ExportBriskFaxDataFileTitle,
                               {context.texts(StringId::BriskFaxDataFilter)}, QStringLiteral("bfd"));

@@ -61,7 +61,7 @@ ExchangeImportOutcome runBfdImport(const ExchangeContext& context, interchange::
 // order; plain passwords are sealed with sealWith on the way out. True when
 // the file was written.
 bool runBfdExport(const ExchangeContext& context, const std::vector<std::uint16_t>& listedIds,
-                  const RunKeyMaterial* sealWith);
+                  const interchange::RunKeyMaterial* sealWith);
 
 // File > Import from > a phonebook file (.kdt2 or .kdt).
 ExchangeImportOutcome runPhonebookImport(const ExchangeContext& context,
