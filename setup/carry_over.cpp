@@ -14,6 +14,9 @@ namespace {
 using platform::RegKey;
 using platform::RegValue;
 
+// A report names this many refused values or subkeys; the count says the rest.
+constexpr std::size_t kFailuresNamed = 5;
+
 SettingsNode readNode(const RegKey& key, std::string path) {
     SettingsNode node;
     node.key = std::move(path);
@@ -160,20 +163,24 @@ private:
     }
 };
 
-std::string writeNode(RegKey key, const SettingsNode& node) {
+// Writes every value and subkey that can be written; each one refused is
+// noted and the rest still written, so one bad value costs only itself.
+void writeNode(RegKey key, const SettingsNode& node, std::vector<std::string>& failures) {
     for (const RegValue& value : node.values) {
         if (!key.writeValue(value.name, value.type, value.data)) {
-            return "レジストリ値を書き込めませんでした。エラーコード：refused (" + node.key + ", \"" + value.name +
-                   "\")";
+            failures.push_back("レジストリ値を書き込めませんでした。エラーコード：refused (" + node.key + ", \"" +
+                               value.name + "\")");
         }
     }
     for (const SettingsNode& child : node.subKeys) {
         std::string_view name = std::string_view(child.key).substr(node.key.size() + 1);
         RegKey childKey = key.createSubkey(name);
-        if (!childKey) return "サブキーの書き込みに失敗しました：" + child.key;
-        if (std::string error = writeNode(childKey, child); !error.empty()) return error;
+        if (!childKey) {
+            failures.push_back("サブキーの書き込みに失敗しました：" + child.key);
+            continue;
+        }
+        writeNode(childKey, child, failures);
     }
-    return {};
 }
 
 }  // namespace
@@ -217,9 +224,16 @@ ParsedSettings parseCarryOver(std::string_view text, std::string_view rootPath) 
 std::string writeSettings(platform::Registry& registry, const SettingsNode& node) {
     RegKey root = registry.createKey(platform::Hive::CurrentUser, node.key);
     if (!root) return "目的のレジストリキーを作成または開けませんでした。エラーコード：refused (" + node.key + ")";
-    if (std::string error = writeNode(root, node); !error.empty()) return error;
+    std::vector<std::string> failures;
+    writeNode(root, node, failures);
+    // What could be written is kept, whatever else was refused.
     platform::RegistryResult flushed = registry.flush(platform::Hive::CurrentUser);
-    return flushed.ok() ? std::string() : flushed.error;
+    if (!flushed.ok()) return flushed.error;
+    if (failures.empty()) return {};
+    std::string report = std::to_string(failures.size()) + " settings could not be restored: " + failures.front();
+    for (std::size_t i = 1; i < failures.size() && i < kFailuresNamed; ++i) report += "; " + failures[i];
+    if (failures.size() > kFailuresNamed) report += "; ...";
+    return report;
 }
 
 }  // namespace zentorix::setup

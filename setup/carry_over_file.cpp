@@ -122,6 +122,11 @@ ImportResult importSettings(platform::Registry& registry, const std::string& pat
     std::string content;
     std::string error;
     if (!readCarryOver(path, content, error)) return {false, error};
+    if (content.find_first_not_of(" \t\r\n") == std::string::npos) {
+        // Nothing to restore and nothing to keep: the registry stays as it is.
+        if (::unlink(path.c_str()) != 0) return {true, "The carry-over file is empty: nothing to restore; " + path};
+        return {true, "The carry-over file is empty: nothing to restore; it was removed: " + path};
+    }
 
     ParsedSettings parsed = parseCarryOver(content, rootPath);
     if (!parsed.node) {
@@ -130,7 +135,7 @@ ImportResult importSettings(platform::Registry& registry, const std::string& pat
         return {false, "Error parsing JSON: " + parsed.error + "; the settings were not restored, " + where};
     }
     if (std::string failed = writeSettings(registry, *parsed.node); !failed.empty()) {
-        return {false, failed + "; the settings were not restored, the file stays at " + path};
+        return {false, failed + "; not every setting was restored, the file stays at " + path};
     }
     if (::unlink(path.c_str()) != 0) return {true, "ファイルの削除に失敗しました: " + path};
     return {true, "ファイルが正常に削除されました: " + path};

@@ -19,12 +19,30 @@ std::string escapeTsv(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// A byte that a terminal would act on rather than show: C0 controls, DEL,
+// and the lead of a UTF-8 C1 control (U+0080..U+009F, which some terminals
+// take as escape sequences).
+bool needsTsvEscape(std::string_view text, std::size_t i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20 || b == 0x7F || b == '\\') return true;
+    return b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+           static_cast<unsigned char>(text[i + 1]) >= 0x80;
+}
+
+}  // namespace
+
 void appendEscapedTsv(std::string& out, std::string_view text) {
-    if (text.find_first_of("\\\t\n\r") == std::string_view::npos) {
+    std::size_t i = 0;
+    while (i < text.size() && !needsTsvEscape(text, i)) ++i;
+    if (i == text.size()) {
         out += text;
         return;
     }
-    for (char c : text) {
+    out += text.substr(0, i);
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
         switch (c) {
             case '\\':
                 out += "\\\\";
@@ -38,8 +56,19 @@ void appendEscapedTsv(std::string& out, std::string_view text) {
             case '\r':
                 out += "\\r";
                 break;
-            default:
-                out += c;
+            default: {
+                if (!needsTsvEscape(text, i)) {
+                    out += c;
+                    break;
+                }
+                char escaped[8];
+                if (static_cast<unsigned char>(c) == 0xC2) {
+                    std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned char>(text[++i]));
+                } else {
+                    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+                }
+                out += escaped;
+            }
         }
     }
 }

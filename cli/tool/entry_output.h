@@ -14,7 +14,9 @@ namespace zentorix::cli::tool {
 
 enum class OutputFormat { Tsv, Csv, Json };
 
-// A TSV value: backslash, tab, line feed and carriage return as \\ \t \n \r.
+// A TSV value: backslash, tab, line feed and carriage return as \\ \t \n \r,
+// any other control byte as \xHH and a C1 control as \u00HH, so a stored
+// text can neither split a line nor act on the terminal. CSV and JSON stay exact.
 std::string escapeTsv(std::string_view text);
 void appendEscapedTsv(std::string& out, std::string_view text);
 // A CSV value, quoted when it holds a comma, quote or line break.

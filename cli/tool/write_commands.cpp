@@ -12,11 +12,13 @@
 #include "cli_tool.h"
 #include "entry_selection.h"
 #include "zentorix/interchange/bfd/bfd_exchange.h"
+#include "zentorix/interchange/bfd/bfd_summary.h"
 #include "zentorix/interchange/csv/csv_commands.h"
 #include "zentorix/interchange/csv/error_log.h"
 #include "zentorix/interchange/phonebook_import/phonebook_import.h"
 #include "zentorix/interchange/vcard/address_book_messages.h"
 #include "zentorix/interchange/vcard/contact_import.h"
+#include "zentorix/interchange/vcard/contact_import_notes.h"
 #include "zentorix/interchange/vcard/vcard_export.h"
 #include "zentorix/platform/temp_dir.h"
 
@@ -128,6 +130,7 @@ int runImportCsv(Tool& tool, const Arguments& arguments) {
     options.sealWith = &tool.runKeyMaterial();
     options.writerVersion = tool.versionWord();
     options.codePage = tool.codePage();
+    options.unmarkedLineType = tool.session().settings().importedFaxLineType();
     tool.prompt().setFileAnswer(QFileInfo(csvPath).absoluteFilePath());
     interchange::csv::CsvImportOutcome outcome = interchange::csv::runCsvImport(csvContext(tool), options);
     if (!outcome.started) return kExitFailure;
@@ -146,7 +149,8 @@ int runImportCsv(Tool& tool, const Arguments& arguments) {
     if (!dryRun && added && !book.save()) return kExitFailure;
     using interchange::csv::CsvImportStatus;
     // A failure part of the way keeps (and has saved) what came before it.
-    if (result.status != CsvImportStatus::Completed && result.status != CsvImportStatus::StoppedAtEntryLimit && !added)
+    if (result.status != CsvImportStatus::Completed && result.status != CsvImportStatus::Empty &&
+        result.status != CsvImportStatus::StoppedAtEntryLimit && !added)
         return kExitFailure;
     LeftOut leftOut;
     leftOut.add(StringId::CliLeftRefused, result.refused);
@@ -189,7 +193,13 @@ int runImportBfd(Tool& tool, const Arguments& arguments) {
     options.sealWith = &tool.runKeyMaterial();
     options.writerVersion = tool.versionWord();
     options.codePage = tool.codePage();
+    // The file holds no line type: the Import defaults give it, as in the window.
+    options.unmarkedLineType = tool.session().settings().importedFaxLineType();
     bfd::BfdImportResult result = bfd::importBfd(tool.store(), *bytes, options);
+    if (result.status == bfd::BfdImportStatus::Empty) {
+        tool.fail(bfdPath, StringId::NothingToImport);
+        return kExitOk;
+    }
     if (result.status == bfd::BfdImportStatus::NotBfdFile) {
         tool.fail(bfdPath, StringId::CliNotBfdFile);
         return kExitFailure;
@@ -205,6 +215,7 @@ int runImportBfd(Tool& tool, const Arguments& arguments) {
     out += line("refused", result.refused);
     out += line("members_dropped", result.membersDropped);
     out += line("passwords_left_out", result.passwordsLeftOut);
+    out += line("control_characters_replaced", result.controlBytesReplaced);
     if (!writeOut(out)) return kExitFailure;
     const bool added = result.entriesAdded > 0 || result.groupsAdded > 0;
     if (added && !book.save()) return kExitFailure;
@@ -228,22 +239,28 @@ int runExportBfd(Tool& tool, const Arguments& arguments) {
     if (!book.open()) return kExitFailure;
     bfd::BfdExportOptions options;
     options.codePage = tool.codePage();
+    options.sealWith = &tool.runKeyMaterial();
     bfd::BfdExportResult result = bfd::exportBfd(tool.store(), selectedEntryIds(tool.store(), *selection), options);
     const QString& out = arguments.positional[1];
     if (result.status != bfd::BfdExportStatus::Completed) {
         tool.failWithContext(book.path(), result.message.id, result.message.operation, result.message.step);
         return kExitFailure;
     }
-    if (result.blockFull()) tool.fail(out, QString::fromLatin1(bfd::kBlockFullText.data(), bfd::kBlockFullText.size()));
     if (platform::ReplaceResult written = bfd::writeBfdFile(nativePath(out), result.bytes); !written) {
         tool.failWithReason(out, StringId::CliFileWriteFailed, written.error);
         return kExitFailure;
     }
-    std::string summary = line("written", result.written) + line("left_out", result.notFitting);
+    // What was left out or changed on the way, after the line naming the file.
+    const QStringList said = bfd::bfdExportSummary(tool.texts(), result, out);
+    for (qsizetype i = 1; i < said.size(); ++i) tool.fail(out, said[i]);
+    std::string summary = line("written", result.written) + line("left_out", result.notFitting) +
+                          line("texts_cut", result.textsCut) + line("members_skipped", result.membersSkipped) +
+                          line("passwords_not_sealed", result.passwordsNotSealed);
     if (!writeOut(summary)) return kExitFailure;
     LeftOut leftOut;
     book.noteDamage(leftOut);
     leftOut.add(StringId::CliLeftOut, result.notFitting);
+    leftOut.add(StringId::CliLeftPasswords, result.passwordsNotSealed);
     return leftOut.exitStatus(tool, out);
 }
 
@@ -291,6 +308,10 @@ int runImportVcard(Tool& tool, const Arguments& arguments) {
     const QString& vcfPath = arguments.positional[1];
     if (!inputExists(tool, vcfPath)) return kExitFailure;
     vcard::ContactBook contacts = vcard::readVcardFile(nativePath(vcfPath), tool.codePage());
+    if (contacts.status == vcard::VcardReadStatus::Empty) {
+        tool.fail(vcfPath, StringId::NothingToImport);
+        return kExitOk;
+    }
     if (!contacts.read()) {
         tool.failWithContext(vcfPath, contacts.messageId, vcard::kOperationFile, contacts.contextStep);
         return kExitFailure;
@@ -300,18 +321,23 @@ int runImportVcard(Tool& tool, const Arguments& arguments) {
     vcard::ContactImportOptions options;
     options.codePage = tool.codePage();
     options.operation = vcard::kOperationFile;
+    options.unmarkedLineType = tool.session().settings().importedFaxLineType();
     std::vector<std::size_t> chosen = vcard::allContacts(contacts);
     vcard::ContactImportResult result = vcard::importContacts(tool.store(), contacts, chosen, options);
     if (result.messageId != 0) {
         tool.failWithContext(vcfPath, result.messageId, result.contextOperation, result.contextStep);
     }
     if (result.noticeId != 0) tool.fail(vcfPath, tool.text(result.noticeId));
+    for (const QString& note : vcard::contactImportNotes(tool.texts(), result, contacts)) tool.fail(vcfPath, note);
     std::string out;
     out += line("added", result.written);
     out += line("duplicates", result.duplicates);
     out += line("without_fax", result.contactsWithoutFax);
     out += line("refused", result.numbersRefused);
     out += line("not_imported", result.notImported);
+    out += line("lists_expanded", result.listsVisited);
+    out += line("control_characters_replaced", result.controlBytesReplaced);
+    out += line("unfinished_card_skipped", contacts.unfinishedCardLine != 0 ? 1 : 0);
     if (!writeOut(out)) return kExitFailure;
     if (result.saveInPlace() && !book.save()) return kExitFailure;
     using Status = vcard::ContactImportStatus;
@@ -321,6 +347,8 @@ int runImportVcard(Tool& tool, const Arguments& arguments) {
     leftOut.add(StringId::CliLeftRefused, result.numbersRefused);
     leftOut.add(StringId::CliLeftOut, result.notImported);
     leftOut.add(StringId::CliLeftWithoutFax, result.contactsWithoutFax);
+    // A last card cut off before its end was skipped.
+    if (contacts.unfinishedCardLine != 0) leftOut.add(StringId::CliLeftOut, 1);
     if (result.status == Status::StoppedAtEntryLimit) leftOut.add(StringId::CliLeftEntryLimit);
     if (result.status != Status::Completed && result.status != Status::StoppedAtEntryLimit && leftOut.empty())
         leftOut.add(StringId::CliLeftOut, 1);

@@ -16,6 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     limits.maxLineBytes = 4096;
     limits.maxContacts = 64;
     ContactBook book = readVcards(bytes, 932, limits);
+    if (book.status == VcardReadStatus::Empty) {
+        // Nothing to import is said, and nothing is given.
+        if (!book.contacts.empty() || book.messageId == 0) std::abort();
+        return 0;
+    }
     if (!book.read()) {
         if (!book.contacts.empty() || book.messageId == 0 || book.errorLine == 0) std::abort();
         return 0;

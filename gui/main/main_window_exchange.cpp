@@ -36,7 +36,7 @@ void MainWindow::runExchangeCommand(CommandId command) {
     ExchangeImportOutcome outcome;
     switch (command) {
         case CommandId::FileExportBriskFaxData:
-            runBfdExport(context, listedIds());
+            runBfdExport(context, listedIds(), &application_.runKeyMaterial());
             return;
         case CommandId::FileExportAddressBookFile:
             runAddressBookFileExport(context, listedIds());

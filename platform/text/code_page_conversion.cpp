@@ -305,6 +305,16 @@ bool isUtf8Text(std::string_view bytes) {
     return true;
 }
 
+std::size_t replaceControlBytes(std::string& text) {
+    std::size_t replaced = 0;
+    for (char& c : text) {
+        if (!isControlByte(c)) continue;
+        c = ' ';
+        ++replaced;
+    }
+    return replaced;
+}
+
 std::string_view cutToByteLimit(std::string_view bytes, std::size_t limit, int codePage) {
     const std::string_view head = bytes.substr(0, std::min(limit, bytes.size()));
     return head.substr(0, lengthWithoutTrailingHalf(head, codePage));

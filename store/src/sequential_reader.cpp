@@ -113,6 +113,8 @@ int seqReadGroup(uint16_t n, GroupRecord* record, uint16_t* members, GroupStamp*
     filled.regYear = g.regYear;
     filled.regMonthDay = g.regMonthDay;
     filled.memberCount = g.live;
+    // Given as for individuals, so an import can keep a group's favourites list.
+    filled.favourite = static_cast<uint8_t>(r.front.groups[number - 1].tag >> 4);
     *record = filled;
     for (std::size_t i = 0; i < g.slotCount; ++i) members[i] = g.member(i);
     members[g.slotCount] = 0;

@@ -463,6 +463,95 @@ TEST_F(Cli, CreateMakesAnEmptyNewestFormatPhonebookOnce) {
     EXPECT_TRUE(nowhere.err.contains(english(StringId::CliFileWriteFailed)));
 }
 
+TEST_F(Cli, EmptyFilesHaveNothingToImportAndChangeNothing) {
+    QString book = smallBook();
+    const QByteArray before = bytesOf(book);
+    for (const char* name : {"empty.csv", "empty.bfd", "empty.vcf"}) {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {{"import", book, path("empty.csv")}},
+        {{"import-bfd", book, path("empty.bfd")}},
+        {{"import-vcard", book, path("empty.vcf")}},
+        {{"convert", path("empty.csv"), path("new.kdt2")}},
+    };
+    for (const Case& c : cases) {
+        Outcome run = cli(c.arguments);
+        EXPECT_EQ(run.status, 0) << c.arguments.join(' ').toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(english(StringId::NothingToImport))) << run.err.toStdString();
+        EXPECT_EQ(bytesOf(book), before) << c.arguments.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("new.kdt2")));
+
+    // The export of an empty phonebook is such a file, and reads back as one.
+    QString empty = path("nothing.kdt2");
+    ASSERT_EQ(cli({"create", empty}).status, 0);
+    ASSERT_EQ(cli({"export-vcard", empty, path("nothing.vcf")}).status, 0);
+    Outcome back = cli({"import-vcard", book, path("nothing.vcf")});
+    EXPECT_EQ(back.status, 0) << back.err.toStdString();
+    EXPECT_TRUE(back.err.contains(english(StringId::NothingToImport))) << back.err.toStdString();
+}
+
+TEST_F(Cli, ListingsEscapeControlBytesOfAStoredFile) {
+    QString book = path("control.kdt2");
+    ASSERT_EQ(api.TL_createDataBase(QFile::encodeName(book).constData()), 0);
+    KojinRecord record{};
+    std::strcpy(record.name, "Ctl\nName\x07\x1b[31m");
+    std::strcpy(record.faxNumber, "01\t2");
+    std::uint16_t id = 0;
+    ASSERT_EQ(api.TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+    ASSERT_EQ(api.TL_closeDataBase(0, ts::kWriterVersion), 0);
+
+    Outcome listed = cli({"ls", book});
+    ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
+    EXPECT_EQ(lines(listed.out), 1) << listed.out.toStdString();
+    EXPECT_FALSE(listed.out.contains('\x1b'));
+    EXPECT_FALSE(listed.out.contains('\x07'));
+    EXPECT_TRUE(listed.out.contains("Ctl\\nName\\x07\\x1B[31m\t")) << listed.out.toStdString();
+    EXPECT_TRUE(listed.out.contains("01\\t2")) << listed.out.toStdString();
+    Outcome shown = cli({"show", book, QString::number(id)});
+    ASSERT_EQ(shown.status, 0);
+    EXPECT_FALSE(shown.out.contains('\x1b'));
+    EXPECT_TRUE(shown.out.contains("name\tCtl\\nName\\x07\\x1B[31m\n")) << shown.out.toStdString();
+    // JSON stays exact: the parser gives the stored text back.
+    Outcome json = cli({"ls", book, "--format", "json"});
+    ASSERT_EQ(json.status, 0);
+    EXPECT_EQ(QJsonDocument::fromJson(json.out).array()[0].toObject()["name"].toString(),
+              QString::fromLatin1("Ctl\nName\x07\x1b[31m"));
+}
+
+TEST_F(Cli, NoExportedFileHoldsAPasswordInTheClear) {
+    // An old-format phonebook keeps its passwords plain in the record.
+    QString book = path("plain.kdt2");
+    ASSERT_EQ(api.TL_createDataBase(QFile::encodeName(book).constData()), 0);
+    KojinRecord record = ts::makeIndividual(1);
+    record.detailKind = 1;
+    std::strcpy(record.boxId, "5");
+    std::strcpy(record.boxPassword, "9731");
+    std::strcpy(record.fCode, "42");
+    std::strcpy(record.pCode, "86420864");
+    std::uint16_t id = 0;
+    ASSERT_EQ(api.TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+    ASSERT_EQ(api.TL_closeDataBase(0, ts::kWriterVersion), 0);
+
+    for (const char* command : {"export", "export-bfd", "export-vcard"}) {
+        QString out = path((std::string("out-") + command).c_str());
+        Outcome run = cli({command, book, out});
+        ASSERT_EQ(run.status, 0) << command << run.err.toStdString();
+        const QByteArray written = bytesOf(out);
+        ASSERT_FALSE(written.isEmpty()) << command;
+        EXPECT_FALSE(written.contains("9731")) << command;
+        EXPECT_FALSE(written.contains("86420864")) << command;
+    }
+    // The fax data file carries them sealed.
+    Outcome bfd = cli({"export-bfd", book, path("sealed.bfd")});
+    EXPECT_TRUE(bfd.out.contains("passwords_not_sealed\t0\n")) << bfd.out.toStdString();
+}
+
 TEST_F(Cli, FaxDataFileVcardAndPhonebookRoundTrips) {
     // The generator's passwords are no sealed values: a phonebook made from
     // its CSV export has none, so nothing is left out on the way.

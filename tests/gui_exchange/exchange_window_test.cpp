@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
@@ -98,9 +99,11 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().startsWith(
             QByteArray(interchange::bfd::kMarker.data(), qsizetype(interchange::bfd::kMarker.size()))));
-        QVERIFY(session_.prompt.shown.isEmpty());  // a complete export says nothing
+        // A complete export names the file and the count, nothing more.
+        QCOMPARE(session_.prompt.shown, QStringList{text(StringId::ExportFinished).arg(4).arg(bfd)});
 
         // Back into the same phonebook: everything is there already.
+        session_.prompt.shown.clear();
         session_.prompt.fileNames << bfd;
         window->runCommand(toInt(CommandId::FileImportBriskFaxData));
         QCOMPARE(session_.prompt.shown, QStringList{summary({0, 0, 0, 4, 0})});
@@ -116,6 +119,53 @@ private slots:
         QCOMPARE(window->listModel().rowCount(), 4);
         QVERIFY(!window->document().isModified());
         QCOMPARE(reopenedRowCount(window, people, empty), 4);
+    }
+
+    void bfdExportOfAFullBlockSaysHowManyWereLeftOut() {
+        std::vector<std::string> texts;
+        for (int i = 0; i < 1200; ++i) {
+            texts.push_back("Entry number " + std::to_string(i) + " with a name too long for the file");
+            texts.push_back("03-" + std::to_string(100000 + i) + "-0000-0000-0000-0000");
+        }
+        std::vector<Person> many;
+        for (std::size_t i = 0; i < texts.size(); i += 2) many.push_back({texts[i].c_str(), "", texts[i + 1].c_str()});
+        QString book = makeBook("many.kdt2", many, {});
+        QVERIFY(!book.isEmpty());
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
+        QString bfd = session_.filePath("full.bfd");
+        session_.prompt.fileNames << bfd;
+        window->runCommand(toInt(CommandId::FileExportBriskFaxData));
+        QCOMPARE(session_.prompt.shown.size(), 1);
+        const QStringList said = session_.prompt.shown.first().split(QLatin1Char('\n'));
+        QCOMPARE(said.size(), 3);
+        QVERIFY(QFileInfo(bfd).size() <= qint64(interchange::bfd::kBlockSize));
+        // The count written and the count left out add up to the list, in the user's language.
+        static const QRegularExpression counts(QStringLiteral("^(\\d+) entries were written"));
+        const QRegularExpressionMatch written = counts.match(said[0]);
+        QVERIFY2(written.hasMatch(), qPrintable(said[0]));
+        const int n = written.captured(1).toInt();
+        QVERIFY(n > 300 && n < 1200);
+        QCOMPARE(said[1], text(StringId::BriskExportLeftOut).arg(n).arg(1200).arg(1200 - n));
+        QCOMPARE(said[2], text(StringId::BriskExportNamesCut).arg(n));
+    }
+
+    void bfdImportOfAnEmptyOrForeignFileSaysSoAndChangesNothing() {
+        QString people = makeBook("people.kdt2", kPeople, {});
+        MainWindow* window = session_.start(people);
+        QVERIFY(window);
+        QVERIFY(writeFile(session_.filePath("empty.bfd"), QByteArray()));
+        QVERIFY(writeFile(session_.filePath("other.bfd"), QByteArray("BEGIN:VCARD\r\nEND:VCARD\r\n")));
+        const std::pair<const char*, StringId> cases[] = {{"empty.bfd", StringId::NothingToImport},
+                                                          {"other.bfd", StringId::CliNotBfdFile}};
+        for (const auto& [file, message] : cases) {
+            session_.prompt.shown.clear();
+            session_.prompt.fileNames << session_.filePath(file);
+            window->runCommand(toInt(CommandId::FileImportBriskFaxData));
+            QCOMPARE(session_.prompt.shown, QStringList{text(message)});
+            QCOMPARE(window->listModel().rowCount(), 3);
+            QVERIFY(!window->document().isModified());
+        }
     }
 
     void phonebookMergeAddsTheNewEntriesAndTheGroup() {
@@ -194,8 +244,9 @@ private slots:
         QString vcf = session_.filePath("out.vcf");
         session_.prompt.fileNames << vcf;
         window->runCommand(toInt(CommandId::FileExportAddressBookFile));
-        QVERIFY(session_.prompt.shown.isEmpty());
+        QCOMPARE(session_.prompt.shown, QStringList{text(StringId::ExportFinished).arg(4).arg(vcf)});
         QVERIFY(QFileInfo(vcf).size() > 0);
+        session_.prompt.shown.clear();
 
         QVERIFY(window->document().openPath(empty));
         whenPickerShows([](ContactPickerDialog& picker) {
@@ -204,8 +255,10 @@ private slots:
         });
         session_.prompt.fileNames << vcf;
         window->runCommand(toInt(CommandId::FileImportAddressBookFile));
-        // The group is offered as a list; its members, chosen as well, are read once.
-        QCOMPARE(session_.prompt.shown, QStringList{summary({3, 0, 0, 0, 0})});
+        // The group is offered as a list; its members, chosen as well, are read once, and
+        // the summary says why no group was made.
+        QCOMPARE(session_.prompt.shown,
+                 QStringList{summary({3, 0, 0, 0, 0, {text(StringId::DistributionListsExpanded).arg(1).arg(2)}})});
         QCOMPARE(window->listModel().rowCount(), 3);
     }
 
@@ -317,6 +370,7 @@ private:
     QString summary(ImportSummary counts) const {
         return importSummaryText([this](int id) { return session_.application()->texts().text(id); }, counts);
     }
+    QString text(StringId id) const { return session_.application()->texts().text(id); }
 
     // Rows of the book after opening another one and then it again, so they come from the file.
     int reopenedRowCount(MainWindow* window, const QString& other, const QString& book) {

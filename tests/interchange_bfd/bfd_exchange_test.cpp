@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../interchange_phonebook_import/import_test_support.h"
 #include "zentorix/interchange/bfd/bfd_format.h"
+#include "zentorix/interchange/bfd/bfd_summary.h"
 #include "zentorix/interchange/csv/csv_import.h"
+#include "zentorix/language/language_module.h"
+#include "zentorix/interchange/phonebook_import/phonebook_import.h"
 
 using namespace zentorix;
 using namespace zentorix::interchange;
@@ -16,6 +21,25 @@ using namespace zentorix::interchange::bfd;
 using namespace zentorix::import_testing;
 
 namespace {
+
+// The texts of a language module as built beside the tests.
+TextLookup moduleTexts(const char* name) {
+    static std::map<std::string, std::shared_ptr<language::LanguageModule>> loaded;
+    auto& module = loaded[name];
+    if (!module) {
+        auto made = language::LanguageModule::load(QString::fromLatin1(name), QStringLiteral(ZENTORIX_MODULE_DIR));
+        EXPECT_TRUE(made.has_value()) << name;
+        if (made) module = std::make_shared<language::LanguageModule>(std::move(*made));
+    }
+    std::shared_ptr<language::LanguageModule> kept = module;
+    return [kept](int id) { return kept ? kept->text(id) : QString(); };
+}
+TextLookup englishTexts() {
+    return moduleTexts("LexpakEG");
+}
+TextLookup japaneseTexts() {
+    return moduleTexts("LexpakJP");
+}
 
 // A file written from the layout by hand: marker, one byte, then records.
 std::string f(std::string_view text) {
@@ -253,27 +277,67 @@ TEST_F(BfdStore, ATruncatedLastRecordIsLeftOutAndCounted) {
     }
 }
 
-TEST_F(BfdStore, FilesShorterThanTheRecordAreaAddNothing) {
+TEST_F(BfdStore, EmptyShortAndForeignFilesChangeNothing) {
     const std::string marker = "TOLVANEX_FAX_DATA_FILE_2000";
+    const ImportMessage nothing{toInt(StringId::NothingToImport), 0, 0};
     struct Case {
         std::string bytes;
         BfdImportStatus status;
+        std::vector<ImportMessage> messages;
+        std::size_t refused;
     };
     const Case cases[] = {
-        {"", BfdImportStatus::NotBfdFile},
-        {"TOLVANEX", BfdImportStatus::NotBfdFile},
-        {"TOLVANEX_FAX_DATA_FILE_200", BfdImportStatus::NotBfdFile},
-        {"TOLVANEX_FAX_DATA_FILE_2001", BfdImportStatus::NotBfdFile},
-        {marker, BfdImportStatus::Completed},
-        {marker + "\x01", BfdImportStatus::Completed},
+        {"", BfdImportStatus::Empty, {nothing}, 0},
+        {marker, BfdImportStatus::Empty, {nothing}, 0},
+        {marker + "\n", BfdImportStatus::Empty, {nothing}, 0},
+        {marker + "\nno records here", BfdImportStatus::Empty, {nothing}, 0},
+        {"TOLVANEX", BfdImportStatus::NotBfdFile, {}, 0},
+        {"TOLVANEX_FAX_DATA_FILE_200", BfdImportStatus::NotBfdFile, {}, 0},
+        {"TOLVANEX_FAX_DATA_FILE_2001\n\x01", BfdImportStatus::NotBfdFile, {}, 0},
+        {"BEGIN:VCARD\r\nEND:VCARD\r\n", BfdImportStatus::NotBfdFile, {}, 0},
+        {marker + "\n\x01", BfdImportStatus::Completed, {}, 1},  // a record cut at its start
+        {file({plainEntry("", "")}), BfdImportStatus::Completed, {}, 1},  // no name and no fax number
+        {file({"\x02" + f("Team") + "\x04"}), BfdImportStatus::Completed, {}, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
         BfdImportResult result = import(c.bytes);
-        EXPECT_EQ(result.status, c.status) << c.bytes;
-        EXPECT_EQ(result.entriesAdded, 0u) << c.bytes;
-        EXPECT_TRUE(result.messages.empty()) << c.bytes;
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.entriesAdded, 0u);
+        EXPECT_EQ(result.messages, c.messages);
+        EXPECT_EQ(result.refused, c.refused);
     }
-    EXPECT_TRUE(listed().empty());
+    // Only the group of the last file was made; no entry was.
+    EXPECT_TRUE(listedIndividuals().empty());
+    EXPECT_EQ(listedGroups().size(), 1u);
+}
+
+TEST_F(BfdStore, ARecordWithNeitherNameNorFaxNumberIsRefusedAndCounted) {
+    BfdImportResult result = import(file({plainEntry("", ""), plainEntry("", "0999"), plainEntry("Kept", "01")}));
+    EXPECT_EQ(result.entriesAdded, 2u);
+    EXPECT_EQ(result.refused, 1u);
+    EXPECT_EQ(result.namesFromFax, 1u);
+    EXPECT_EQ(listedIndividuals().size(), 2u);
+    for (std::uint16_t id : listedIndividuals()) EXPECT_STRNE(read(id).name, "");
+}
+
+TEST_F(BfdStore, ControlBytesInImportedTextsBecomeSpaces) {
+    const std::string name = "Ctl\nName\x07\x1b[31m";
+    BfdImportResult result =
+        import(file({"\x01" + head(name, "01\x7f", "Co\r", "", "memo\x1f") + f("0") + f("") + f("") + f("0") +
+                         f("0") + f("") + f("") + "\x04",
+                     group("G\x1b", {{name, "01\x7f"}})}));
+    EXPECT_EQ(result.entriesAdded, 1u);
+    EXPECT_EQ(result.controlBytesReplaced, 5u);  // name, fax, company, memo and the group name
+    const KojinRecord stored = read(listedIndividuals().at(0));
+    EXPECT_STREQ(stored.name, "Ctl Name  [31m");
+    EXPECT_STREQ(stored.faxNumber, "01 ");
+    EXPECT_STREQ(stored.affiliation, "Co ");
+    EXPECT_STREQ(stored.memo, "memo ");
+    ASSERT_EQ(listedGroups().size(), 1u);
+    EXPECT_STREQ(groupData(listedGroups()[0]).name, "G ");
+    // The member is found under its cleaned name and number.
+    EXPECT_EQ(memberIds(listedGroups()[0]), listedIndividuals());
 }
 
 TEST_F(BfdStore, PasswordsAreStoredSealedOrLeftOut) {
@@ -366,6 +430,127 @@ TEST_F(BfdStore, ControlBytesInTextsAndAPCodeWithoutFCodeSurviveTheExport) {
     EXPECT_STREQ(back.memo, "a b c");
     EXPECT_STREQ(back.fCode, "");
     EXPECT_STREQ(back.pCode, record.pCode);
+}
+
+TEST_F(BfdStore, PlainPasswordsOfAnOldFormatPhonebookAreSealedOnExport) {
+    // An old-format phonebook keeps its passwords plain in the record.
+    KojinRecord record = person("Old Box", "", "0301");
+    record.detailKind = 1;
+    put(record.boxId, "7");
+    put(record.boxPassword, "9731");
+    put(record.fCode, "44");
+    put(record.pCode, "86420864");
+    KojinRecord alreadySealed = person("New Box", "", "0302");
+    alreadySealed.detailKind = 1;
+    put(alreadySealed.boxPassword, sealed("5555"));
+    const std::vector<std::uint16_t> ids{write(record), write(alreadySealed)};
+
+    BfdExportOptions options;
+    options.sealWith = &testMaterial();
+    BfdExportResult exported = exportBfd(api(), ids, options);
+    EXPECT_EQ(exported.passwordsSealed, 2u);
+    EXPECT_EQ(exported.passwordsNotSealed, 0u);
+    EXPECT_EQ(exported.bytes.find("9731"), std::string::npos);
+    EXPECT_EQ(exported.bytes.find("86420864"), std::string::npos);
+    BfdReader reader(exported.bytes, 932);
+    BfdIndividual entry;
+    ASSERT_TRUE(reader.nextIndividual(entry));
+    EXPECT_EQ(opened(entry.boxPassword), "9731");
+    EXPECT_EQ(opened(entry.pCode), "86420864");
+    ASSERT_TRUE(reader.nextIndividual(entry));
+    EXPECT_EQ(entry.boxPassword, std::string(alreadySealed.boxPassword));  // a sealed value passes as stored
+
+    // Without material nothing can be sealed: the values are left out and counted.
+    BfdExportResult unsealed = exportBfd(api(), ids);
+    EXPECT_EQ(unsealed.passwordsNotSealed, 2u);
+    EXPECT_EQ(unsealed.bytes.find("9731"), std::string::npos);
+    EXPECT_EQ(unsealed.bytes.find("86420864"), std::string::npos);
+    EXPECT_TRUE(bfdExportSummary(englishTexts(), unsealed, "out.bfd").join("\n").contains("2 passwords could not"));
+}
+
+TEST_F(BfdStore, AGroupMemberNamingAMissingEntryIsSkippedAndTheRestKept) {
+    const std::uint16_t a = write(person("Alpha", "", "01"));
+    const std::uint16_t b = write(person("Beta", "", "02"));
+    // 77 was never written: a damaged group or one from another program names it.
+    const std::uint16_t team = writeGroup("Team", "", {a, 77, b});
+    BfdExportResult exported = exportBfd(api(), {a, b, team});
+    EXPECT_EQ(exported.status, BfdExportStatus::Completed);
+    EXPECT_EQ(exported.membersSkipped, 1u);
+    EXPECT_EQ(exported.bytes, file({plainEntry("Alpha", "01"), plainEntry("Beta", "02"),
+                                    group("Team", {{"Alpha", "01"}, {"Beta", "02"}})}));
+}
+
+TEST_F(BfdStore, AnFCodeAloneIsWrittenWithoutAnEmptyPCodeField) {
+    KojinRecord fOnly = person("F Only", "", "01");
+    put(fOnly.fCode, "12");
+    KojinRecord pOnly = person("P Only", "", "02");
+    put(pOnly.pCode, sealed("34"));
+    BfdExportResult exported = exportBfd(api(), {write(fOnly), write(pOnly)});
+    const std::string tail = f("0") + f("") + f("");  // comm. mode, mailbox number, mailbox password
+    EXPECT_NE(exported.bytes.find(tail + f("12") + "\x04"), std::string::npos);
+    // A P code without an F code keeps its empty F code field in front.
+    EXPECT_NE(exported.bytes.find(tail + f("") + f(pOnly.pCode) + "\x04"), std::string::npos);
+    freshPhonebook("copy.kdt2");
+    import(exported.bytes);
+    EXPECT_STREQ(read(idNamed("F Only")).fCode, "12");
+    EXPECT_STREQ(read(idNamed("F Only")).pCode, "");
+    EXPECT_STREQ(read(idNamed("P Only")).fCode, "");
+    EXPECT_STREQ(read(idNamed("P Only")).pCode, pOnly.pCode);
+}
+
+TEST_F(BfdStore, ReImportingTheExportIntoTheSamePhonebookAddsNothing) {
+    // Fields the format does not carry, or carries cut, make no new entry.
+    KojinRecord longName = person("A name far longer than thirty bytes", csv_testing::sjis("よみ"), "03-1111-2222");
+    put(longName.telNumber, "03-9999");
+    put(longName.affiliation, std::string(70, 'c'));
+    KojinRecord ipFax = person("Desk", "desk", "fax@example.com");
+    ipFax.addressType = 1;
+    KojinRecord plain = person(csv_testing::sjis("山田太郎"), csv_testing::sjis("やまだ"), "06-1234");
+    std::vector<std::uint16_t> ids{write(longName), write(ipFax), write(plain)};
+    ids.push_back(writeGroup("A group name longer than thirty-one bytes", "reading", {ids[0], ids[2]}));
+    ids.push_back(writeGroup("Empty", "", {}));
+    BfdExportResult exported = exportBfd(api(), ids);
+    ASSERT_EQ(exported.written, ids.size());
+    EXPECT_EQ(exported.textsCut, 2u);       // the entry with the long name and company, the group name
+    EXPECT_EQ(exported.fieldsDropped, 3u);  // readings and the voice number
+
+    const std::size_t before = listed().size();
+    BfdImportResult again = import(exported.bytes);
+    EXPECT_EQ(again.entriesAdded, 0u);
+    EXPECT_EQ(again.groupsAdded, 0u);
+    EXPECT_EQ(again.duplicates, 3u);
+    EXPECT_EQ(again.groupDuplicates, 2u);
+    EXPECT_EQ(listed().size(), before);
+
+    // Into an empty phonebook every field the format carries comes back.
+    freshPhonebook("copy.kdt2");
+    BfdImportResult copied = import(exported.bytes);
+    EXPECT_EQ(copied.entriesAdded, 3u);
+    EXPECT_EQ(copied.groupsAdded, 2u);
+    EXPECT_STREQ(read(idNamed("A name far longer than thirty ")).affiliation, std::string(59, 'c').c_str());
+    EXPECT_STREQ(read(idNamed("Desk")).faxNumber, "fax@example.com");
+    EXPECT_STREQ(read(idNamed(csv_testing::sjis("山田太郎"))).faxNumber, "06-1234");
+}
+
+TEST(BfdSummary, SaysTheFileTheCountsAndEachLossOnce) {
+    BfdExportResult result;
+    result.written = 570;
+    result.notFitting = 9429;
+    result.textsCut = 12;
+    result.fieldsDropped = 300;
+    const QStringList lines = bfdExportSummary(englishTexts(), result, "/tmp/book.bfd");
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "570 entries were written to /tmp/book.bfd.");
+    EXPECT_TRUE(lines[1].contains("570 of 9999 entries were written, 9429 were left out")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("12 ")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].contains("reading")) << lines[3].toStdString();
+    const QStringList japanese = bfdExportSummary(japaneseTexts(), result, "/tmp/book.bfd");
+    ASSERT_EQ(japanese.size(), 4);
+    EXPECT_TRUE(japanese[1].contains(QString::fromUtf8("9999件のうち570件"))) << japanese[1].toStdString();
+
+    BfdExportResult whole;
+    whole.written = 3;
+    EXPECT_EQ(bfdExportSummary(englishTexts(), whole, "x.bfd"), QStringList{"3 entries were written to x.bfd."});
 }
 
 TEST_F(BfdStore, AStoreFailureStopsTheExportWithTheBlockGatheredSoFar) {

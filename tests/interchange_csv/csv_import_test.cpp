@@ -152,25 +152,26 @@ TEST_F(CsvStore, DuplicatesOfExistingEntriesAndWithinTheFileAreSkippedAndLogged)
                        faxRow(4, "Sato", "sato", "0611112223") + "G1,Both,,3,K1,K3,K9\r\n" +
                        faxRow(5, "Late", "late", "0611112224");
     CsvImportResult result = import(file);
-    EXPECT_EQ(result.written, 2u);
+    // The row after the group is an individual row by its own first column.
+    EXPECT_EQ(result.written, 3u);
     EXPECT_EQ(result.duplicates, 2u);
+    EXPECT_EQ(result.refused, 0u);
     std::vector<std::uint16_t> ids = listed();
-    ASSERT_EQ(ids.size(), 4u);
+    ASSERT_EQ(ids.size(), 5u);
     EXPECT_EQ(ids[0], existing);
     // The group's K1 is the existing entry, K3 the first Sato; K9 names no row.
-    EXPECT_EQ(memberNames(ids[3]), (std::vector<std::string>{"Yamada", "Sato"}));
+    EXPECT_EQ(memberNames(ids[4]), (std::vector<std::string>{"Yamada", "Sato"}));
+    EXPECT_STREQ(read(ids[3]).name, "Late");
     EXPECT_EQ(result.log, "<5<65099>\r\n" + faxRow(1, "Yamada", "yamada", "0312345678") +
                               "<65101>[FPBFAX]<65122>\r\n"
                               "\r\n<7<65099>\r\n" +
-                              faxRow(3, "Sato", "sato", "0611112222") + "<65101>[FPBFAX]<65122>\r\n" +
-                              "\r\n<10<65099>\r\n" + faxRow(5, "Late", "late", "0611112224") +
-                              "<65101>[FPBGID]<65055>\r\n");
+                              faxRow(3, "Sato", "sato", "0611112222") + "<65101>[FPBFAX]<65122>\r\n");
 
     // Importing the same file again adds nothing: every row and the group are already there.
     CsvImportResult again = import(file);
     EXPECT_EQ(again.written, 0u);
     EXPECT_EQ(again.groupsWritten, 0u);
-    EXPECT_EQ(listed().size(), 4u);
+    EXPECT_EQ(listed().size(), 5u);
 }
 
 TEST_F(CsvStore, IpFaxDuplicatesHaveTheirOwnCode) {
@@ -385,6 +386,30 @@ TEST_F(CsvStore, TheWrittenLogHoldsNoPasswordOfARefusedOrDuplicateRow) {
     EXPECT_NE(written.find("K3,Alpha,,,0,0311,,,,,,0,,****,57,****,,0\r\n"), std::string::npos) << written;
 }
 
+// The summary counts every row the log refuses, group rows included.
+TEST_F(CsvStore, RefusedGroupRowsAreCountedLikeTheLogListsThem) {
+    std::string file = newFileHeader() + faxRow(1, "Yamada", "yamada", "0312345678") + "Gx,Team,,1,K1\r\n" +
+                       "G1,Good,,1,K1\r\n" + "G,Other,,1,K1\r\n";
+    CsvImportResult result = import(file);
+    EXPECT_EQ(result.written, 1u);
+    EXPECT_EQ(result.groupsWritten, 1u);
+    EXPECT_EQ(result.refused, 2u);
+    EXPECT_EQ(result.rowsLogged, 2u);
+}
+
+TEST_F(CsvStore, AFileOfBlanksHasNothingToImportAndChangesNothing) {
+    write(person("One", "", "0311"));
+    for (std::string_view file : {std::string_view(""), std::string_view("\xEF\xBB\xBF"),
+                                  std::string_view("\r\n\r\n"), std::string_view(" \t\n")}) {
+        CsvImportResult result = import(std::string(file));
+        EXPECT_EQ(result.status, CsvImportStatus::Empty);
+        EXPECT_EQ(result.messageId, toInt(StringId::NothingToImport));
+        EXPECT_FALSE(result.headerAccepted());
+        EXPECT_EQ(result.written + result.refused + result.rowsLogged, 0u);
+    }
+    EXPECT_EQ(listed().size(), 1u);
+}
+
 TEST_F(CsvStore, ExportCommandWarnsThenWritesTheListedEntries) {
     write(person("One", "", "0311"));
     zentorix::testing::ScriptedPrompt prompt;
@@ -392,7 +417,8 @@ TEST_F(CsvStore, ExportCommandWarnsThenWritesTheListedEntries) {
     QString csv = store.dir.filePath("out.csv");
     prompt.fileNames.enqueue(csv);
     EXPECT_TRUE(runCsvExport(context, listed()));
-    EXPECT_EQ(prompt.shown, QStringList{"<63161>"});
+    // The warning about secrets first, the confirmation naming the file last.
+    EXPECT_EQ(prompt.shown, (QStringList{"<63161>", "<64323>"}));
     ASSERT_EQ(prompt.dialogs.size(), 1u);
     EXPECT_EQ(prompt.dialogs[0].mode, core::FileDialogRequest::Mode::Save);
     EXPECT_EQ(prompt.dialogs[0].title, "<62116>");

@@ -209,6 +209,28 @@ TEST_F(PhonebookImport, IpFaxEntriesAreNormalisedAndFavouritesCleared) {
     EXPECT_EQ(stored.favourite, 0);
 }
 
+TEST_F(PhonebookImport, GroupsKeepTheirFavouritesListWhileEntriesLoseTheirs) {
+    const std::string other = store.path("other.kdt2");
+    ASSERT_EQ(api().TL_closeDataBase(1, kVersion), 0);
+    ASSERT_EQ(api().TL_createDataBase(other.c_str()), 0);
+    KojinRecord member = person("Member", "", "01");
+    member.favourite = 2;
+    std::uint16_t memberId = write(member);
+    GroupRecord group{};
+    group.regYear = 2020;
+    group.favourite = 4;
+    put(group.name, "Favoured");
+    std::uint16_t groupId = 0;
+    ASSERT_EQ(api().TL_writeGroup(&group, &groupId, 1, &memberId, kVersion, 1, 0), 0);
+    ASSERT_EQ(api().TL_closeDataBase2(0, kVersion, kNewFormat), 0);
+    ASSERT_EQ(api().TL_createDataBase(store.path("target.kdt2").c_str()), 0);
+
+    PhonebookImportResult result = merge(other);
+    EXPECT_EQ(result.groupsAdded, 1u);
+    EXPECT_EQ(read(listedIndividuals().at(0)).favourite, 0);
+    EXPECT_EQ(groupData(listedGroups().at(0)).favourite, 4);
+}
+
 TEST_F(PhonebookImport, AFullFileStopsAtTheEntryLimitOfAPhonebookThatHoldsSome) {
     std::vector<KojinRecord> records;
     for (int i = 0; i < TL_MAX_INDIVIDUALS; ++i) records.push_back(test_support::makeIndividual(i));
@@ -239,7 +261,10 @@ TEST_F(PhonebookImport, AFailedImportClosesTheOtherFileSoTheNextImportWorks) {
     PhonebookImportResult failed = merge(broken);
     EXPECT_EQ(failed.status, PhonebookImportStatus::StoreFailed);
     EXPECT_EQ(failed.message, (ImportMessage{kMessageReadFailed, kPhonebookImportOperation, 49}));
-    EXPECT_EQ(failed.entriesAdded, 1u);
+    // The whole file is read before anything is written: a failed import changes nothing.
+    EXPECT_EQ(failed.entriesAdded, 0u);
+    EXPECT_FALSE(failed.modified);
+    EXPECT_TRUE(listed().empty());
 
     const std::string good = store.path("good.kdt2");
     ASSERT_EQ(api().TL_closeDataBase(0, kVersion), 0);

@@ -192,6 +192,47 @@ TEST_F(ContactImport, DuplicatesOfThePhonebookAndOfTheSameRunAreSkipped) {
     EXPECT_TRUE(result.notes[0].refused);
 }
 
+// What identifies a destination is its name and number: a contact that also
+// names a company, a reading or a voice number is still the same destination.
+TEST_F(ContactImport, TheDuplicateKeyIsTheNameAndTheFaxNumberOrIpFaxAddress) {
+    KojinRecord existing{};
+    put(existing.name, "Plain");
+    put(existing.faxNumber, "0399998888");
+    KojinRecord desk{};
+    put(desk.name, "Desk");
+    put(desk.faxNumber, "fax@example.com");
+    desk.addressType = 1;
+    std::uint16_t id = 0;
+    ASSERT_EQ(api().TL_writeKojin(&existing, &id, 0xFFFF, 0), 0);
+    id = 0;
+    ASSERT_EQ(api().TL_writeKojin(&desk, &id, 0xFFFF, 0), 0);
+
+    ContactImportResult result =
+        import(card({"FN:Plain", "ORG:SomeCo", "X-PHONETIC-LAST-NAME:plain", "TEL;TYPE=voice:0311", "EMAIL:p@x",
+                     "TEL;TYPE=fax:0399998888"}) +
+               card({"FN:Desk", "ORG:Other", "X-ZENTORIX-IPFAX:fax@example.com"}) +
+               card({"FN:Plain", "TEL;TYPE=fax:0399998889"}));
+    EXPECT_EQ(result.duplicates, 2u);
+    EXPECT_EQ(result.written, 1u);
+    EXPECT_EQ(faxNumbers(), (std::vector<std::string>{"0399998889"}));
+}
+
+TEST_F(ContactImport, ControlCharactersInTextsBecomeSpacesAndAreNoted) {
+    ContactImportResult result = import(card({"FN:Ctl\\nName\x07\x1b[31m", "NOTE:line one\\nline two",
+                                              "ORG:Co\x7f", "TEL;TYPE=fax:0311"}));
+    ASSERT_EQ(result.written, 1u);
+    const KojinRecord stored = entry(added[0]);
+    EXPECT_EQ(text(stored.name), "Ctl Name  [31m");
+    EXPECT_EQ(text(stored.memo), "line one line two");
+    EXPECT_EQ(text(stored.affiliation), "Co ");
+    EXPECT_EQ(result.controlBytesReplaced, 3u);
+    std::size_t noted = 0;
+    for (const ImportNote& note : result.notes) {
+        if (note.reason == NoteReason::ControlCharacters) ++noted;
+    }
+    EXPECT_EQ(noted, 3u);
+}
+
 TEST_F(ContactImport, NamesAreCutOnCharacterBoundariesAndLongNumbersRefused) {
     std::string kanji;
     for (int i = 0; i < 25; ++i) kanji += "漢";
@@ -302,6 +343,33 @@ TEST_F(ContactImport, ExportedGroupsNameTheirMembersAndExpandOnImport) {
     ContactImportResult result = import(exported.bytes, {0});  // the group alone
     EXPECT_EQ(result.listsVisited, 1u);
     EXPECT_EQ(result.written, 3u);
+    EXPECT_EQ(result.listMembers, 3u);
+
+    // Every card names its N beside FN, and an import of the same file into
+    // the same phonebook adds nothing.
+    EXPECT_NE(exported.bytes.find("\r\nN:"), std::string::npos);
+    ContactImportResult again = import(exported.bytes);
+    EXPECT_EQ(again.written, 0u);
+    EXPECT_EQ(again.duplicates, 3u);
+}
+
+TEST_F(ContactImport, TheExportWritesTheStructuredNameFromTheFirstSpace) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Yamada Taro", "N:Yamada;Taro;;;"},
+        {"Single", "N:Single;;;;"},
+        {"Van der Berg, Jan", "N:Van;der Berg\\, Jan;;;"},
+        {sjis("山田\u3000太郎"), "N:\u5c71\u7530;\u592a\u90ce;;;"},
+    };
+    for (const auto& [name, line] : cases) {
+        KojinRecord record{};
+        put(record.name, name);
+        put(record.faxNumber, "01");
+        std::uint16_t id = 0;
+        ASSERT_EQ(api().TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+        const std::uint16_t only[] = {id};
+        VcardExportResult exported = exportVcards(api(), only);
+        EXPECT_NE(exported.bytes.find("\r\n" + line + "\r\n"), std::string::npos) << exported.bytes;
+    }
 }
 
 TEST_F(ContactImport, AMissingFileIsRefusedWithTheFileMessage) {

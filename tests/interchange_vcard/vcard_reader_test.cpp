@@ -150,13 +150,11 @@ std::vector<RefusedCase> refusedCases() {
     VcardLimits shallow;
     shallow.maxNesting = 2;
     return {
-        {"empty", "", VcardReadStatus::NotVcard, kStepNotVcard, 1},
-        {"blank_lines_only", "\r\n\r\n", VcardReadStatus::NotVcard, kStepNotVcard, 1},
         {"junk", "PK\x03\x04 not a vCard\r\n", VcardReadStatus::NotVcard, kStepNotVcard, 1},
         {"csv_file", "name,fax\r\nA,123\r\n", VcardReadStatus::NotVcard, kStepNotVcard, 1},
         {"junk_after_a_vcard", card + "garbage\r\n", VcardReadStatus::NotVcard, kStepNotVcard, 5},
-        {"truncated", card + "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:B\r\nTEL;TYPE=fax:12", VcardReadStatus::Truncated,
-         kStepTruncated, 5},
+        {"truncated_only_card", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:B\r\nTEL;TYPE=fax:12", VcardReadStatus::Truncated,
+         kStepTruncated, 1},
         {"truncated_in_a_soft_break", crlf({"BEGIN:VCARD", "VERSION:2.1", "NOTE;ENCODING=QUOTED-PRINTABLE:abc="}),
          VcardReadStatus::Truncated, kStepTruncated, 1},
         {"line_too_long", crlf({"BEGIN:VCARD", "FN:0123456789012345678", "END:VCARD"}), VcardReadStatus::BeyondLimits,
@@ -183,6 +181,29 @@ TEST_P(VcardRefusedCase, IsRefusedWithTheFileMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Files, VcardRefusedCase, ::testing::ValuesIn(refusedCases()),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// Our own export of an empty phonebook is such a file: nothing to import, not
+// a refusal.
+TEST(VcardEmpty, BlankInputHasNothingToImport) {
+    for (std::string_view input : {std::string_view(""), std::string_view("\r\n\r\n"),
+                                   std::string_view("\xEF\xBB\xBF"), std::string_view(" \t\n\x1A")}) {
+        ContactBook book = readVcards(input);
+        EXPECT_EQ(book.status, VcardReadStatus::Empty) << input;
+        EXPECT_EQ(book.messageId, zentorix::toInt(zentorix::StringId::NothingToImport));
+        EXPECT_TRUE(book.contacts.empty());
+    }
+}
+
+TEST(VcardUnfinished, TheCardsBeforeALastCardWithoutEndAreRead) {
+    const std::string card = crlf({"BEGIN:VCARD", "VERSION:3.0", "FN:A", "TEL;TYPE=fax:11", "END:VCARD"});
+    ContactBook book = readVcards(card + card + "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cut Off\r\nTEL;TYPE=fax:12");
+    ASSERT_TRUE(book.read());
+    EXPECT_EQ(book.contacts.size(), 2u);
+    EXPECT_EQ(book.unfinishedCardLine, 11u);
+    EXPECT_EQ(book.unfinishedCardName, "Cut Off");
+    // A whole file says nothing of the kind.
+    EXPECT_EQ(readVcards(card).unfinishedCardLine, 0u);
+}
 
 TEST(VcardLists, GroupsOfBothFormsKnowTheirMembers) {
     const std::string file = crlf({

@@ -125,6 +125,19 @@ TEST_F(CarryOverFileTest, FileStaysUntilTheRestoreCompleted) {
     EXPECT_FALSE(fileExists(carryOver()));
 }
 
+TEST_F(CarryOverFileTest, AnEmptyFileRestoresNothingAndChangesNothing) {
+    for (const char* content : {"", "\n", " \r\n\t"}) {
+        SCOPED_TRACE(content);
+        writeWholeFile(carryOver(), content);
+        Registry registry(hives());
+        ImportResult restored = importSettings(registry, carryOver(), kRoot);
+        EXPECT_TRUE(restored.ok);
+        EXPECT_NE(restored.message.find("nothing to restore"), std::string::npos) << restored.message;
+        EXPECT_FALSE(fileExists(hives().currentUser));
+        EXPECT_TRUE(carryFiles().empty());
+    }
+}
+
 TEST_F(CarryOverFileTest, MissingFileIsReported) {
     Registry registry(hives());
     ImportResult restored = importSettings(registry, carryOver(), kRoot);

@@ -51,6 +51,31 @@ TEST_F(CarryOverTest, EveryValueFormSurvivesAtFullSize) {
     EXPECT_EQ(reread.openKey(Hive::CurrentUser, kRoot + "\\Settings\\Columns").readString("Header:0000E001"), "Name");
 }
 
+// A value the registry refuses costs only itself: the values after it, the
+// subkeys and their values are still restored, and the failures are counted.
+TEST_F(CarryOverTest, ARefusedValueOrSubkeyDoesNotStopTheRestOfTheRestore) {
+    const std::string tooLong(kRegMaxValueNameBytes + 1, 'n');
+    SettingsNode root{kRoot, {}, {}};
+    root.values.push_back({"First", RegType::Dword, {1, 0, 0, 0}});
+    root.values.push_back({tooLong, RegType::Dword, {2, 0, 0, 0}});
+    root.values.push_back({"Third", RegType::Dword, {3, 0, 0, 0}});
+    SettingsNode child{kRoot + "\\Child", {}, {}};
+    child.values.push_back({tooLong, RegType::String, {'x', 0}});
+    child.values.push_back({"Kept", RegType::String, {'k', 0}});
+    root.subKeys.push_back(child);
+    root.subKeys.push_back({kRoot + "\\After", {{"Late", RegType::Dword, {4, 0, 0, 0}}}, {}});
+
+    Registry registry(hives());
+    const std::string report = writeSettings(registry, root);
+    EXPECT_EQ(report.rfind("2 settings could not be restored: ", 0), 0u) << report;
+    Registry reread(hives());
+    RegKey key = reread.openKey(Hive::CurrentUser, kRoot);
+    EXPECT_EQ(key.readDword("First"), 1u);
+    EXPECT_EQ(key.readDword("Third"), 3u);
+    EXPECT_EQ(reread.openKey(Hive::CurrentUser, kRoot + "\\Child").readString("Kept"), "k");
+    EXPECT_EQ(reread.openKey(Hive::CurrentUser, kRoot + "\\After").readDword("Late"), 4u);
+}
+
 TEST_F(CarryOverTest, WritesOneObjectPerKeyWithMembersInNameOrder) {
     Registry registry(hives());
     auto key = registry.createKey(Hive::CurrentUser, kRoot);

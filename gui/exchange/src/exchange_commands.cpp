@@ -6,9 +6,11 @@
 #include <string>
 
 #include "zentorix/ids/string_id.h"
+#include "zentorix/interchange/bfd/bfd_summary.h"
 #include "zentorix/interchange/csv/csv_commands.h"
 #include "zentorix/interchange/desktop_address_book/desktop_address_book.h"
 #include "zentorix/interchange/vcard/address_book_messages.h"
+#include "zentorix/interchange/vcard/contact_import_notes.h"
 #include "zentorix/interchange/vcard/vcard_export.h"
 #include "zentorix/language/system_reason.h"
 
@@ -98,6 +100,7 @@ ExchangeImportOutcome importChosen(const ExchangeContext& context, const interch
     summary.entriesAdded = result.written;
     summary.refused = result.numbersRefused + result.notImported;
     summary.duplicates = result.duplicates;
+    summary.notes = vcard::contactImportNotes(context.texts, result, book);
     return finish(context, summary);
 }
 
@@ -111,6 +114,7 @@ QString importSummaryText(const TextLookup& texts, const ImportSummary& summary)
         if (at < 0) break;
         text.replace(at, 2, QString::number(value));
     }
+    for (const QString& note : summary.notes) text += QStringLiteral("\n\n") + note;
     return text;
 }
 
@@ -128,8 +132,15 @@ ExchangeImportOutcome runBfdImport(const ExchangeContext& context, interchange::
     options.progress = context.progress;
     bfd::BfdImportResult result = withProgress(context, StringId::ReadingEntriesProgress,
                                                [&] { return bfd::importBfd(context.store, *file, options); });
-    // A file without the marker is passed over without a word.
-    if (result.status == bfd::BfdImportStatus::NotBfdFile) return {};
+    // Neither is an import: the phonebook is unchanged and no summary follows.
+    if (result.status == bfd::BfdImportStatus::Empty) {
+        show(context, context.texts(StringId::NothingToImport), PromptIcon::Information);
+        return {};
+    }
+    if (result.status == bfd::BfdImportStatus::NotBfdFile) {
+        show(context, context.texts(StringId::CliNotBfdFile));
+        return {};
+    }
     for (const auto& message : result.messages) {
         show(context, message, message.id == bfd::kMessageNamesFromFax ? PromptIcon::Information : PromptIcon::Warning);
     }
@@ -137,24 +148,27 @@ ExchangeImportOutcome runBfdImport(const ExchangeContext& context, interchange::
     summary.entriesAdded = result.entriesAdded;
     summary.groupsAdded = result.groupsAdded;
     summary.refused = result.refused;
+    if (result.refused != 0) summary.notes << context.texts(StringId::BriskRecordsRefused).arg(result.refused);
+    if (result.controlBytesReplaced != 0) {
+        summary.notes << context.texts(StringId::ControlCharactersReplaced).arg(result.controlBytesReplaced);
+    }
     summary.duplicates = result.duplicates + result.groupDuplicates;
     summary.passwordsLeftOut = result.passwordsLeftOut;
     return finish(context, summary);
 }
 
-bool runBfdExport(const ExchangeContext& context, const std::vector<std::uint16_t>& listedIds) {
+bool runBfdExport(const ExchangeContext& context, const std::vector<std::uint16_t>& listedIds,
+                  const interchange::RunKeyMaterial* sealWith) {
     namespace bfd = interchange::bfd;
     QString path = chooseFile(context, core::FileDialogRequest::Mode::Save, StringId::ExportBriskFaxDataFileTitle,
                               {context.texts(StringId::BriskFaxDataFilter)}, QStringLiteral("bfd"));
     if (path.isEmpty()) return false;
     bfd::BfdExportOptions options;
     options.codePage = context.codePage;
+    options.sealWith = sealWith;
     options.progress = context.progress;
     bfd::BfdExportResult result = withProgress(context, StringId::WritingEntriesProgress,
                                                [&] { return bfd::exportBfd(context.store, listedIds, options); });
-    if (result.blockFull())
-        show(context, QString::fromLatin1(bfd::kBlockFullText.data(), qsizetype(bfd::kBlockFullText.size())),
-             PromptIcon::Exclamation);
     show(context, result.message);
     // A stopped export still writes the block gathered so far.
     if (platform::ReplaceResult written = bfd::writeBfdFile(localPath(path), result.bytes); !written) {
@@ -163,6 +177,9 @@ bool runBfdExport(const ExchangeContext& context, const std::vector<std::uint16_
                               path, written.error, context.texts));
         return false;
     }
+    const bool whole = !result.blockFull() && result.passwordsNotSealed == 0;
+    show(context, bfd::bfdExportSummary(context.texts, result, path).join(QLatin1Char('\n')),
+         whole ? PromptIcon::Information : PromptIcon::Exclamation);
     return result.status == bfd::BfdExportStatus::Completed;
 }
 
@@ -203,6 +220,10 @@ ExchangeImportOutcome runAddressBookFileImport(const ExchangeContext& context,
                                     {context.texts(StringId::AddressBookFileFilter)}, QStringLiteral("vcf"));
     if (path.isEmpty()) return {};
     vcard::ContactBook book = vcard::readVcardFile(localPath(path), context.codePage);
+    if (book.status == vcard::VcardReadStatus::Empty) {
+        show(context, context.texts(StringId::NothingToImport), PromptIcon::Information);
+        return {};
+    }
     if (!book.read()) {
         show(context, withContext(context.texts(book.messageId), vcard::kOperationFile, book.contextStep));
         return {};
@@ -259,6 +280,8 @@ bool runAddressBookFileExport(const ExchangeContext& context, const std::vector<
                                        context.texts));
         return false;
     }
+    show(context, interchange::csv::exportConfirmation(context.texts, result.individuals + result.groups, path),
+         PromptIcon::Information);
     return true;
 }
 

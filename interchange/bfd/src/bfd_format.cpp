@@ -1,5 +1,6 @@
 #include "zentorix/interchange/bfd/bfd_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "zentorix/platform/text_code_page.h"
@@ -60,8 +61,17 @@ std::string_view commModeToFile(std::uint8_t mode) {
 BfdReader::BfdReader(std::string_view file, int codePage)
     : block_(file.substr(0, kBlockSize)), codePage_(codePage), isBfd_(block_.starts_with(kMarker)) {}
 
-std::string BfdReader::cut(std::string_view text, std::size_t limit) const {
-    return std::string(platform::cutToByteLimit(text, limit, codePage_));
+bool BfdReader::empty() const {
+    if (block_.empty()) return true;
+    if (!isBfd_) return false;
+    const std::string_view records = block_.substr(std::min(kRecordsOffset, block_.size()));
+    return records.find_first_of(std::string_view("\x01\x02", 2)) == std::string_view::npos;
+}
+
+std::string BfdReader::cut(std::string_view text, std::size_t limit, std::size_t& cleaned) const {
+    std::string kept(platform::cutToByteLimit(text, limit, codePage_));
+    if (platform::replaceControlBytes(kept) != 0) ++cleaned;
+    return kept;
 }
 
 bool BfdReader::field(std::size_t& pos, std::string_view& text) const {
@@ -105,30 +115,33 @@ bool BfdReader::individualFields(std::size_t& pos, BfdIndividual& out) const {
         if (pos < block_.size() && block_[pos] != kRecordEnd && !field(pos, pCode)) return false;
     }
 
-    put(r.name, cut(name, kImportNameLimit));
-    put(r.faxNumber, cut(fax, kImportFaxLimit));
+    std::size_t& cleaned = out.cleanedFields;
+    put(r.name, cut(name, kImportNameLimit, cleaned));
+    put(r.faxNumber, cut(fax, kImportFaxLimit, cleaned));
     if (name.empty()) {
-        put(r.name, cut(fax, kImportNameLimit));
-        out.nameFromFax = true;
+        std::size_t again = 0;
+        put(r.name, cut(fax, kImportNameLimit, again));
+        out.nameFromFax = !fax.empty();
+        out.nameless = fax.empty();
     }
-    put(r.affiliation, cut(company, kImportCompanyLimit));
-    put(r.email, cut(email, kImportEmailLimit));
-    put(r.memo, cut(memo, kImportMemoLimit));
+    put(r.affiliation, cut(company, kImportCompanyLimit, cleaned));
+    put(r.email, cut(email, kImportEmailLimit, cleaned));
+    put(r.memo, cut(memo, kImportMemoLimit, cleaned));
     if (sendMode == kSendModeRelay) {
         r.detailKind = kDetailRelay;
         r.relayPrint = relayPrint == "1" ? 1 : 0;
-        put(r.relayId, cut(relayId, kImportRelayIdLimit));
+        put(r.relayId, cut(relayId, kImportRelayIdLimit, cleaned));
     } else if (sendMode == kSendModeSecure) {
         r.detailKind = kDetailSecure;
-        put(r.boxId, cut(boxId, kImportBoxIdLimit));
+        put(r.boxId, cut(boxId, kImportBoxIdLimit, cleaned));
         out.boxPassword = std::string(boxPassword);
     } else {
         r.detailKind = kDetailNone;
     }
     if (!relayNumbers.empty() && relayNumbers.front() == kRelayNumbersPrefix) relayNumbers.remove_prefix(1);
-    put(r.broadcastNumbers, cut(relayNumbers, kImportRelayNumbersLimit));
+    put(r.broadcastNumbers, cut(relayNumbers, kImportRelayNumbersLimit, cleaned));
     r.commMode = commModeFromFile(commMode);
-    put(r.fCode, cut(fCode, kImportFCodeLimit));
+    put(r.fCode, cut(fCode, kImportFCodeLimit, cleaned));
     out.pCode = std::string(pCode);
     return true;
 }
@@ -171,7 +184,7 @@ bool BfdReader::nextGroup(BfdGroup& out) {
         out = BfdGroup{};
         std::string_view name;
         bool whole = field(pos, name);
-        if (whole) out.name = cut(name, kImportNameLimit);
+        if (whole) out.name = cut(name, kImportNameLimit, out.cleanedFields);
         while (whole) {
             if (pos >= block_.size()) {
                 whole = false;
@@ -183,7 +196,12 @@ bool BfdReader::nextGroup(BfdGroup& out) {
             }
             std::string_view memberName, memberFax;
             whole = field(pos, memberName) && field(pos, memberFax);
-            if (whole) out.members.push_back({cut(memberName, kImportNameLimit), cut(memberFax, kImportFaxLimit)});
+            if (whole) {
+                // Members are matched against the individuals as they were read, cleaned alike.
+                std::size_t ignored = 0;
+                out.members.push_back(
+                    {cut(memberName, kImportNameLimit, ignored), cut(memberFax, kImportFaxLimit, ignored)});
+            }
         }
         ++brokenGroups_;
     }
@@ -238,9 +256,10 @@ bool BfdBlockWriter::addIndividual(const KojinRecord& r) {
     text(out, secure ? view(r.boxId) : "", kExportBoxIdLimit);
     text(out, secure ? view(r.boxPassword) : "", sizeof r.boxPassword);
     if (r.fCode[0] != '\0' || r.pCode[0] != '\0') {
-        // Both or neither, so a P code is never read as an F code.
+        // A P code always follows an F code field, empty when there is no F
+        // code, so it is never read as one; an empty P code is not written.
         text(out, view(r.fCode), sizeof r.fCode);
-        text(out, view(r.pCode), sizeof r.pCode);
+        if (r.pCode[0] != '\0') text(out, view(r.pCode), sizeof r.pCode);
     }
     out.push_back(kRecordEnd);
     return append(out);

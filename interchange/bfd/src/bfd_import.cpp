@@ -1,7 +1,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -10,6 +13,9 @@
 #include "zentorix/interchange/bfd/bfd_format.h"
 #include "zentorix/interchange/csv/csv_import.h"
 #include "zentorix/interchange/csv/row_check.h"
+#include "zentorix/core/entry_id.h"
+#include "zentorix/core/store_cursors.h"
+#include "zentorix/platform/text_code_page.h"
 #include "zentorix/platform/safe_replace.h"
 
 namespace zentorix::interchange::bfd {
@@ -27,6 +33,88 @@ using phonebook_import::PasswordPolicy;
 
 constexpr int kStepWriteEntry = 62;
 constexpr int kStepWriteGroup = 68;
+constexpr int kStepPrepareGroups = 39;
+
+// The file carries a name cut to 30 bytes and a fax number, nothing of the
+// reading, the company as a key, or the address type: entries are compared
+// on what survives a round trip through the format, so re-importing our own
+// export adds nothing.
+csv::IndividualKey carriedKey(csv::IndividualKey key, int codePage) {
+    key.name = std::string(platform::cutToByteLimit(key.name, kExportNameLimit, codePage));
+    key.faxNumber = std::string(platform::cutToByteLimit(key.faxNumber, kExportFaxLimit, codePage));
+    key.reading.clear();
+    key.affiliation.clear();
+    key.addressType = 0;
+    return key;
+}
+
+// Groups as the file carries them: the name cut to 31 bytes and the members.
+// A group of the file whose cut name and members equal a group's of the
+// phonebook (or one added before from the file) is that group.
+class CarriedGroups {
+public:
+    CarriedGroups(const core::StoreApi& store, int codePage) : store_(store), codePage_(codePage) {}
+
+    // False when the store's groups cannot be listed.
+    bool prepare() {
+        core::SearchCursor cursor(store_);
+        if (!cursor.opened()) return false;
+        EntrySummary summary{};
+        while (cursor.next(summary)) {
+            if (summary.entryId == 0) break;
+            if (core::isGroupId(summary.entryId)) {
+                byName_[carriedName(std::string_view(summary.name, ::strnlen(summary.name, sizeof summary.name)))]
+                    .push_back({summary.entryId, {}, false});
+            }
+        }
+        return !cursor.failed() && cursor.finish();
+    }
+
+    std::optional<std::uint16_t> find(std::string_view name, std::vector<std::uint16_t> members) {
+        auto found = byName_.find(carriedName(name));
+        if (found == byName_.end()) return std::nullopt;
+        std::sort(members.begin(), members.end());
+        for (Known& known : found->second) {
+            if (!known.membersRead) readMembers(known);
+            if (known.members == members) return known.id;
+        }
+        return std::nullopt;
+    }
+
+    void add(std::uint16_t id, std::string_view name, std::vector<std::uint16_t> members) {
+        std::sort(members.begin(), members.end());
+        byName_[carriedName(name)].push_back({id, std::move(members), true});
+    }
+
+private:
+    struct Known {
+        std::uint16_t id = 0;
+        std::vector<std::uint16_t> members;  // sorted
+        bool membersRead = false;
+    };
+
+    std::string carriedName(std::string_view name) const {
+        return std::string(platform::cutToByteLimit(name, kExportGroupNameLimit, codePage_));
+    }
+    void readMembers(Known& known) const {
+        known.membersRead = true;
+        core::GroupReader group(store_, known.id);
+        GroupRecord record{};
+        if (!group.opened() || group.readRecord(record) != 0) return;
+        // Members naming missing entries are not written to a file either.
+        for (std::size_t step = 0; step <= record.memberCount; ++step) {
+            EntrySummary member{};
+            const int16_t status = group.readMember(member);
+            if (status == TL_ERR_GENERAL) break;
+            if (status == 0 && member.entryId != 0) known.members.push_back(member.entryId);
+        }
+        std::sort(known.members.begin(), known.members.end());
+    }
+
+    const core::StoreApi& store_;
+    int codePage_;
+    std::unordered_map<std::string, std::vector<Known>> byName_;
+};
 
 std::string memberKey(std::string_view name, std::string_view faxNumber) {
     std::string key(name);
@@ -38,8 +126,14 @@ std::string memberKey(std::string_view name, std::string_view faxNumber) {
 class Import {
 public:
     Import(const core::StoreApi& store, const BfdImportOptions& options)
-        : options_(options), targetOptions_(targetOptionsOf(options)), target_(store, targetOptions_) {
+        : options_(options),
+          targetOptions_(targetOptionsOf(options)),
+          target_(store, targetOptions_),
+          carriedGroups_(store, options.codePage) {
         policy_.sealWith = options.sealWith;
+        targetOptions_.comparedKey = [codePage = options.codePage](csv::IndividualKey key) {
+            return carriedKey(std::move(key), codePage);
+        };
     }
 
     BfdImportResult run(std::string_view file);
@@ -63,7 +157,9 @@ private:
     ImportTargetOptions targetOptions_;
     ImportTarget target_;
     PasswordPolicy policy_;
+    CarriedGroups carriedGroups_;
     BfdImportResult result_;
+    std::size_t nameless_ = 0;
     std::uint16_t year_ = 0;
     std::uint16_t monthDay_ = 0;
     // Entries of this file by name and fax number, for the group members;
@@ -76,6 +172,12 @@ bool Import::individuals(BfdReader& reader) {
     while (reader.nextIndividual(entry)) {
         progress(reader.individualOffset(), 2 * reader.blockSize());
         KojinRecord& record = entry.record;
+        result_.controlBytesReplaced += entry.cleanedFields;
+        if (entry.nameless) {
+            // Neither a name nor a fax number: nothing to send a fax to.
+            ++nameless_;
+            continue;
+        }
         if (entry.nameFromFax) ++result_.namesFromFax;
         record.regYear = year_;
         record.regMonthDay = monthDay_;
@@ -112,11 +214,16 @@ void Import::groups(BfdReader& reader) {
     MemberList members;
     while (reader.nextGroup(group)) {
         progress(reader.blockSize() + reader.groupOffset(), 2 * reader.blockSize());
+        result_.controlBytesReplaced += group.cleanedFields;
         members.clear();
         std::size_t dropped = 0;
         for (const BfdMember& member : group.members) {
             auto found = idByNameAndFax_.find(memberKey(member.name, member.faxNumber));
             if (found == idByNameAndFax_.end() || !members.add(found->second)) ++dropped;
+        }
+        if (carriedGroups_.find(group.name, members.ids())) {
+            ++result_.groupDuplicates;
+            continue;
         }
         GroupRecord record{};
         csv::setField(record.name, group.name);
@@ -127,6 +234,7 @@ void Import::groups(BfdReader& reader) {
             case AddOutcome::Added:
                 ++result_.groupsAdded;
                 result_.membersDropped += dropped;
+                carriedGroups_.add(added.id, group.name, members.ids());
                 break;
             case AddOutcome::Duplicate:
                 ++result_.groupDuplicates;
@@ -148,6 +256,11 @@ void Import::groups(BfdReader& reader) {
 
 BfdImportResult Import::run(std::string_view file) {
     BfdReader reader(file, options_.codePage);
+    if (reader.empty()) {
+        result_.status = BfdImportStatus::Empty;
+        result_.messages.push_back({toInt(StringId::NothingToImport), 0, 0});
+        return result_;
+    }
     if (!reader.isBfd()) {
         result_.status = BfdImportStatus::NotBfdFile;
         return result_;
@@ -156,9 +269,13 @@ BfdImportResult Import::run(std::string_view file) {
         stop(BfdImportStatus::StoreFailed, kMessageImportFailed, step);
         return result_;
     }
+    if (!carriedGroups_.prepare()) {
+        stop(BfdImportStatus::StoreFailed, kMessageImportFailed, kStepPrepareGroups);
+        return result_;
+    }
     std::tie(year_, monthDay_) = csv::registrationDateToday();
     if (individuals(reader)) groups(reader);
-    result_.refused = reader.brokenIndividuals() + reader.brokenGroups();
+    result_.refused = reader.brokenIndividuals() + reader.brokenGroups() + nameless_;
     if (result_.namesFromFax != 0) result_.messages.push_back({kMessageNamesFromFax, 0, 0});
     progress(2 * reader.blockSize(), 2 * reader.blockSize());
     return result_;

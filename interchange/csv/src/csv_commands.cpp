@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <QDir>
@@ -62,6 +63,9 @@ void showOutcome(const CsvCommandContext& context, const CsvImportResult& result
             break;
         case CsvImportStatus::Completed:
             break;
+        case CsvImportStatus::Empty:
+            context.prompt.message(text(context, result.messageId), PromptButtons::Ok, PromptIcon::Information);
+            break;
         default:
             if (result.messageId != 0) warn(context, result.messageId);
             break;
@@ -78,6 +82,10 @@ QString withContext(QString message, int operation, int step) {
         message.replace(at, 2, QString::number(value));
     }
     return message;
+}
+
+QString exportConfirmation(const TextLookup& texts, std::size_t entries, const QString& path) {
+    return texts(StringId::ExportFinished).arg(entries).arg(QDir::toNativeSeparators(path));
 }
 
 bool runCsvExport(const CsvCommandContext& context, const std::vector<std::uint16_t>& listedIds) {
@@ -103,6 +111,10 @@ bool runCsvExport(const CsvCommandContext& context, const std::vector<std::uint1
              withSystemReason(withContext(text(context, StringId::CsvWriteFailed), 26, 30), path, reason, context.texts));
         return false;
     }
+    const auto entries = static_cast<std::size_t>(
+        std::count_if(listedIds.begin(), listedIds.end(), [](std::uint16_t id) { return id != 0 && id != 0xFFFF; }));
+    context.prompt.message(exportConfirmation(context.texts, entries, path), PromptButtons::Ok,
+                           PromptIcon::Information);
     return true;
 }
 
@@ -175,6 +187,11 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
         return 1;
     }
     std::string_view body = *file;
+    if (holdsNothing(body)) {
+        // No phonebook is made or changed from a file that holds nothing.
+        context.prompt.message(text(context, StringId::NothingToImport), PromptButtons::Ok, PromptIcon::Information);
+        return 0;
+    }
     if (hasUtf8ByteOrderMark(body)) body.remove_prefix(3);
     if (!checkPhonebookHeader(body).accepted) {
         warn(context, StringId::NotPhonebookCsv);

@@ -155,6 +155,8 @@ bool Import::individual(const CsvRow& row, CheckedRow& checked) {
 
 bool Import::group(const CsvRow& row, CheckedGroupRow checked) {
     logRow(row, checked.codes);
+    // A refused group row is in the log, so the summary counts it too.
+    if (checked.refused()) ++result_.refused;
     if (checked.refused() || result_.groupLimitReached) return true;
     std::vector<std::uint16_t> members;
     for (int number : checked.memberNumbers) {
@@ -188,6 +190,11 @@ void Import::reportProgress(const CsvRowReader& reader, std::size_t total, std::
 }
 
 CsvImportResult Import::run(std::string_view file) {
+    if (holdsNothing(file)) {
+        result_.status = CsvImportStatus::Empty;
+        result_.messageId = toInt(StringId::NothingToImport);
+        return result_;
+    }
     if (hasUtf8ByteOrderMark(file)) {
         utf8_ = true;
         file.remove_prefix(kByteOrderMark.size());
@@ -250,19 +257,12 @@ CsvImportResult Import::run(std::string_view file) {
     DeviceRowCheck deviceCheck(check);
     CsvRowReader reader(body, firstLine);
     CsvRow row;
-    bool groupRows = false;
     std::size_t rows = 0;
     while (reader.next(row)) {
         reportProgress(reader, body.size(), rows);
         if (row.blank()) continue;
-        if (options_.kind == CsvFileKind::Phonebook && (groupRows || row.text.front() == 'G')) {
-            groupRows = true;
-            if (row.text.front() != 'G') {
-                // An individual row among the groups would otherwise become a group.
-                ++result_.refused;
-                logRow(row, {{"FPBGID", kRefuse + kCodeInvalidId}});
-                continue;
-            }
+        // Each row is what its own first column says, wherever it stands.
+        if (options_.kind == CsvFileKind::Phonebook && row.text.front() == 'G') {
             if (!group(row, check.groupRow(row))) break;
             continue;
         }
@@ -282,13 +282,18 @@ CsvImportResult Import::run(std::string_view file) {
 }  // namespace
 
 bool CsvImportResult::headerAccepted() const {
-    return status != CsvImportStatus::HeaderRefused && status != CsvImportStatus::NotDeviceFile &&
+    return status != CsvImportStatus::Empty && status != CsvImportStatus::HeaderRefused && status != CsvImportStatus::NotDeviceFile &&
            status != CsvImportStatus::DeviceKindUnsupported;
 }
 
 CsvImportResult importCsv(const core::StoreApi& store, std::string_view file, const CsvImportOptions& options,
                           const TextLookup& texts) {
     return Import(store, options, texts).run(file);
+}
+
+bool holdsNothing(std::string_view file) {
+    if (hasUtf8ByteOrderMark(file)) file.remove_prefix(kByteOrderMark.size());
+    return file.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
 bool hasUtf8ByteOrderMark(std::string_view file) {

@@ -33,7 +33,7 @@ int ImportTarget::prepare() {
         if (isGroupId(summary.entryId)) {
             groups_.add(summary.entryId, csv::GroupKey{summary.name, summary.reading});
         } else {
-            individuals_.add(summary.entryId, csv::keyOf(summary));
+            individuals_.add(summary.entryId, compared(csv::keyOf(summary)));
         }
     }
     if (cursor.failed()) return 44;
@@ -41,8 +41,12 @@ int ImportTarget::prepare() {
     return 0;
 }
 
+csv::IndividualKey ImportTarget::compared(csv::IndividualKey key) const {
+    return options_.comparedKey ? options_.comparedKey(std::move(key)) : key;
+}
+
 AddResult ImportTarget::addIndividual(KojinRecord& record, const std::function<void(KojinRecord&)>& finish) {
-    csv::IndividualKey key = csv::keyOf(record);
+    csv::IndividualKey key = compared(csv::keyOf(record));
     const std::uint16_t checkValue = csv::duplicateCheckValue(key.concatenated());
     if (std::optional<std::uint16_t> existing = individuals_.find(key, checkValue)) {
         return {AddOutcome::Duplicate, *existing};

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "zentorix/interchange/secret_bytes.h"
+
 namespace zentorix::interchange::phonebook_import {
 
 namespace {
@@ -80,6 +82,27 @@ private:
     std::vector<std::uint16_t> slots_;
 };
 
+// The other file, read whole before anything is written. Its records may
+// hold plain passwords, so they are wiped when it goes.
+struct SourceEntry {
+    KojinRecord record{};
+    std::uint16_t oldId = 0;
+};
+struct SourceGroup {
+    GroupRecord record{};
+    std::vector<std::uint16_t> memberIds;  // every slot as stored, cleared ones as 0
+};
+struct SourceFile {
+    std::vector<SourceEntry> entries;
+    std::vector<SourceGroup> groups;
+    SourceFile() = default;
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+    ~SourceFile() {
+        if (!entries.empty()) ClearSecretMemory(entries.data(), entries.size() * sizeof(SourceEntry));
+    }
+};
+
 bool fileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -103,8 +126,11 @@ private:
     void progress(std::size_t done) {
         if (options_.progress) options_.progress(done, total_);
     }
-    bool individuals(std::uint16_t count);
-    bool groups(std::uint16_t count);
+    // Reads every entry and group of the other file into source_; false at
+    // the first that cannot be read.
+    bool readAll(std::uint16_t individualCount, std::uint16_t groupCount);
+    bool individuals();
+    bool groups();
     void passwords(KojinRecord& record);
 
     const core::StoreApi& store_;
@@ -115,6 +141,7 @@ private:
     PhonebookImportResult result_;
     // New id of each entry of the other file, by its id there (0: none).
     std::vector<std::uint16_t> newIdOf_ = std::vector<std::uint16_t>(TL_MAX_INDIVIDUALS + 1, 0);
+    SourceFile source_;
     std::size_t total_ = 0;
     std::size_t done_ = 0;
 };
@@ -138,14 +165,27 @@ void Merge::passwords(KojinRecord& record) {
     one(record.pCode);
 }
 
-bool Merge::individuals(std::uint16_t count) {
-    for (std::uint16_t n = 1; n <= count; ++n) {
-        KojinRecord record{};
-        std::uint16_t oldId = 0;
-        if (store_.TL_seqReadKjn(0, n, &record, &oldId) != 0) {
-            stop(PhonebookImportStatus::StoreFailed, kMessageReadFailed, kStepReadEntry);
-            return false;
-        }
+bool Merge::readAll(std::uint16_t individualCount, std::uint16_t groupCount) {
+    source_.entries.resize(individualCount);
+    for (std::uint16_t n = 1; n <= individualCount; ++n) {
+        SourceEntry& entry = source_.entries[n - 1];
+        if (store_.TL_seqReadKjn(0, n, &entry.record, &entry.oldId) != 0) return false;
+    }
+    MemberSlots memberSlots;
+    source_.groups.resize(groupCount);
+    for (std::uint16_t n = 1; n <= groupCount; ++n) {
+        SourceGroup& group = source_.groups[n - 1];
+        const int16_t read = store_.TL_seqReadGrp(0, n, &group.record, memberSlots.data(), nullptr);
+        group.memberIds = memberSlots.take();
+        if (read != 0) return false;
+    }
+    return true;
+}
+
+bool Merge::individuals() {
+    for (SourceEntry& entry : source_.entries) {
+        KojinRecord& record = entry.record;
+        const std::uint16_t oldId = entry.oldId;
         ++result_.entriesRead;
         AddResult added = target_.addIndividual(record, [&](KojinRecord& r) {
             passwords(r);
@@ -179,24 +219,18 @@ bool Merge::individuals(std::uint16_t count) {
     return true;
 }
 
-bool Merge::groups(std::uint16_t count) {
-    MemberSlots memberSlots;
+bool Merge::groups() {
     MemberList members;
-    for (std::uint16_t n = 1; n <= count; ++n) {
-        GroupRecord record{};
-        if (store_.TL_seqReadGrp(0, n, &record, memberSlots.data(), nullptr) != 0) {
-            memberSlots.take();
-            stop(PhonebookImportStatus::StoreFailed, kMessageReadFailed, kStepReadEntry);
-            return false;
-        }
+    for (SourceGroup& group : source_.groups) {
+        GroupRecord& record = group.record;
         members.clear();
         std::size_t dropped = 0;
-        for (std::uint16_t oldId : memberSlots.take()) {
+        for (std::uint16_t oldId : group.memberIds) {
             if (oldId == 0) continue;  // a cleared slot or the trailing one
             const std::uint16_t newId = oldId <= TL_MAX_INDIVIDUALS ? newIdOf_[oldId] : 0;
             if (!members.add(newId)) ++dropped;
         }
-        record.favourite = 0;
+        // Entries lose their favourites list; a group keeps its own.
         AddResult added = target_.addGroup(record, members.ids());
         switch (added.outcome) {
             case AddOutcome::Added:
@@ -244,8 +278,19 @@ PhonebookImportResult Merge::run(const std::string& path) {
     }
     total_ = std::size_t{individualCount} + groupCount;
     progress(0);
-    const bool finished = individuals(individualCount) && groups(groupCount);
-    if (other.close() != 0 && finished) stop(PhonebookImportStatus::StoreFailed, kMessageReadFailed, kStepSeqClose);
+    // The whole file is read before anything is written: a file that cannot
+    // be read to its end leaves the phonebook as it was.
+    const bool read = readAll(individualCount, groupCount);
+    const bool closed = other.close() == 0;
+    if (!read) {
+        stop(PhonebookImportStatus::StoreFailed, kMessageReadFailed, kStepReadEntry);
+        return result_;
+    }
+    if (!closed) {
+        stop(PhonebookImportStatus::StoreFailed, kMessageReadFailed, kStepSeqClose);
+        return result_;
+    }
+    if (individuals()) groups();
     progress(total_);
     return result_;
 }

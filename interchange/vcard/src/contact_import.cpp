@@ -30,6 +30,7 @@ int messageOf(NoteReason reason, bool ipFax) {
         case NoteReason::TooLong:
             return kNoteTooLong;
         case NoteReason::BadCharacters:
+        case NoteReason::ControlCharacters:
             return kNoteBadCharacters;
         case NoteReason::NoName:
         case NoteReason::UnknownMember:
@@ -40,6 +41,15 @@ int messageOf(NoteReason reason, bool ipFax) {
             return 0;
     }
     return 0;
+}
+
+// What identifies a destination of an address book: its name and its fax
+// number or IP fax address. Reading and company, which address books fill
+// and the phonebook may not, do not make a contact another destination.
+csv::IndividualKey destinationKey(csv::IndividualKey key) {
+    key.reading.clear();
+    key.affiliation.clear();
+    return key;
 }
 
 // The contact's texts in the code page, shared by all its entries.
@@ -71,6 +81,7 @@ private:
     bool visit(std::size_t index);
     bool visitList(std::size_t index);
     bool visitContact(std::size_t index);
+    bool visitMembers(std::size_t index);
     // A text cut to its field on a character boundary; nothing (and a note)
     // when the code page cannot hold it.
     std::optional<std::string> fieldText(std::size_t index, const std::string& utf8, std::size_t limit,
@@ -106,7 +117,7 @@ bool Import::prepareStore() {
     EntrySummary summary{};
     while (cursor.next(summary)) {
         if (summary.entryId == 0) break;
-        if (!isGroupId(summary.entryId)) duplicates_.add(summary.entryId, csv::keyOf(summary));
+        if (!isGroupId(summary.entryId)) duplicates_.add(summary.entryId, destinationKey(csv::keyOf(summary)));
     }
     if (cursor.failed()) return fail(ContactImportStatus::StoreFailed, failed, 44), false;
     if (!cursor.finish()) return fail(ContactImportStatus::StoreFailed, failed, 43), false;
@@ -120,6 +131,10 @@ std::optional<std::string> Import::fieldText(std::size_t index, const std::strin
     if (!encoded.complete()) {
         note(index, field, NoteReason::BadCharacters, true);
         return std::nullopt;
+    }
+    if (platform::replaceControlBytes(encoded.bytes) != 0) {
+        ++result_.controlBytesReplaced;
+        note(index, field, NoteReason::ControlCharacters, false);
     }
     if (encoded.bytes.size() <= limit) return std::move(encoded.bytes);
     if (!cut) {
@@ -143,6 +158,10 @@ bool Import::visitList(std::size_t index) {
     }
     listsSeen_.insert(index);
     ++result_.listsVisited;
+    return visitMembers(index);
+}
+
+bool Import::visitMembers(std::size_t index) {
     for (const Member& member : book_.contacts[index].members) {
         if (member.uid.empty()) {
             // A bare address: a recipient without a fax number.
@@ -155,6 +174,7 @@ bool Import::visitList(std::size_t index) {
             note(index, "member", NoteReason::UnknownMember, true);
             continue;
         }
+        if (!book_.contacts[*found].isList) ++result_.listMembers;
         if (!visit(*found)) return false;
     }
     return true;
@@ -222,7 +242,7 @@ bool Import::write(std::size_t index, const ContactTexts& texts, std::string_vie
     record.regYear = today_[0];
     record.regMonthDay = today_[1];
 
-    csv::IndividualKey key = csv::keyOf(record);
+    csv::IndividualKey key = destinationKey(csv::keyOf(record));
     const std::uint16_t checkValue = csv::duplicateCheckValue(key.concatenated());
     if (duplicates_.find(key, checkValue)) {
         ++result_.duplicates;

@@ -1,6 +1,7 @@
 #include "zentorix/core/entry_id.h"
 #include "zentorix/interchange/vcard/vcard_export.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <random>
@@ -25,6 +26,22 @@ std::string_view field(const char (&text)[N]) {
 }
 
 using core::isGroupId;
+
+// N beside FN: readers of 3.0 require it and those of 4.0 sort by it. The
+// family name is the part before the first space (ASCII or ideographic), the
+// given name the rest; a name without a space is the family name alone.
+void structuredName(VcardWriter& writer, std::string_view name) {
+    constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+    std::string_view family = name, given;
+    const std::size_t ascii = name.find(' ');
+    const std::size_t wide = name.find(kIdeographicSpace);
+    const std::size_t at = std::min(ascii, wide);
+    if (at != std::string_view::npos) {
+        family = name.substr(0, at);
+        given = name.substr(at + (at == wide ? kIdeographicSpace.size() : 1));
+    }
+    writer.raw("N", escapeText(family) + ';' + escapeText(given) + ";;;");
+}
 
 // UIDs unique to this export: one random base, the entry id in its last bits.
 class UidSource {
@@ -78,7 +95,9 @@ bool Export::individual(std::uint16_t id) {
     if (store_.TL_readKojin(&record, id) != 0) return fail(kStepReadIndividual, id), false;
     writer_.begin();
     writer_.raw("UID", uids_.of(id));
-    writer_.text("FN", utf8(field(record.name)));
+    const std::string name = utf8(field(record.name));
+    writer_.text("FN", name);
+    structuredName(writer_, name);
     if (record.reading[0] != '\0') writer_.text("X-PHONETIC-LAST-NAME", utf8(field(record.reading)));
     if (record.affiliation[0] != '\0') writer_.text("ORG", utf8(field(record.affiliation)));
     if (record.faxNumber[0] != '\0') {
@@ -114,7 +133,9 @@ bool Export::group(std::uint16_t id, std::vector<std::uint16_t>& extra) {
     writer_.begin();
     writer_.raw("UID", uids_.of(id));
     writer_.raw("KIND", "group");
-    writer_.text("FN", utf8(field(record.name)));
+    const std::string name = utf8(field(record.name));
+    writer_.text("FN", name);
+    structuredName(writer_, name);
     if (record.reading[0] != '\0') writer_.text("X-PHONETIC-LAST-NAME", utf8(field(record.reading)));
     for (std::uint16_t member : members) {
         writer_.raw("MEMBER", uids_.of(member));

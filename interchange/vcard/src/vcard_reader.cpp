@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "zentorix/ids/string_id.h"
 #include "zentorix/interchange/vcard/address_book_messages.h"
 #include "zentorix/platform/text_code_page.h"
 
@@ -525,10 +526,10 @@ bool CardReader::run(std::string_view bytes) {
     // vector grows costs more than reading them.
     std::size_t expected = book_.contacts.size();
     constexpr std::string_view kBegin = "BEGIN:VCARD";
-    for (const char* at = bytes.data(); expected < limits_.maxContacts; ++expected, at += kBegin.size()) {
-        const std::size_t rest = static_cast<std::size_t>(bytes.data() + bytes.size() - at);
-        at = static_cast<const char*>(::memmem(at, rest, kBegin.data(), kBegin.size()));
-        if (at == nullptr) break;
+    for (std::size_t at = 0; at < bytes.size() && expected < limits_.maxContacts; ++expected) {
+        const void* found = ::memmem(bytes.data() + at, bytes.size() - at, kBegin.data(), kBegin.size());
+        if (found == nullptr) break;
+        at = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) + kBegin.size();
     }
     book_.contacts.reserve(expected);
     LineCursor cursor(bytes);
@@ -550,7 +551,14 @@ bool CardReader::run(std::string_view bytes) {
         std::size_t depth = 1;
         std::size_t properties = 0;
         while (depth > 0) {
-            if (cursor.atEnd()) return refuse(VcardReadStatus::Truncated, kStepTruncated, contact.firstLine);
+            if (cursor.atEnd()) {
+                // Whole cards before it stay; a file with no whole card is refused.
+                if (cards == 0) return refuse(VcardReadStatus::Truncated, kStepTruncated, contact.firstLine);
+                book_.unfinishedCardLine = contact.firstLine;
+                finish(contact);
+                book_.unfinishedCardName = contact.displayName();
+                break;
+            }
             const std::size_t at = cursor.lineNumber();
             if (!logicalLine(cursor, line)) return refuse(VcardReadStatus::BeyondLimits, kStepBeyondLimits, at);
             std::string_view body = trimmed(line);
@@ -588,6 +596,7 @@ bool CardReader::run(std::string_view bytes) {
             }
             if (depth == 1) take(property, contact);
         }
+        if (depth > 0) break;
         finish(contact);
         book_.contacts.push_back(std::move(contact));
         ++cards;
@@ -621,6 +630,12 @@ void ContactBook::indexUids() {
 
 ContactBook readVcards(std::string_view bytes, int fallbackCodePage, const VcardLimits& limits) {
     ContactBook book;
+    std::string_view rest = bytes.starts_with(kByteOrderMark) ? bytes.substr(kByteOrderMark.size()) : bytes;
+    if (rest.find_first_not_of(" \t\r\n\x1A") == std::string_view::npos) {
+        book.status = VcardReadStatus::Empty;
+        book.messageId = toInt(StringId::NothingToImport);
+        return book;
+    }
     appendVcards(book, bytes, fallbackCodePage, limits);
     return book;
 }

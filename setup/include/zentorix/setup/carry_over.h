@@ -45,8 +45,9 @@ struct ParsedSettings {
 // needs. Nothing is taken from a text that fails any check.
 ParsedSettings parseCarryOver(std::string_view text, std::string_view rootPath);
 
-// Writes the tree into the user's hive and flushes it. On failure nothing of
-// the tree is flushed; the error says what was refused.
+// Writes the tree into the user's hive and flushes it. A value or subkey that
+// is refused is passed over and the rest written and flushed; the result
+// counts and names what was refused (empty when everything was written).
 std::string writeSettings(platform::Registry& registry, const SettingsNode& node);
 
 }  // namespace zentorix::setup

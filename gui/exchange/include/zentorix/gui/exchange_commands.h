@@ -8,6 +8,7 @@
 // something.
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,8 @@ struct ImportSummary {
     std::size_t refused = 0;
     std::size_t duplicates = 0;
     std::size_t passwordsLeftOut = 0;
+    // Sentences after the counts: what was changed or left out, and why.
+    QStringList notes;
 };
 
 struct ExchangeImportOutcome {
@@ -55,8 +58,10 @@ QString importSummaryText(const TextLookup& texts, const ImportSummary& summary)
 // File > Import from > Brisk fax data file.
 ExchangeImportOutcome runBfdImport(const ExchangeContext& context, interchange::bfd::BfdImportOptions options);
 // File > Export to > Brisk fax data file, for the ids of the main list in list
-// order. True when the file was written.
-bool runBfdExport(const ExchangeContext& context, const std::vector<std::uint16_t>& listedIds);
+// order; plain passwords are sealed with sealWith on the way out. True when
+// the file was written.
+bool runBfdExport(const ExchangeContext& context, const std::vector<std::uint16_t>& listedIds,
+                  const interchange::RunKeyMaterial* sealWith);
 
 // File > Import from > a phonebook file (.kdt2 or .kdt).
 ExchangeImportOutcome runPhonebookImport(const ExchangeContext& context,

@@ -78,6 +78,15 @@ bool isUtf8Text(std::string_view bytes);
 
 // The lead-byte test itself is isLeadByte() of code_page.h.
 
+// A control byte: below 0x20, or DEL. No code page used for records has one
+// inside a double-byte character, so the test works byte by byte.
+constexpr bool isControlByte(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == '\x7F';
+}
+// Record texts hold no control bytes (a file must not drive a terminal or
+// split a line of a listing): each becomes a space. How many were replaced.
+std::size_t replaceControlBytes(std::string& text);
+
 // The longest prefix of at most `limit` bytes that does not end in the middle
 // of a double-byte character (a 40-byte name holds 20 kanji, not 19.5).
 std::string_view cutToByteLimit(std::string_view bytes, std::size_t limit, int codePage);

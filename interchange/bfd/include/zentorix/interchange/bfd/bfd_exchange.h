@@ -28,8 +28,6 @@ inline constexpr int kExportOperation = 27;
 inline constexpr int kMessageImportFailed = toInt(StringId::BriskImportError);     // with (25, step)
 inline constexpr int kMessageExportFailed = toInt(StringId::BriskExportError);     // with (27, step)
 inline constexpr int kMessageNamesFromFax = toInt(StringId::FaxNumberUsedAsName);  // information
-// Shown once when entries are left out of a full block; it has no number.
-inline constexpr std::string_view kBlockFullText = "Reach the maximum size. The rest couldn't be exported any more.";
 
 // Passwords are accepted in the lengths the editor takes: a mailbox password
 // of 1 to 4 characters, a P code of 1 to 20.
@@ -52,7 +50,8 @@ struct BfdImportOptions {
 
 enum class BfdImportStatus {
     Completed,
-    NotBfdFile,           // no marker: ignored without a message
+    Empty,                // no bytes, or the marker and no record: nothing to import, nothing changed
+    NotBfdFile,           // no marker: "not a fax data file"
     StoreFailed,          // 63025 with (25, step)
     StoppedAtEntryLimit,  // 63129
     EntriesFull,          // 63109
@@ -67,7 +66,8 @@ struct BfdImportResult {
     std::size_t groupsAdded = 0;
     std::size_t duplicates = 0;  // individuals already in the phonebook (or earlier in the file)
     std::size_t groupDuplicates = 0;
-    std::size_t refused = 0;  // records cut short or broken, left out
+    std::size_t refused = 0;  // records cut short or broken, or with neither name nor fax number: left out
+    std::size_t controlBytesReplaced = 0;  // text fields whose control bytes became spaces
     std::size_t namesFromFax = 0;
     std::size_t membersDropped = 0;  // not found among the file's individuals, or repeated
     std::size_t passwordsSealed = 0;
@@ -82,6 +82,10 @@ BfdImportResult importBfd(const core::StoreApi& store, std::string_view file, co
 
 struct BfdExportOptions {
     int codePage = 932;
+    // A file we write never holds a password in the clear: plain values (an
+    // old-format phonebook keeps them so) are sealed with this material, as
+    // the newest format stores them. Without it they are left out.
+    const RunKeyMaterial* sealWith = nullptr;
     std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
@@ -96,8 +100,16 @@ struct BfdExportResult {
     std::string bytes;           // the block to write, whole records only
     std::size_t written = 0;     // entries in the block
     std::size_t notFitting = 0;  // listed entries left out because the block was full
+    std::size_t passwordsSealed = 0;     // plain passwords sealed on the way out
+    std::size_t passwordsNotSealed = 0;  // plain passwords that could not be sealed: left out of the file
+    std::size_t textsCut = 0;            // names, companies, e-mail addresses longer than the format allows
+    std::size_t fieldsDropped = 0;       // entries whose reading or voice number the format cannot carry
+    std::size_t membersSkipped = 0;      // group members naming entries that no longer exist
     bool blockFull() const { return notFitting != 0; }
+    // Listed entries (no separators): written plus left out.
+    std::size_t listed() const { return written + notFitting; }
 };
+
 
 // Writes the listed entries (individuals and groups, in list order) into a block.
 BfdExportResult exportBfd(const core::StoreApi& store, const std::vector<std::uint16_t>& listedIds,

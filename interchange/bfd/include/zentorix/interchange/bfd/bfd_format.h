@@ -52,6 +52,8 @@ inline constexpr std::size_t kExportGroupNameLimit = 31;
 struct BfdIndividual {
     KojinRecord record{};      // every field but the passwords, cut to the import limits
     bool nameFromFax = false;  // the name was empty: the fax number stands in
+    bool nameless = false;     // neither a name nor a fax number: nothing to make an entry of
+    std::size_t cleanedFields = 0;  // text fields whose control bytes became spaces
     std::string boxPassword;   // field 13 of a secure-mailbox entry, as read
     std::string pCode;         // field 15, as read
 };
@@ -64,6 +66,7 @@ struct BfdMember {
 struct BfdGroup {
     std::string name;
     std::vector<BfdMember> members;
+    std::size_t cleanedFields = 0;  // texts whose control bytes became spaces
 };
 
 // Reads the individuals and the groups of a block in two passes, as the file
@@ -79,6 +82,8 @@ public:
 
     // The block begins with the marker.
     bool isBfd() const { return isBfd_; }
+    // Nothing to import: no bytes at all, or no record after the marker.
+    bool empty() const;
 
     bool nextIndividual(BfdIndividual& out);
     bool nextGroup(BfdGroup& out);
@@ -96,7 +101,8 @@ private:
     // offending byte or the end) when another control byte or the end comes first.
     bool field(std::size_t& pos, std::string_view& text) const;
     bool individualFields(std::size_t& pos, BfdIndividual& out) const;
-    std::string cut(std::string_view text, std::size_t limit) const;
+    // The text cut to the limit, its control bytes made spaces (counted in cleaned).
+    std::string cut(std::string_view text, std::size_t limit, std::size_t& cleaned) const;
 
     std::string_view block_;
     int codePage_;

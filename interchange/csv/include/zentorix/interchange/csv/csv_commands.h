@@ -6,6 +6,7 @@
 // document in place) after one that added entries.
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -58,5 +59,8 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
 
 // A message text with its "%d" placeholders filled in order.
 QString withContext(QString text, int operation, int step);
+
+// The sentence that ends every export: how many entries went into which file.
+QString exportConfirmation(const TextLookup& texts, std::size_t entries, const QString& path);
 
 }  // namespace zentorix::interchange::csv

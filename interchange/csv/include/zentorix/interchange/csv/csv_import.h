@@ -45,6 +45,7 @@ struct CsvImportOptions {
 
 enum class CsvImportStatus {
     Completed,
+    Empty,                  // no bytes but blanks: nothing to import, nothing changed
     StoppedAtEntryLimit,    // 9,999 individual entries: message 63129
     HeaderRefused,          // not a phonebook CSV: message 65137
     NotDeviceFile,          // message 65146
@@ -76,6 +77,10 @@ inline constexpr std::size_t kMaxCsvFileBytes = 256u * 1024u * 1024u;
 
 // A CSV file read whole; nothing when it cannot be read or is larger than maxBytes.
 std::optional<platform::FileBytes> readCsvFile(const std::string& path, std::size_t maxBytes = kMaxCsvFileBytes);
+
+// Whether the file holds nothing but a byte-order mark and blanks (line
+// breaks, spaces, tabs): nothing to import.
+bool holdsNothing(std::string_view file);
 
 // Whether the bytes begin with a UTF-8 byte-order mark.
 bool hasUtf8ByteOrderMark(std::string_view file);

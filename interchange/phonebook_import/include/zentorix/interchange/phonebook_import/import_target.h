@@ -45,6 +45,10 @@ struct ImportTargetOptions {
     std::function<std::uint16_t()> takeDeletedId;
     std::function<std::uint16_t()> takeDeletedGroupId;
     std::function<void(std::uint16_t id)> entryAdded;
+    // What of an entry the duplicate rule compares, when the import's source
+    // cannot carry every key field: applied alike to the entries present and
+    // to those imported. Empty: the whole key.
+    std::function<csv::IndividualKey(csv::IndividualKey)> comparedKey;
 };
 
 // The store side's options out of an import's own options, which carry the
@@ -94,6 +98,8 @@ public:
     std::size_t groupCount() const { return groupCount_; }
 
 private:
+    csv::IndividualKey compared(csv::IndividualKey key) const;
+
     const core::StoreApi& store_;
     const ImportTargetOptions& options_;
     csv::IndividualDuplicates individuals_;

@@ -6,7 +6,8 @@
 // organisation, voice number, e-mail and note. Lists and groups are expanded
 // into their members (each list once, at most 256 lists); no groups are made.
 // Entries that repeat one already in the phonebook, or one imported before,
-// are skipped by the imports' duplicate rule.
+// are skipped: the same name and fax number (or IP fax address) is the same
+// destination, whatever else the contact holds.
 //
 // Texts go into the code page of the records: a name or reading longer than
 // its field is cut on a character boundary; a fax number or address that
@@ -60,6 +61,7 @@ enum class NoteReason {
     Cut,            // longer than its field, cut on a character boundary (kNoteTooLong)
     TooLong,        // longer than its field, not imported (kNoteTooLong)
     BadCharacters,  // characters the code page cannot hold (kNoteBadCharacters)
+    ControlCharacters,  // control characters, made spaces (kNoteBadCharacters)
     NoName,         // a contact with fax numbers but no name (kNoteMissing)
     Duplicate,      // the entry is in the phonebook already (kNoteDuplicateFax / kNoteDuplicateIpFax)
     UnknownMember,  // a list member that names no contact of the book (kNoteMissing)
@@ -90,6 +92,8 @@ struct ContactImportResult {
     std::size_t numbersRefused = 0;      // fax numbers or addresses that did not fit or convert
     std::size_t notImported = 0;         // lists past the 256th, members naming no contact, nameless contacts
     std::size_t listsVisited = 0;
+    std::size_t listMembers = 0;           // contacts the visited lists name (each time a list names one)
+    std::size_t controlBytesReplaced = 0;  // text values whose control characters became spaces
     std::vector<ImportNote> notes;
 
     // The command ends, as the CSV import does, with the document saved in

@@ -2,6 +2,8 @@
 
 // Writes phonebook entries as vCard 4.0 (UTF-8):
 //   FN                     the name
+//   N                      the name again: family name (before the first
+//                          space) and given name (the rest)
 //   X-PHONETIC-LAST-NAME   the reading, whole
 //   ORG                    the affiliation
 //   TEL;VALUE=uri;TYPE=fax,work:tel:...   the fax number (dial characters

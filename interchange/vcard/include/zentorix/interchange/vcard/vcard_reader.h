@@ -68,6 +68,7 @@ struct Contact {
 
 enum class VcardReadStatus {
     Read,
+    Empty,         // no bytes but blanks: nothing to import, nothing refused
     Unreadable,    // the file is missing, unreadable or too large
     NotVcard,      // no vCard at all, or other bytes outside the vCards
     Truncated,     // the input ends inside a vCard
@@ -83,10 +84,15 @@ struct VcardLimits {
 
 struct ContactBook {
     VcardReadStatus status = VcardReadStatus::Read;
-    int messageId = 0;          // 63044 when the file is refused
+    int messageId = 0;          // 63044 when the file is refused; "nothing to import" when empty
     int contextStep = 0;        // with operation 24
     std::size_t errorLine = 0;  // where the refusal was found, 1-based
     std::vector<Contact> contacts;
+    // The input ended inside its last vCard: the cards before it are read,
+    // that one is left out (its last value may be cut). Its BEGIN line and
+    // name, for the user.
+    std::size_t unfinishedCardLine = 0;
+    std::string unfinishedCardName;
 
     bool read() const { return status == VcardReadStatus::Read; }
     // The contact with this UID ("urn:uuid:" optional); the first one when several share it.
@@ -98,7 +104,8 @@ private:
     std::unordered_map<std::string, std::size_t> byUid_;
 };
 
-// Reads every vCard of the bytes. A refused file has no contacts.
+// Reads every vCard of the bytes. A refused file has no contacts; input of
+// nothing but blanks (an export of an empty phonebook) reads as Empty.
 // fallbackCodePage decodes 2.1 text that names no CHARSET and is not UTF-8.
 ContactBook readVcards(std::string_view bytes, int fallbackCodePage = 932, const VcardLimits& limits = {});
 
