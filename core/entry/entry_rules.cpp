@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstring>
 
+#include "zentorix/core/entry/field_rules.h"
 #include "zentorix/list/entry_rows.h"
 #include "zentorix/platform/code_page.h"
 #include "zentorix/platform/text_code_page.h"
@@ -40,11 +40,8 @@ bool isBlank(std::string_view bytes) {
 }
 
 bool isFaxNumberAcceptable(std::string_view bytes, std::uint8_t addressType) {
-    return std::all_of(bytes.begin(), bytes.end(), [addressType](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte > 0x7E) return false;
-        return addressType != 0 || (c != '[' && c != ']');
-    });
+    return checkField(addressType == 0 ? RecordField::FaxNumber : RecordField::IpFaxAddress, bytes) ==
+           FieldVerdict::Accepted;
 }
 
 std::string tabsToSpaces(std::string_view bytes) {
@@ -53,28 +50,12 @@ std::string tabsToSpaces(std::string_view bytes) {
     return text;
 }
 
-long leadingNumber(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-    long value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        value = value > (LONG_MAX - 9) / 10 ? LONG_MAX : value * 10 + (text[at] - '0');
-    }
-    return negative ? -value : value;
-}
-
 bool isMailboxNumberValid(std::string_view text) {
-    if (text.empty()) return false;
-    long value = leadingNumber(text);
-    return value >= 1 && value <= 999;
+    return !text.empty() && checkField(RecordField::MailboxNumber, text) == FieldVerdict::Accepted;
 }
 
 bool isMailboxPasswordValid(std::string_view text) {
-    if (text.empty()) return true;
-    if (text.size() < 4) return false;
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return checkField(RecordField::MailboxPassword, text) == FieldVerdict::Accepted;
 }
 
 bool isCodeTextValid(std::string_view text) {
@@ -83,42 +64,11 @@ bool isCodeTextValid(std::string_view text) {
 }
 
 bool isRelayIdValid(std::string_view text) {
-    return !text.empty() && leadingNumber(text) >= 1;
+    return !text.empty() && checkField(RecordField::RelayStationId, text) == FieldVerdict::Accepted;
 }
-
-namespace {
-
-bool isRelayItemValid(std::string item) {
-    if (item.empty()) return false;
-    if (item == "*" || item == "**") return true;
-    if (item.back() == '*') {
-        if (item.size() == 2 && item.front() == '0') return true;
-        item.back() = '0';  // 5* stands for 50
-    }
-    if (item.front() == '#') {
-        std::string_view rest = std::string_view(item).substr(1);
-        long n = leadingNumber(rest);
-        return n >= 1 && n <= 9 && rest == std::to_string(n);
-    }
-    long value = leadingNumber(item);
-    return value >= 1 && value <= 99;
-}
-
-}  // namespace
 
 bool isRelayListValid(std::string_view text) {
-    if (text.empty()) return false;
-    std::size_t items = 0;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t comma = text.find(',', start);
-        std::string_view item = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
-        if (!isRelayItemValid(std::string(item))) return false;
-        if (++items > kMaxRelayItems) return false;
-        if (comma == std::string_view::npos || comma + 1 == text.size()) break;  // one trailing comma is ignored
-        start = comma + 1;
-    }
-    return true;
+    return !text.empty() && checkField(RecordField::RelayNumbers, text) == FieldVerdict::Accepted;
 }
 
 namespace {

@@ -50,4 +50,13 @@ std::array<char, kListCount * kNameBytes + 1> nameBlock(const Names& names) {
     return block;
 }
 
+std::vector<ListChoice> listChoices(const Names& names, int current) {
+    std::vector<ListChoice> choices;
+    for (int list = 1; list <= kListCount; ++list) {
+        const std::string& name = names[static_cast<std::size_t>(list - 1)];
+        if (!name.empty() || list == current) choices.push_back({list, name});
+    }
+    return choices;
+}
+
 }  // namespace zentorix::favourites

@@ -18,6 +18,9 @@
 #include <cstring>
 
 #include "zentorix/core/entry/entry_rules.h"
+#include "zentorix/fields/favourites_combo.h"
+#include "zentorix/fields/limited_edit.h"
+#include "zentorix/core/entry/field_rules.h"
 #include "zentorix/list/record_text.h"
 
 namespace zentorix::entry {
@@ -37,17 +40,9 @@ QString fromRecord(const char (&buffer)[N]) {
     return fromBytes(recordBytes(buffer));
 }
 
-// A label text without its trailing colon, to name the field in a message.
-QString fieldName(const QString& label) {
-    QString name = label;
-    name.remove('&');
-    while (name.endsWith(':') || name.endsWith(QChar(0xFF1A)) || name.endsWith(' ')) name.chop(1);
-    return name;
-}
-
-QLineEdit* lineEdit(int maxLength, const QString& objectName) {
+QLineEdit* lineEdit(RecordField field, const QString& objectName, const TextLookup& texts) {
     auto* edit = new QLineEdit;
-    edit->setMaxLength(maxLength);
+    fields::limitEdit(edit, field, texts);
     edit->setObjectName(objectName);
     return edit;
 }
@@ -101,21 +96,22 @@ QWidget* IndividualEntrySheet::buildBasicPage() {
 
     date_ = new QLabel;
     date_->setObjectName("dateValue");
-    name_ = lineEdit(int(kNameLimit), "name");
-    reading_ = lineEdit(int(kReadingLimit), "reading");
+    name_ = lineEdit(RecordField::Name, "name", texts_);
+    reading_ = lineEdit(RecordField::Reading, "reading", texts_);
     addressKind_ = new QComboBox;
     addressKind_->setObjectName("addressKind");
-    fax_ = lineEdit(int(kFaxNumberLimit), "faxNumber");
+    fax_ = lineEdit(RecordField::FaxNumber, "faxNumber", texts_);
     lineType_ = new QComboBox;
     lineType_->setObjectName("lineType");
-    speedDial_ = lineEdit(5, "speedDial");
+    speedDial_ = new QLineEdit;
+    speedDial_->setObjectName("speedDial");
     speedDial_->setReadOnly(true);
     speedDial_->setFrame(false);  // shown, never typed
-    company1_ = lineEdit(int(kCompanyLineLimit), "company1");
-    company2_ = lineEdit(int(kCompanyLineLimit), "company2");
-    tel_ = lineEdit(int(kTelNumberLimit), "telNumber");
-    email_ = lineEdit(int(kEmailLimit), "email");
-    memo_ = lineEdit(int(kMemoLimit), "memo");
+    company1_ = lineEdit(RecordField::CompanyLine, "company1", texts_);
+    company2_ = lineEdit(RecordField::CompanyLine, "company2", texts_);
+    tel_ = lineEdit(RecordField::TelNumber, "telNumber", texts_);
+    email_ = lineEdit(RecordField::Email, "email", texts_);
+    memo_ = lineEdit(RecordField::Memo, "memo", texts_);
     favourites_ = new QComboBox;
     favourites_->setObjectName("favourites");
     addToGroup_ = new QPushButton(texts_(StringId::AddToGroupButton));
@@ -192,15 +188,15 @@ QWidget* IndividualEntrySheet::buildDetailPage() {
     group->addButton(secure_, 1);
     group->addButton(relay_, 2);
 
-    boxId_ = lineEdit(int(kMailboxNumberLimit), "boxId");
-    boxPassword_ = lineEdit(int(kMailboxPasswordLimit), "boxPassword");
+    boxId_ = lineEdit(RecordField::MailboxNumber, "boxId", texts_);
+    boxPassword_ = lineEdit(RecordField::MailboxPassword, "boxPassword", texts_);
     boxPassword_->setEchoMode(QLineEdit::Password);
-    relayId_ = lineEdit(int(kRelayIdLimit), "relayId");
+    relayId_ = lineEdit(RecordField::RelayStationId, "relayId", texts_);
     relayOutput_ = new QComboBox;
     relayOutput_->setObjectName("relayOutput");
     relayOutput_->addItem(texts_(StringId::RelayOutputDoNotPrint));
     relayOutput_->addItem(texts_(StringId::RelayOutputPrint));
-    relayNumbers_ = lineEdit(int(kRelayNumbersLimit), "relayNumbers");
+    relayNumbers_ = lineEdit(RecordField::RelayNumbers, "relayNumbers", texts_);
 
     auto* mailboxForm = new QFormLayout;
     auto* boxIdLabel = new QLabel(texts_(StringId::MailboxNumberLabel));
@@ -230,8 +226,8 @@ QWidget* IndividualEntrySheet::buildDetailPage() {
 
     auto* codeBox = new QGroupBox(texts_(StringId::FCodeGroupCaption));
     auto* codeForm = new QFormLayout(codeBox);
-    fCode_ = lineEdit(int(kCodeLimit), "fCode");
-    pCode_ = lineEdit(int(kCodeLimit), "pCode");
+    fCode_ = lineEdit(RecordField::FCode, "fCode", texts_);
+    pCode_ = lineEdit(RecordField::PCode, "pCode", texts_);
     pCode_->setEchoMode(QLineEdit::Password);
     codeForm->addRow(texts_(StringId::FCodeLabel), fCode_);
     codeForm->addRow(texts_(StringId::PCodeLabel), pCode_);
@@ -285,14 +281,8 @@ void IndividualEntrySheet::fillBasicPage() {
         applyBasicDefaults();
     }
 
-    favourites_->addItem(texts_(StringId::NoFavouritesList), 0);
-    for (std::size_t list = 0; list < setup_.favouriteNames.size(); ++list) {
-        if (!setup_.favouriteNames[list].empty())
-            favourites_->addItem(fromBytes(setup_.favouriteNames[list]), int(list + 1));
-    }
-    favourites_->setEnabled(favourites_->count() > 1);
-    int favourite = startsFromDefaults() ? 0 : favourites_->findData(int(record_.favourite));
-    favourites_->setCurrentIndex(std::max(favourite, 0));
+    fields::fillFavouritesCombo(favourites_, setup_.favouriteNames, startsFromDefaults() ? 0 : record_.favourite,
+                                texts_);
 
     {
         QSignalBlocker block(addressKind_);
@@ -301,12 +291,16 @@ void IndividualEntrySheet::fillBasicPage() {
         currentKind_ = record_.addressType == 1 ? 1 : 0;
         addressKind_->setCurrentIndex(currentKind_);
     }
-    fax_->setMaxLength(int(currentKind_ == 1 ? kIpFaxAddressLimit : kFaxNumberLimit));
+    fields::limitEdit(fax_, currentKind_ == 1 ? RecordField::IpFaxAddress : RecordField::FaxNumber, texts_);
 
     lineType_->addItem(texts_(StringId::LineTypeOutsideLine), 0);
     lineType_->addItem(texts_(StringId::LineTypeExtension), 1);
-    if (mode != EntrySheetMode::New && record_.lineType == 2) lineType_->addItem(texts_(StringId::NoneValue), 2);
-    lineType_->setCurrentIndex(std::min<int>(record_.lineType, lineType_->count() - 1));
+    // "None" is offered only to an entry that has it; it stands for the
+    // value the entry holds (2, or another that a merged phonebook brought),
+    // so that OK without an edit leaves the record as it was.
+    if (mode != EntrySheetMode::New && isNoLineType(record_.lineType))
+        lineType_->addItem(texts_(StringId::NoneValue), int(record_.lineType));
+    lineType_->setCurrentIndex(std::max(lineType_->findData(int(record_.lineType)), 0));
     if (currentKind_ == 1) {
         lineType_->setCurrentIndex(0);
         lineType_->setEnabled(false);
@@ -410,11 +404,11 @@ void IndividualEntrySheet::addressKindChanged() {
     if (kind == currentKind_) return;
     if (kind == 0) {
         lineType_->setEnabled(!setup_.oldFormat);
-        fax_->setMaxLength(int(kFaxNumberLimit));
+        fields::limitEdit(fax_, RecordField::FaxNumber, texts_);
     } else {
         lineType_->setCurrentIndex(0);
         lineType_->setEnabled(false);
-        fax_->setMaxLength(int(kIpFaxAddressLimit));
+        fields::limitEdit(fax_, RecordField::IpFaxAddress, texts_);
     }
     fax_->clear();
     currentKind_ = kind;
@@ -490,9 +484,7 @@ void IndividualEntrySheet::refuse(QWidget* focus, StringId message) {
 std::optional<std::string> IndividualEntrySheet::takeText(QLineEdit* edit, StringId label, std::size_t limit) {
     FieldText taken = fieldText(edit->text().toStdString(), limit);
     if (taken.problem == FieldProblem::None) return std::move(taken.bytes);
-    QString text = taken.problem == FieldProblem::TooLong
-                       ? texts_(StringId::EntryFieldTooLong).arg(fieldName(texts_(label))).arg(limit)
-                       : texts_(StringId::EntryFieldUnconvertible).arg(fieldName(texts_(label)));
+    QString text = fields::fieldRefusal(texts_, label, taken.problem, limit);
     prompt_.message(text, core::PromptButtons::Ok, core::PromptIcon::Warning);
     tabs_->setCurrentIndex(tabs_->widget(1)->isAncestorOf(edit) ? 1 : 0);
     edit->setFocus(Qt::OtherFocusReason);
@@ -564,53 +556,66 @@ bool IndividualEntrySheet::checkBasicPage(KojinRecord& record) {
     return true;
 }
 
+std::optional<std::string> IndividualEntrySheet::takeNumber(QLineEdit* edit, StringId label, RecordField field) {
+    // Digits typed through an input method arrive full width; the field
+    // keeps them as the half-width digits every reader of the record expects.
+    const QString folded = QString::fromStdString(foldFullWidthDigits(edit->text().toStdString()));
+    if (folded != edit->text()) edit->setText(folded);
+    return takeText(edit, label, fieldByteLimit(field));
+}
+
 bool IndividualEntrySheet::checkDetailPage(KojinRecord& record) {
-    const std::string boxId = boxId_->text().toStdString();
-    const std::string boxPassword = boxPassword_->text().toStdString();
-    const std::string relayId = relayId_->text().toStdString();
-    const std::string relayNumbers = relayNumbers_->text().toStdString();
-    const std::string fCode = fCode_->text().toStdString();
-    const std::string pCode = pCode_->text().toStdString();
+    auto boxId = takeNumber(boxId_, StringId::MailboxNumberLabel, RecordField::MailboxNumber);
+    if (!boxId) return false;
+    auto boxPassword = takeNumber(boxPassword_, StringId::MailboxPasswordLabel, RecordField::MailboxPassword);
+    if (!boxPassword) return false;
+    auto relayId = takeNumber(relayId_, StringId::RelayStationIdLabel, RecordField::RelayStationId);
+    if (!relayId) return false;
+    auto relayNumbers = takeNumber(relayNumbers_, StringId::RelayNumbersLabel, RecordField::RelayNumbers);
+    if (!relayNumbers) return false;
+    auto fCode = takeNumber(fCode_, StringId::FCodeLabel, RecordField::FCode);
+    if (!fCode) return false;
+    auto pCode = takeNumber(pCode_, StringId::PCodeLabel, RecordField::PCode);
+    if (!pCode) return false;
     if (secure_->isChecked()) {
-        if (!isMailboxNumberValid(boxId)) {
+        if (!isMailboxNumberValid(*boxId)) {
             refuse(boxId_, StringId::MailboxNumberInvalid);
             return false;
         }
-        if (!isMailboxPasswordValid(boxPassword)) {
+        if (!isMailboxPasswordValid(*boxPassword)) {
             refuse(boxPassword_, StringId::MailboxPasswordInvalid);
             return false;
         }
     }
     if (relay_->isChecked()) {
-        if (relayId.empty() && relayNumbers.empty()) {
+        if (relayId->empty() && relayNumbers->empty()) {
             prompt_.message(texts_(StringId::RelayStationIdInvalid), core::PromptButtons::Ok,
                             core::PromptIcon::Warning);
             refuse(relayId_, StringId::RelayNumbersInvalid);
             relayId_->setFocus();
             return false;
         }
-        if (!isRelayIdValid(relayId)) {
+        if (!isRelayIdValid(*relayId)) {
             refuse(relayId_, StringId::RelayStationIdInvalid);
             return false;
         }
-        if (!isRelayListValid(relayNumbers)) {
+        if (!isRelayListValid(*relayNumbers)) {
             refuse(relayNumbers_, StringId::RelayNumbersInvalid);
             return false;
         }
     }
-    if (fCode.size() > kCodeLimit || !isCodeTextValid(fCode)) {
+    if (!isCodeTextValid(*fCode)) {
         refuse(fCode_, StringId::FCodeInvalid);
         return false;
     }
-    if (pCode.size() > kCodeLimit || !isCodeTextValid(pCode)) {
+    if (!isCodeTextValid(*pCode)) {
         refuse(pCode_, StringId::PCodeInvalid);
         return false;
     }
-    // Only ASCII passed the checks above, so the texts are code-page bytes.
-    setRecordText(record.boxId, boxId);
-    setRecordText(record.relayId, relayId);
-    setRecordText(record.broadcastNumbers, relayNumbers);
-    setRecordText(record.fCode, fCode);
+    setRecordText(record.boxId, *boxId);
+    setRecordText(record.relayId, *relayId);
+    setRecordText(record.broadcastNumbers, *relayNumbers);
+    setRecordText(record.fCode, *fCode);
     if (!takePassword(boxPasswordField_, kMailboxPasswordLimit, record.boxPassword, sizeof record.boxPassword))
         return false;
     if (!takePassword(pCodeField_, kCodeLimit, record.pCode, sizeof record.pCode)) return false;
@@ -687,6 +692,9 @@ void IndividualEntrySheet::accept() {
             }
             if (!checkDetailPage(edited)) return;
         }
+        // A refused write keeps the sheet and what was typed; the save has
+        // said why.
+        if (setup_.save && !setup_.save(edited, groupChoice_)) return;
         record_ = edited;
     }
     // Nothing typed stays in a widget once the passwords are sealed.

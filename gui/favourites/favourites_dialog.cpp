@@ -12,6 +12,7 @@
 
 #include "zentorix/ids/string_id.h"
 #include "zentorix/list/record_text.h"
+#include "zentorix/fields/limited_edit.h"
 
 namespace zentorix::gui {
 
@@ -54,7 +55,7 @@ FavouritesDialog::FavouritesDialog(const TextLookup& texts, favourites::Favourit
     int rowHeight = lists_->fontMetrics().height() + 4;
     lists_->setFixedHeight(rowHeight * favourites::kListCount + 2 * lists_->frameWidth() + 4);
     name_->setObjectName(controlName(FavouritesControl::Name));
-    name_->setMaxLength(kFavouriteNameLength);
+    fields::limitEdit(name_, kFavouriteNameLength, texts);
     editButton_->setObjectName(controlName(FavouritesControl::Edit));
     reset_->setObjectName(controlName(FavouritesControl::Reset));
     help_->setObjectName(controlName(FavouritesControl::Help));

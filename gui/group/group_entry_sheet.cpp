@@ -16,6 +16,8 @@
 #include <cstring>
 
 #include "zentorix/core/entry/entry_rules.h"
+#include "zentorix/fields/favourites_combo.h"
+#include "zentorix/fields/limited_edit.h"
 #include "zentorix/core/group/member_rows.h"
 #include "zentorix/list/record_text.h"
 #include "zentorix/picker/two_list_picker.h"
@@ -27,14 +29,6 @@ namespace {
 using core::group::kMemberCapacity;
 using core::group::kMemberLimit;
 using picker::Side;
-
-// A label text without its trailing colon, to name the field in a message.
-QString fieldName(const QString& label) {
-    QString name = label;
-    name.remove('&');
-    while (name.endsWith(':') || name.endsWith(QChar(0xFF1A)) || name.endsWith(' ')) name.chop(1);
-    return name;
-}
 
 template <std::size_t N>
 void setRecordText(char (&buffer)[N], const std::string& bytes) {
@@ -100,19 +94,13 @@ QWidget* GroupEntrySheet::buildBasicPage() {
     date_->setObjectName("dateValue");
     name_ = new QLineEdit(list::recordText(record.name));
     name_->setObjectName("groupName");
-    name_->setMaxLength(int(core::entry::kNameLimit));
+    fields::limitEdit(name_, core::entry::RecordField::Name, texts_);
     reading_ = new QLineEdit(list::recordText(record.reading));
     reading_->setObjectName("groupReading");
-    reading_->setMaxLength(int(core::entry::kReadingLimit));
+    fields::limitEdit(reading_, core::entry::RecordField::Reading, texts_);
     favourites_ = new QComboBox;
     favourites_->setObjectName("favourites");
-    favourites_->addItem(texts_(StringId::NoFavouritesList), 0);
-    for (std::size_t list = 0; list < setup_.favouriteNames.size(); ++list) {
-        if (!setup_.favouriteNames[list].empty())
-            favourites_->addItem(list::decodeText(setup_.favouriteNames[list]), int(list + 1));
-    }
-    favourites_->setEnabled(favourites_->count() > 1);
-    favourites_->setCurrentIndex(std::max(favourites_->findData(int(record.favourite)), 0));
+    fields::fillFavouritesCombo(favourites_, setup_.favouriteNames, record.favourite, texts_);
     liftBasic_ = new QCheckBox(texts_(StringId::AllowMoreThan50MembersCheck));
     liftBasic_->setObjectName("liftLimit");
 
@@ -250,9 +238,7 @@ void GroupEntrySheet::refuse(StringId message) {
 std::optional<std::string> GroupEntrySheet::takeText(QLineEdit* edit, StringId label, std::size_t limit) {
     core::entry::FieldText taken = core::entry::fieldText(edit->text().toStdString(), limit);
     if (taken.problem == core::entry::FieldProblem::None) return std::move(taken.bytes);
-    QString text = taken.problem == core::entry::FieldProblem::TooLong
-                       ? texts_(StringId::EntryFieldTooLong).arg(fieldName(texts_(label))).arg(limit)
-                       : texts_(StringId::EntryFieldUnconvertible).arg(fieldName(texts_(label)));
+    QString text = fields::fieldRefusal(texts_, label, taken.problem, limit);
     prompt_.message(text, core::PromptButtons::Ok, core::PromptIcon::Warning);
     tabs_->setCurrentIndex(0);
     edit->setFocus(Qt::OtherFocusReason);
@@ -287,11 +273,15 @@ void GroupEntrySheet::accept() {
         case core::group::GroupCheck::Passed:
             break;
     }
-    setRecordText(edited_.record.name, *name);
-    setRecordText(edited_.record.reading, *reading);
-    edited_.record.favourite = static_cast<uint8_t>(favourites_->currentData().toInt());
-    edited_.members = members;
-    edited_.limitLifted = limitLifted_;
+    core::group::GroupState edited = edited_;
+    setRecordText(edited.record.name, *name);
+    setRecordText(edited.record.reading, *reading);
+    edited.record.favourite = static_cast<uint8_t>(favourites_->currentData().toInt());
+    edited.members = members;
+    edited.limitLifted = limitLifted_;
+    // A refused write keeps the sheet and what was chosen; the save has said why.
+    if (setup_.save && !setup_.save(edited)) return;
+    edited_ = std::move(edited);
     QDialog::accept();
 }
 

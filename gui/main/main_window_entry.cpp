@@ -8,6 +8,7 @@
 
 #include "application.h"
 #include "main_window.h"
+#include "zentorix/core/entry/entry_rules.h"
 #include "zentorix/core/entry/entry_save.h"
 #include "zentorix/core/entry_id.h"
 #include "zentorix/core/group/group_choice.h"
@@ -102,6 +103,49 @@ void MainWindow::runIndividualSheet(entry::EntrySheetMode mode, uint16_t id) {
     setup.loadGroups = [this, id] { return groupsForEntry(id); };
     setup.showHelp = [this](int contextId) { showHelp(contextId); };
     const KojinRecord opened = setup.entry;
+    uint16_t savedId = 0;
+    bool saved = false;
+    setup.save = [&](const KojinRecord& edited, const std::optional<core::group::GroupChoice>& choice) {
+        core::entry::SaveRequest request;
+        request.newEntry = isNew;
+        request.id = editedId;
+        request.opened = opened;
+        request.edited = edited;
+        // An entry opened without a line type ("none": anything but 0 and 1)
+        // that now has one is asked about; No keeps the stored value.
+        if (!isNew && core::entry::isNoLineType(opened.lineType) && !core::entry::isNoLineType(edited.lineType) &&
+            edited.addressType == 0 &&
+            prompt.message(texts.text(StringId::ApplyLineTypeQuestion), core::PromptButtons::YesNo,
+                           core::PromptIcon::Warning) == core::PromptAnswer::No) {
+            request.edited.lineType = opened.lineType;
+        }
+        QDate today = QDateTime::currentDateTimeUtc().date();
+        request.todayYear = static_cast<uint16_t>(today.year());
+        request.todayMonthDay = static_cast<uint16_t>(today.month() * 256 + today.day());
+        switch (core::entry::saveEntry(
+            store, *document_, [this] { controller_->clearHistory(); }, request)) {
+            case core::entry::SaveOutcome::NothingChanged:
+                // The groups may still have been chosen anew.
+                if (!choice || isNew) return true;
+                break;
+            case core::entry::SaveOutcome::StoreFull:
+                warn(StringId::IndividualEntriesFull);
+                return false;
+            case core::entry::SaveOutcome::Failed:
+                warn(StringId::EntryWriteFailed);
+                return false;
+            case core::entry::SaveOutcome::Written:
+            case core::entry::SaveOutcome::FavouriteRewritten:
+                break;
+        }
+        // The groups take the entry only once it has its id.
+        if (choice && !core::group::applyGroupChoice(store, request.id, *choice, application_.versionWord()))
+            showGroupReadFailure(static_cast<int>(core::group::GroupReadStep::Member));
+        savedId = request.id;
+        saved = true;
+        return true;
+    };
+    if (isDefaults) setup.save = nullptr;
 
     entry::IndividualEntrySheet sheet(std::move(setup), TextLookup([&texts](int n) { return texts.text(n); }), prompt,
                                       application_.runKeyMaterial(), this);
@@ -111,41 +155,8 @@ void MainWindow::runIndividualSheet(entry::EntrySheetMode mode, uint16_t id) {
         storeEntryDefaults(sheet.defaults());
         return;
     }
-
-    core::entry::SaveRequest request;
-    request.newEntry = isNew;
-    request.id = editedId;
-    request.opened = opened;
-    request.edited = sheet.record();
-    if (!isNew && opened.lineType == 2 && request.edited.lineType != 2 && request.edited.addressType == 0 &&
-        prompt.message(texts.text(StringId::ApplyLineTypeQuestion), core::PromptButtons::YesNo,
-                       core::PromptIcon::Warning) == core::PromptAnswer::No) {
-        request.edited.lineType = 2;
-    }
-    QDate today = QDateTime::currentDateTimeUtc().date();
-    request.todayYear = static_cast<uint16_t>(today.year());
-    request.todayMonthDay = static_cast<uint16_t>(today.month() * 256 + today.day());
-
-    const std::optional<core::group::GroupChoice>& choice = sheet.groupChoice();
-    switch (core::entry::saveEntry(
-        store, *document_, [this] { controller_->clearHistory(); }, request)) {
-        case core::entry::SaveOutcome::NothingChanged:
-            // The groups may still have been chosen anew.
-            if (!choice || isNew) return;
-            break;
-        case core::entry::SaveOutcome::StoreFull:
-            warn(StringId::IndividualEntriesFull);
-            return;
-        case core::entry::SaveOutcome::Failed:
-            return;
-        case core::entry::SaveOutcome::Written:
-        case core::entry::SaveOutcome::FavouriteRewritten:
-            break;
-    }
-    // The groups take the entry only once it has its id.
-    if (choice && !core::group::applyGroupChoice(store, request.id, *choice, application_.versionWord()))
-        showGroupReadFailure(static_cast<int>(core::group::GroupReadStep::Member));
-    showSavedEntry(request.id);
+    if (!saved) return;
+    showSavedEntry(savedId);
 }
 
 void MainWindow::showSavedEntry(uint16_t id) {

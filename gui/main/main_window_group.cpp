@@ -86,35 +86,41 @@ void MainWindow::openGroupEntry(uint16_t id) {
     setup.individualIcon = list::individualEntryIcon();
     setup.showHelp = [this](int contextId) { showHelp(contextId); };
     const core::group::GroupState opened = setup.opened;
+    uint16_t savedId = 0;
+    setup.save = [&](const core::group::GroupState& edited) {
+        core::group::GroupSaveRequest request;
+        request.newGroup = isNew;
+        request.id = id;
+        request.opened = opened;
+        request.edited = edited;
+        request.todayYear = todayYear;
+        request.todayMonthDay = todayMonthDay;
+        request.versionWord = application_.versionWord();
+        switch (core::group::saveGroup(
+            store, *document_, [this] { controller_->clearHistory(); }, request)) {
+            case core::group::GroupSaveOutcome::NothingChanged:
+                return true;
+            case core::group::GroupSaveOutcome::Failed:
+                warn(texts.text(StringId::GroupWriteFailed));
+                return false;
+            case core::group::GroupSaveOutcome::StoreFull:
+                warn(texts.text(StringId::GroupsFull));
+                return false;
+            case core::group::GroupSaveOutcome::CleanupFailed:
+                // The group is written all the same; the list shows it.
+                showGroupReadFailure(static_cast<int>(core::group::GroupReadStep::Member));
+                break;
+            case core::group::GroupSaveOutcome::Written:
+            case core::group::GroupSaveOutcome::FavouriteRewritten:
+                break;
+        }
+        savedId = request.id;
+        return true;
+    };
 
     group::GroupEntrySheet sheet(std::move(setup), TextLookup([&texts](int n) { return texts.text(n); }), prompt, this);
-    if (sheet.exec() != QDialog::Accepted) return;
-
-    core::group::GroupSaveRequest request;
-    request.newGroup = isNew;
-    request.id = id;
-    request.opened = opened;
-    request.edited = sheet.edited();
-    request.todayYear = todayYear;
-    request.todayMonthDay = todayMonthDay;
-    request.versionWord = application_.versionWord();
-    switch (core::group::saveGroup(
-        store, *document_, [this] { controller_->clearHistory(); }, request)) {
-        case core::group::GroupSaveOutcome::NothingChanged:
-        case core::group::GroupSaveOutcome::Failed:
-            return;
-        case core::group::GroupSaveOutcome::StoreFull:
-            warn(texts.text(StringId::GroupsFull));
-            return;
-        case core::group::GroupSaveOutcome::CleanupFailed:
-            // The group is written all the same; the list shows it.
-            showGroupReadFailure(static_cast<int>(core::group::GroupReadStep::Member));
-            break;
-        case core::group::GroupSaveOutcome::Written:
-        case core::group::GroupSaveOutcome::FavouriteRewritten:
-            break;
-    }
-    showSavedEntry(request.id);
+    if (sheet.exec() != QDialog::Accepted || savedId == 0) return;
+    showSavedEntry(savedId);
 }
 
 }  // namespace zentorix::gui

@@ -12,8 +12,16 @@
 #include <QVBoxLayout>
 
 #include "picker_list_model.h"
+#include "zentorix/fields/limited_edit.h"
 
 namespace zentorix::picker {
+
+namespace {
+
+// The search edit takes 28 bytes.
+constexpr std::size_t kSearchBytes = 28;
+
+}  // namespace
 
 PickerTexts entryPickerTexts(const TextLookup& texts, StringId candidatesLabel, StringId chosenLabel,
                              bool withCompany) {
@@ -26,13 +34,14 @@ PickerTexts entryPickerTexts(const TextLookup& texts, StringId candidatesLabel, 
     shown.columnTitles = {texts(StringId::NameColumn), texts(StringId::NicknameColumn),
                           texts(StringId::FaxNumberColumn)};
     if (withCompany) shown.columnTitles.push_back(texts(StringId::Company1Column));
+    shown.searchLimitHint = fields::limitHint(texts, kSearchBytes, false);
+    shown.refusedCharacterHint = texts(StringId::FieldCharacterRefusedHint);
     return shown;
 }
 
 namespace {
 
 constexpr int kIconColumnWidth = 25;
-constexpr int kSearchLimit = 28;
 
 }  // namespace
 
@@ -53,7 +62,7 @@ TwoListPicker::TwoListPicker(PickerTexts texts, core::Prompt& prompt, QWidget* p
     candidates_ = makeView(candidateModel_, QStringLiteral("pickerCandidates"));
     chosen_ = makeView(chosenModel_, QStringLiteral("pickerChosen"));
     search_->setObjectName(QStringLiteral("pickerSearch"));
-    search_->setMaxLength(kSearchLimit);
+    fields::limitEdit(search_, kSearchBytes, texts_.searchLimitHint, texts_.refusedCharacterHint);
     add_->setObjectName(QStringLiteral("pickerAdd"));
     delete_->setObjectName(QStringLiteral("pickerDelete"));
     add_->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));

@@ -14,6 +14,7 @@
 #include "zentorix/ids/string_id.h"
 #include "zentorix/search/entry_search.h"
 #include "zentorix/search/search_history.h"
+#include "zentorix/fields/limited_edit.h"
 
 namespace zentorix::gui {
 
@@ -66,7 +67,7 @@ FindDialog::FindDialog(const TextLookup& texts, settings::EditorSettings& settin
     combo_->setObjectName(controlName(FindControl::TextCombo));
     combo_->setEditable(true);
     combo_->setInsertPolicy(QComboBox::NoInsert);
-    combo_->lineEdit()->setMaxLength(kFindTextLimit);
+    fields::limitEdit(combo_, kFindTextLimit, texts);
     combo_->setMinimumContentsLength(32);
     for (std::size_t i = 0; i < settings_.searchHistoryCount && i < settings_.searchHistory.size(); ++i) {
         combo_->addItem(QString::fromStdString(settings_.searchHistory[i]));

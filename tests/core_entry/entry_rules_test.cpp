@@ -93,7 +93,7 @@ TEST_P(MailboxNumber, MustLieInOneTo999) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, MailboxNumber,
                          testing::Values(NumberCase{"0", false}, NumberCase{"1000", false}, NumberCase{"999", true},
-                                         NumberCase{"1", true}, NumberCase{"", false}, NumberCase{"12x", true},
+                                         NumberCase{"1", true}, NumberCase{"", false}, NumberCase{"12x", false},
                                          NumberCase{"x1", false}));
 
 class MailboxPassword : public testing::TestWithParam<NumberCase> {};
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RelayList,
                                          NumberCase{",,", false}, NumberCase{",1", false}, NumberCase{"1,,2", false},
                                          NumberCase{"1,2,,", false}, NumberCase{"#01", false}, NumberCase{"#10", false},
                                          NumberCase{"#9", true}, NumberCase{"#3x", false}, NumberCase{"100", false},
-                                         NumberCase{"9*", true}, NumberCase{"05*", true}, NumberCase{"0*", true},
+                                         NumberCase{"9*", true}, NumberCase{"05*", false}, NumberCase{"0*", true},
                                          NumberCase{"*", true}, NumberCase{"", false}, NumberCase{items(20), true},
                                          NumberCase{items(21), false}, NumberCase{items(20) + ",", true}));
 

@@ -234,6 +234,31 @@ private slots:
         QVERIFY(!showCsvLogDialog(nullptr, dir.filePath("missing.log"), texts_, prompt_));
         QCOMPARE(prompt_.shown.last(), module_->text(63017));
     }
+
+    // A log that cannot be deleted (here: gone before the click) is said so,
+    // with the file and the system's reason, and the dialog stays.
+    void aFailedDeletionOfTheLogIsReported() {
+        QTemporaryDir dir;
+        QString path = dir.filePath("gone.log");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<1> line\r\n");
+        file.close();
+
+        prompt_.shown.clear();
+        bool stayed = false;
+        whenShown<CsvLogDialog>([&](CsvLogDialog& dialog) {
+            QVERIFY(QFile::remove(path));
+            dialog.deleteButton()->click();
+            stayed = dialog.isVisible();
+            dialog.reject();
+        });
+        QVERIFY(showCsvLogDialog(nullptr, path, texts_, prompt_));
+        QVERIFY(stayed);
+        QCOMPARE(prompt_.shown.size(), 1);
+        QVERIFY(prompt_.shown[0].startsWith(module_->text(64825).section('\n', 0, 0)));
+        QVERIFY2(prompt_.shown[0].contains(QDir::toNativeSeparators(path)), qPrintable(prompt_.shown[0]));
+    }
 };
 
 QTEST_MAIN(CsvDialogsTest)

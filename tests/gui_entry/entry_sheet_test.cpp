@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolTip>
+#include <QClipboard>
 #include <QtTest>
 #include <cstring>
 #include <functional>
@@ -297,6 +299,123 @@ private slots:
         QCOMPARE(int(plain.detailKind), 0);
         QCOMPARE(QByteArray(plain.boxPassword), QByteArray());
         window->document().setModified(false);
+        QVERIFY(window->close());
+    }
+
+    // An entry in a list without a name, and one whose line type is none by
+    // a value other than 2: both show what they hold, and OK without an edit
+    // writes nothing.
+    void anUnnamedListAndAnyNoneLineTypeSurviveOkWithoutAnEdit() {
+        QString path = session_.filePath("merged.kdt2");
+        uint16_t listed = 0, noLine = 0;
+        QVERIFY(testing::createPhonebook(path, [&](const StoreApi& api) {
+            KojinRecord inList{};
+            std::strcpy(inList.name, "In list 3");
+            std::strcpy(inList.faxNumber, "03-1111-2222");
+            inList.regYear = 2019;
+            inList.regMonthDay = 5 * 256 + 6;
+            inList.favourite = 3;
+            listed = testing::writeIndividual(api, inList);
+            KojinRecord merged{};
+            std::strcpy(merged.name, "Merged");
+            std::strcpy(merged.faxNumber, "03-3333-4444");
+            merged.regYear = 2019;
+            merged.regMonthDay = 5 * 256 + 6;
+            merged.lineType = 7;
+            noLine = testing::writeIndividual(api, merged);
+            return listed != 0 && noLine != 0;
+        }));
+        MainWindow* window = session_.start(path);
+        QVERIFY(window);
+        const language::LanguageModule& texts = session_.application()->texts();
+
+        window->selectEntry(listed);
+        withSheet(window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+            QCOMPARE(sheet->favouritesCombo()->currentData().toInt(), 3);
+            QCOMPARE(sheet->favouritesCombo()->currentText(), texts.text(StringId::UnnamedFavouritesList).arg(3));
+            QVERIFY(sheet->favouritesCombo()->isEnabled());
+            sheet->accept();
+            QVERIFY(!sheet->isVisible());
+        });
+        window->selectEntry(noLine);
+        withSheet(window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+            QCOMPARE(sheet->lineTypeCombo()->currentText(), texts.text(StringId::NoneValue));
+            QCOMPARE(sheet->lineTypeCombo()->count(), 3);
+            sheet->accept();
+            QVERIFY(!sheet->isVisible());
+        });
+        QVERIFY2(session_.prompt.shown.isEmpty(), qPrintable(session_.prompt.shown.join("|")));
+        QVERIFY(!window->document().isModified());
+        KojinRecord stored{};
+        QCOMPARE(session_.application()->store().TL_readKojin(&stored, listed), 0);
+        QCOMPARE(int(stored.favourite), 3);
+        QCOMPARE(int(stored.regYear), 2019);
+        QCOMPARE(session_.application()->store().TL_readKojin(&stored, noLine), 0);
+        QCOMPARE(int(stored.lineType), 7);
+        QCOMPARE(int(stored.regYear), 2019);
+
+        // Choosing a line type asks whether to apply it; No keeps the value held.
+        session_.prompt.answers << PromptAnswer::No;
+        withSheet(window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+            sheet->lineTypeCombo()->setCurrentIndex(1);
+            sheet->memoEdit()->setText("edited");
+            sheet->accept();
+        });
+        QCOMPARE(session_.prompt.shown, QStringList{texts.text(StringId::ApplyLineTypeQuestion)});
+        QCOMPARE(session_.application()->store().TL_readKojin(&stored, noLine), 0);
+        QCOMPARE(int(stored.lineType), 7);
+        QCOMPARE(QByteArray(stored.memo), QByteArray("edited"));
+        window->document().setModified(false);
+        QVERIFY(window->close());
+    }
+
+    // A write the store refuses is said, and the sheet stays with what was typed.
+    void aRefusedWriteKeepsTheSheetOpen() {
+        QString book = makeBook();
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
+        auto& api = const_cast<StoreApi&>(session_.application()->store());
+        const auto write = api.TL_writeKojin;
+        window->selectEntry(secureId_);
+        withSheet(window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+            sheet->memoEdit()->setText("typed");
+            api.TL_writeKojin = &testing::Failing<decltype(api.TL_writeKojin)>::call;
+            sheet->accept();
+            api.TL_writeKojin = write;
+            QVERIFY(sheet->isVisible());
+            QCOMPARE(sheet->memoEdit()->text(), QString("typed"));
+            sheet->accept();
+            QVERIFY(!sheet->isVisible());
+        });
+        QCOMPARE(session_.prompt.shown, QStringList{session_.application()->texts().text(StringId::EntryWriteFailed)});
+        KojinRecord stored{};
+        QCOMPARE(session_.application()->store().TL_readKojin(&stored, secureId_), 0);
+        QCOMPARE(QByteArray(stored.memo), QByteArray("typed"));
+        window->document().setModified(false);
+        QVERIFY(window->close());
+    }
+
+    // Typing past a field's bytes keeps what fits and says the limit.
+    void typingPastTheLimitShowsIt() {
+        QString book = makeBook();
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
+        const language::LanguageModule& texts = session_.application()->texts();
+        withSheet(window, CommandId::CreateIndividualEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+            sheet->tabs()->setCurrentIndex(1);
+            sheet->secureRadio()->click();
+            QTest::keyClicks(sheet->boxIdEdit(), "1000");
+            QCOMPARE(sheet->boxIdEdit()->text(), QString("100"));
+            QTRY_COMPARE(QToolTip::text(), texts.text(StringId::FieldDigitLimitHint).arg(3));
+            sheet->tabs()->setCurrentIndex(0);
+            sheet->nameEdit()->setFocus();
+            // A paste of 21 kanji into the 40-byte name.
+            QGuiApplication::clipboard()->setText(QString::fromUtf8("一二三四五六七八九十一二三四五六七八九十一"));
+            sheet->nameEdit()->paste();
+            QCOMPARE(sheet->nameEdit()->text(), QString::fromUtf8("一二三四五六七八九十一二三四五六七八九十"));
+            QTRY_COMPARE(QToolTip::text(), texts.text(StringId::FieldByteLimitHint).arg(40).arg(20));
+            sheet->reject();
+        });
         QVERIFY(window->close());
     }
 

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,6 +109,57 @@ private slots:
             QVERIFY(sheet->isVisible());
         }));
         QCOMPARE(session_.prompt.shown, QStringList{session_.application()->texts().text(StringId::DuplicateGroup)});
+        window->document().setModified(false);
+        QVERIFY(window->close());
+    }
+
+    // A group in a list without a name keeps it; a write the store refuses
+    // is said and leaves the sheet open with what was chosen.
+    void anUnnamedListStaysAndARefusedWriteKeepsTheSheet() {
+        QString path = session_.filePath("listed.kdt2");
+        uint16_t member = 0, groupId = 0;
+        QVERIFY(testing::createPhonebook(path, [&](const StoreApi& api) {
+            member = testing::writeIndividual(api, testing::individual("Aoki", "aoki", "03-1111-0000"));
+            GroupRecord group{};
+            std::strcpy(group.name, "Listed");
+            group.regYear = 2003;
+            group.regMonthDay = 0x0401;
+            group.favourite = 4;
+            groupId = testing::writeGroup(api, group, {member});
+            return member != 0 && groupId != 0;
+        }));
+        MainWindow* window = session_.start(path);
+        QVERIFY(window);
+        const language::LanguageModule& texts = session_.application()->texts();
+        auto& api = const_cast<StoreApi&>(session_.application()->store());
+        const auto write = api.TL_writeGroup;
+
+        window->selectEntry(groupId);
+        QVERIFY(runWithDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateOpenEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
+            QCOMPARE(sheet->favouritesCombo()->currentData().toInt(), 4);
+            QCOMPARE(sheet->favouritesCombo()->currentText(), texts.text(StringId::UnnamedFavouritesList).arg(4));
+            sheet->accept();
+            QVERIFY(!sheet->isVisible());
+        }));
+        QVERIFY2(session_.prompt.shown.isEmpty(), qPrintable(session_.prompt.shown.join("|")));
+        QVERIFY(!window->document().isModified());
+
+        QVERIFY(runWithDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateOpenEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
+            sheet->nameEdit()->setText("Renamed");
+            api.TL_writeGroup = &testing::Failing<decltype(api.TL_writeGroup)>::call;
+            sheet->accept();
+            api.TL_writeGroup = write;
+            QVERIFY(sheet->isVisible());
+            QCOMPARE(sheet->nameEdit()->text(), QString("Renamed"));
+            sheet->accept();
+            QVERIFY(!sheet->isVisible());
+        }));
+        QCOMPARE(session_.prompt.shown, QStringList{texts.text(StringId::GroupWriteFailed)});
+        GroupRecord stored{};
+        GroupReader reader(session_.application()->store(), window->singleSelectedEntry());
+        QCOMPARE(reader.readRecord(stored), 0);
+        QCOMPARE(QByteArray(stored.name), QByteArray("Renamed"));
+        QCOMPARE(int(stored.favourite), 4);
         window->document().setModified(false);
         QVERIFY(window->close());
     }

@@ -145,6 +145,106 @@ TEST_F(CsvStore, ExportThenImportIntoAnEmptyPhonebookGivesTheSameEntriesAndGroup
     EXPECT_TRUE(memberNames(imported[6]).empty());
 }
 
+// Every field at the edges of what the entry sheet takes (field_rules.h):
+// exported and imported again, each comes back as it was.
+struct ExtremeCase {
+    const char* what;
+    void (*set)(KojinRecord&);
+    // The relay numbers after the import, when they differ: a trailing comma
+    // ends the list on the sheet and is not a column of its own.
+    const char* relayNumbersAfter = nullptr;
+};
+
+const ExtremeCase kExtremes[] = {
+    {"name of 20 kanji and a reading of 80 half-width katakana",
+     [](KojinRecord& r) {
+         std::string name;
+         for (int i = 0; i < 20; ++i) name += sjis("漢");
+         put(r.name, name);
+         put(r.reading, std::string(80, '\xB1'));
+     }},
+    {"name of 40 ASCII with a comma and quotes", [](KojinRecord& r) { put(r.name, "\"A, B\"" + std::string(34, 'x')); }},
+    {"company lines of 38 and 40", [](KojinRecord& r) { put(r.affiliation, std::string(38, 'a') + "\r\n" + std::string(40, 'b')); }},
+    {"company lines of 39 and 40", [](KojinRecord& r) { put(r.affiliation, std::string(39, 'a') + " " + std::string(40, 'b')); }},
+    {"company lines of 40 and 40 kanji bytes",
+     [](KojinRecord& r) {
+         std::string line;
+         for (int i = 0; i < 40; ++i) line += sjis("社");
+         put(r.affiliation, line);
+     }},
+    {"fax number of 100 dial characters",
+     [](KojinRecord& r) {
+         std::string dial = " !\"#$%&'()*+,-./:;<=>?@\\^_`{|}~";
+         put(r.faxNumber, dial + std::string(100 - dial.size(), '9'));
+     }},
+    {"extension line", [](KojinRecord& r) { r.lineType = 1; }},
+    {"no line type", [](KojinRecord& r) { r.lineType = 2; }},
+    {"IP fax address of 128 with brackets",
+     [](KojinRecord& r) {
+         r.addressType = 1;
+         put(r.faxNumber, "[192.0.2.1]" + std::string(117, 'a'));
+     }},
+    {"voice number of 32, e-mail of 256, memo of 32 kanji",
+     [](KojinRecord& r) {
+         put(r.telNumber, std::string(32, '0'));
+         put(r.email, std::string(251, 'e') + "@x.jp");
+         std::string memo;
+         for (int i = 0; i < 32; ++i) memo += sjis("メ");
+         put(r.memo, memo);
+     }},
+    {"F code of 20", [](KojinRecord& r) { put(r.fCode, "0123456789 #*#*#*#*#"); }},
+    {"mailbox 999", [](KojinRecord& r) {
+         r.detailKind = 1;
+         put(r.boxId, "999");
+     }},
+    {"mailbox 1", [](KojinRecord& r) {
+         r.detailKind = 1;
+         put(r.boxId, "1");
+     }},
+    {"relay 99 to twenty two-character numbers",
+     [](KojinRecord& r) {
+         r.detailKind = 2;
+         r.relayPrint = 1;
+         put(r.relayId, "99");
+         put(r.broadcastNumbers, "99,98,97,96,95,94,93,92,91,90,0*,9*,#1,#9,**,*,1,2,3,4");
+     }},
+    {"relay 1 to the sheet's list with a trailing comma",
+     [](KojinRecord& r) {
+         r.detailKind = 2;
+         put(r.relayId, "1");
+         put(r.broadcastNumbers, "1,2,#3,**,");
+     },
+     "1,2,#3,**"},
+    {"communication modes", [](KojinRecord& r) { r.commMode = 1; }},
+    {"G3", [](KojinRecord& r) { r.commMode = 2; }},
+};
+
+TEST_F(CsvStore, EveryFieldsExtremeValuesComeBackFromAnExport) {
+    std::vector<KojinRecord> records;
+    std::vector<std::uint16_t> order;
+    for (const ExtremeCase& row : kExtremes) {
+        KojinRecord record = person("Row " + std::to_string(records.size()), "", "0312345678");
+        row.set(record);
+        records.push_back(record);
+        order.push_back(write(record));
+    }
+    const std::string csv = store.path("extremes.csv");
+    ASSERT_EQ(writePhonebookCsv(api(), csv, order, phonebookCsvHeaderText(textFor, 932)), 0);
+    ASSERT_EQ(api().TL_closeDataBase(1, kVersion), 0);
+    ASSERT_EQ(api().TL_createDataBase(store.path("again.kdt2").c_str()), 0);
+    auto file = readCsvFile(csv);
+    ASSERT_TRUE(file);
+    CsvImportResult result = import(*file);
+    EXPECT_EQ(result.log, "");
+    std::vector<std::uint16_t> imported = listed();
+    ASSERT_EQ(imported.size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        KojinRecord expected = records[i];
+        if (kExtremes[i].relayNumbersAfter != nullptr) put(expected.broadcastNumbers, kExtremes[i].relayNumbersAfter);
+        EXPECT_EQ(exported(read(imported[i])), exported(expected)) << kExtremes[i].what;
+    }
+}
+
 TEST_F(CsvStore, DuplicatesOfExistingEntriesAndWithinTheFileAreSkippedAndLogged) {
     std::uint16_t existing = write(person("Yamada", "yamada", "0312345678"));
     std::string file = newFileHeader() + faxRow(1, "Yamada", "yamada", "0312345678") +

@@ -51,7 +51,7 @@ bool showCsvLogDialog(QWidget* parent, const QString& path, const TextLookup& te
     std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     view = view.substr(0, platform::lengthWithoutTrailingHalf(view, platform::ansiCodePage()));
     QString text = QString::fromStdU16String(platform::decodeFromCodePage(view).text);
-    CsvLogDialog dialog(path, text, texts, parent);
+    CsvLogDialog dialog(path, text, texts, prompt, parent);
     dialog.exec();
     return true;
 }

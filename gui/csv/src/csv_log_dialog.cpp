@@ -1,6 +1,7 @@
 #include "zentorix/gui/csv_log_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
@@ -13,8 +14,9 @@
 
 namespace zentorix::gui {
 
-CsvLogDialog::CsvLogDialog(const QString& path, const QString& text, const TextLookup& texts, QWidget* parent)
-    : QDialog(parent), path_(path) {
+CsvLogDialog::CsvLogDialog(const QString& path, const QString& text, const TextLookup& texts, core::Prompt& prompt,
+                           QWidget* parent)
+    : QDialog(parent), path_(path), texts_(texts), prompt_(prompt) {
     setWindowTitle(texts(StringId::CsvLogTitle));
     auto* label = new QLabel(texts(StringId::CsvLogContentsLabel), this);
     text_ = new QPlainTextEdit(this);
@@ -44,7 +46,13 @@ void CsvLogDialog::showEvent(QShowEvent* event) {
 }
 
 void CsvLogDialog::deleteLogFile() {
-    QFile::remove(path_);
+    QFile file(path_);
+    if (!file.remove()) {
+        // The log stays, and so does the dialog that shows it.
+        prompt_.message(texts_(StringId::LogFileDeleteFailed).arg(QDir::toNativeSeparators(path_), file.errorString()),
+                        core::PromptButtons::Ok, core::PromptIcon::Warning);
+        return;
+    }
     accept();
 }
 

@@ -18,6 +18,7 @@
 #include "zentorix/interchange/csv/csv_import.h"
 #include "zentorix/interchange/csv/row_reader.h"
 #include "zentorix/platform/text_code_page.h"
+#include "zentorix/fields/limited_edit.h"
 
 namespace zentorix::gui {
 
@@ -30,7 +31,7 @@ ImportItemDialog::ImportItemDialog(const settings::CsvImportMode& mode, const Te
     : QDialog(parent), texts_(texts), prompt_(prompt) {
     setWindowTitle(texts_(StringId::ItemSettingsTitle));
     name_ = new QLineEdit(QString::fromStdString(mode.name), this);
-    name_->setMaxLength(static_cast<int>(settings::CsvImportMode::kMaxNameCharacters));
+    fields::limitEdit(name_, settings::CsvImportMode::kMaxNameCharacters, texts_);
     auto* nameLabel = new QLabel(texts_(StringId::NameColumn), this);
     nameLabel->setBuddy(name_);
 

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "zentorix/core/entry/field_rules.h"
 #include "zentorix/interchange/bfd/bfd_exchange.h"
 #include "zentorix/interchange/bfd/bfd_format.h"
 #include "zentorix/interchange/csv/csv_import.h"
@@ -183,6 +184,9 @@ bool Import::individuals(BfdReader& reader) {
         record.regMonthDay = monthDay_;
         record.favourite = 0;
         record.lineType = options_.unmarkedLineType;
+        // Numbers the entry sheet would refuse are left out, as a CSV import
+        // leaves them out.
+        core::entry::clearRefusedNumbers(record);
         AddResult added = target_.addIndividual(record, [&](KojinRecord& r) {
             count(phonebook_import::storePassword(r.boxPassword, entry.boxPassword, 1, kBoxPasswordMaxPlain, policy_));
             count(phonebook_import::storePassword(r.pCode, entry.pCode, 1, kPCodeMaxPlain, policy_));

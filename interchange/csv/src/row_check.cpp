@@ -6,6 +6,7 @@
 #include <span>
 
 #include "value_checks.h"
+#include "zentorix/core/entry/field_rules.h"
 #include "zentorix/interchange/csv/legacy_password.h"
 #include "zentorix/platform/text_code_page.h"
 
@@ -191,7 +192,15 @@ void CsvRowCheck::applyColumn(const CsvColumnRule& rule, std::string_view raw, R
                 state.relayStopped = true;
                 return;
             }
-            if (!allOf(value, isDigit)) return drop(kCodeInvalidCharacters);
+            // One item of the entry sheet's relay list.
+            switch (core::entry::checkField(core::entry::RecordField::RelayNumber, value)) {
+                case core::entry::FieldVerdict::Accepted:
+                    break;
+                case core::entry::FieldVerdict::BadValue:
+                    return drop(kCodeOutOfRange);
+                default:
+                    return drop(kCodeInvalidCharacters);
+            }
             ++state.relayNumbers;
             break;
         case kCheckFCode:
@@ -219,6 +228,12 @@ void CsvRowCheck::applyColumn(const CsvColumnRule& rule, std::string_view raw, R
             state.fax = value;
             break;
         case kFieldIpFax:
+            // The entry sheet takes an IP fax address of printable ASCII only.
+            if (core::entry::checkField(core::entry::RecordField::IpFaxAddress, value) !=
+                core::entry::FieldVerdict::Accepted) {
+                state.add(rule, kRefuse + kCodeInvalidCharacters);
+                return;
+            }
             state.ipFax = value;
             break;
         case kFieldCommMode:

@@ -1,5 +1,6 @@
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/core/entry_id.h"
+#include "zentorix/core/entry/field_rules.h"
 #include "zentorix/interchange/vcard/contact_import.h"
 
 #include <cstring>
@@ -87,6 +88,13 @@ private:
     std::optional<std::string> fieldText(std::size_t index, const std::string& utf8, std::size_t limit,
                                          const char* field, bool cut);
     bool write(std::size_t index, const ContactTexts& texts, std::string_view number, bool ipFax);
+    // A fax number or IP fax address in the characters the entry sheet takes;
+    // otherwise false and a note.
+    bool numberAccepted(std::size_t index, std::string_view number, core::entry::RecordField field) {
+        if (core::entry::checkField(field, number) == core::entry::FieldVerdict::Accepted) return true;
+        note(index, "faxNumber", NoteReason::BadCharacters, true, field == core::entry::RecordField::IpFaxAddress);
+        return false;
+    }
     std::uint16_t nextFreeId() {
         while (freeCursor_ <= TL_MAX_INDIVIDUALS && store_.TL_IsDeletedIndex(freeCursor_) != 1) ++freeCursor_;
         return freeCursor_ <= TL_MAX_INDIVIDUALS ? freeCursor_ : 0;
@@ -209,6 +217,7 @@ bool Import::visitContact(std::size_t index) {
 
     for (const FaxNumber& fax : contact.orderedFaxNumbers()) {
         std::optional<std::string> number = fieldText(index, fax.number, kMaxFaxNumberBytes, "faxNumber", false);
+        if (number && !numberAccepted(index, *number, core::entry::RecordField::FaxNumber)) number.reset();
         if (!number) {
             ++result_.numbersRefused;
             continue;
@@ -217,6 +226,7 @@ bool Import::visitContact(std::size_t index) {
     }
     for (const std::string& address : contact.ipFaxAddresses) {
         std::optional<std::string> number = fieldText(index, address, kMaxIpFaxBytes, "faxNumber", false);
+        if (number && !numberAccepted(index, *number, core::entry::RecordField::IpFaxAddress)) number.reset();
         if (!number) {
             ++result_.numbersRefused;
             continue;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zentorix/store.h"
 
@@ -31,6 +32,16 @@ std::string_view keptName(std::string_view name);
 
 // The five names as the store will keep them.
 Names keptNames(const Names& names);
+
+// What the favourites combo of an entry or group sheet offers: the named
+// lists in list order, and the sheet's own list even when it has no name
+// (such files come from other programs, or from a list emptied and then
+// restored by Undo), so that confirming the sheet keeps the entry in it.
+struct ListChoice {
+    int list = 0;      // 1..5
+    std::string name;  // code-page bytes; empty for an unnamed list
+};
+std::vector<ListChoice> listChoices(const Names& names, int current);
 
 enum class NameProblem {
     None,

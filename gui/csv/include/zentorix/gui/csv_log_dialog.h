@@ -15,7 +15,8 @@ class CsvLogDialog : public QDialog {
 public:
     static constexpr qint64 kMaxShownBytes = 65'536;
 
-    CsvLogDialog(const QString& path, const QString& text, const TextLookup& texts, QWidget* parent = nullptr);
+    CsvLogDialog(const QString& path, const QString& text, const TextLookup& texts, core::Prompt& prompt,
+                 QWidget* parent = nullptr);
 
     // Deletes the file and closes the dialog.
     void deleteLogFile();
@@ -28,6 +29,8 @@ protected:
 
 private:
     QString path_;
+    TextLookup texts_;
+    core::Prompt& prompt_;
     QPlainTextEdit* text_;
     QPushButton* delete_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "zentorix/core/entry/entry_save.h"
+#include "zentorix/core/entry/field_rules.h"
 #include "zentorix/core/prompt.h"
 #include "zentorix/entry/select_groups_dialog.h"
 #include "zentorix/interchange/seal.h"
@@ -40,6 +41,10 @@ struct EntrySheetSetup {
     // Without it the entry's groups cannot be chosen.
     std::function<std::optional<SelectGroupsInput>()> loadGroups;
     std::function<void(int contextId)> showHelp;
+    // Writes the entry OK left (New, Open, Paste) with the groups chosen;
+    // false after its own message when the store refused it, and the sheet
+    // then stays open with what was typed. Without it OK only closes.
+    std::function<bool(const KojinRecord& edited, const std::optional<core::group::GroupChoice>& groups)> save;
 };
 
 // The individual entry sheet: the basic page (name, address, company,
@@ -129,6 +134,9 @@ private:
     // A text field's code-page bytes; empty optional (after the message) when
     // it is too long or holds a character the code page lacks.
     std::optional<std::string> takeText(QLineEdit* edit, StringId label, std::size_t limit);
+    // A detail-page number: full-width digits folded, then taken as takeText
+    // does within the field's bytes.
+    std::optional<std::string> takeNumber(QLineEdit* edit, StringId label, core::entry::RecordField field);
     // The address and contact fields the entry and its defaults share, each
     // checked as takeText does; nullopt after the first refusal.
     struct AddressTexts {

@@ -44,6 +44,10 @@ struct GroupSheetSetup {
     bool ascending = true;
     QIcon individualIcon;
     std::function<void(int contextId)> showHelp;
+    // Writes the group OK left; false after its own message when the store
+    // refused it, and the sheet then stays open with what was chosen.
+    // Without it OK only closes.
+    std::function<bool(const core::group::GroupState& edited)> save;
 };
 
 // The group entry sheet. The general page holds name, reading, favourites

@@ -30,6 +30,8 @@ struct PickerTexts {
     QString overCapacity;               // an Add beyond what the chosen side can hold
     QString refusedAdd;                 // the row rule refused an Add
     QString refusedDelete;              // the row rule refused a Delete
+    QString searchLimitHint;            // typing past the search edit's bytes
+    QString refusedCharacterHint;       // a character no phonebook text holds
 };
 
 // What every picker of entries says alike: the search label, Add and

@@ -37,6 +37,16 @@ bool createPhonebook(const QString& path, const std::function<bool(const core::S
 KojinRecord individual(const char* name, const char* reading, const char* fax);
 // Writes a new individual entry: its id, 0 when the store refuses it.
 uint16_t writeIndividual(const core::StoreApi& api, const KojinRecord& record);
+// A store function that always fails (-1), put in place of a bound one to
+// see how a window copes with a refused call:
+//   api.TL_writeKojin = &Failing<decltype(api.TL_writeKojin)>::call;
+template <typename Function>
+struct Failing;
+template <typename Result, typename... Arguments>
+struct Failing<Result (*)(Arguments...)> {
+    static Result call(Arguments...) { return static_cast<Result>(-1); }
+};
+
 // Writes a new group of the members: its id, 0 when the store refuses it.
 uint16_t writeGroup(const core::StoreApi& api, const GroupRecord& group, const std::vector<uint16_t>& members);
 

@@ -61,22 +61,23 @@ bool isFaxNumberAcceptable(std::string_view bytes, std::uint8_t addressType);
 // The fax number with every TAB turned into a space (address type 0).
 std::string tabsToSpaces(std::string_view bytes);
 
-// Leading decimal value like atoi: leading blanks, a sign, digits up to the
-// first other character; no digits give 0.
-long leadingNumber(std::string_view text);
-// A mailbox number: not empty and its leading value in 1..999.
+// The detail page's numbers, judged by the fields' own rules (field_rules.h):
+// a mailbox number of digits 1..999, a mailbox password empty or four digits,
+// F and P codes of digits, space, "#" and "*", a relay station ID of digits
+// 1..99, relay numbers as comma-separated items (one trailing comma
+// ignored), at most 20, each "*", "**", "#1".."#9", a number 1..99, or such
+// a number ending in "*" (read as a 0), two characters at most.
 bool isMailboxNumberValid(std::string_view text);
-// A mailbox password: empty, or four or more characters all digits (the
-// field takes four).
 bool isMailboxPasswordValid(std::string_view text);
-// F code and P code: digits, space, "#" and "*" only.
 bool isCodeTextValid(std::string_view text);
-// A relay station ID: not empty and its leading value at least 1.
 bool isRelayIdValid(std::string_view text);
-// The relay numbers: comma-separated items (one trailing comma ignored), at
-// most 20, each "*", "**", "#1".."#9", a number 1..99, or such a number
-// ending in "*" (read as a 0).
 bool isRelayListValid(std::string_view text);
+
+// A line type other than outside line (0) and extension (1) is "none",
+// whatever its value; such values arrive from other phonebooks.
+inline bool isNoLineType(std::uint8_t lineType) {
+    return lineType != 0 && lineType != 1;
+}
 
 // What an OK on the sheet changed, comparing every field of the records
 // except the registration date.

@@ -1,0 +1,22 @@
+#include "zentorix/fields/favourites_combo.h"
+
+#include <QComboBox>
+#include <algorithm>
+
+#include "zentorix/list/record_text.h"
+
+namespace zentorix::fields {
+
+void fillFavouritesCombo(QComboBox* combo, const favourites::Names& names, int current, const TextLookup& texts) {
+    combo->clear();
+    combo->addItem(texts(StringId::NoFavouritesList), 0);
+    for (const favourites::ListChoice& choice : favourites::listChoices(names, current)) {
+        combo->addItem(choice.name.empty() ? texts(StringId::UnnamedFavouritesList).arg(choice.list)
+                                           : list::decodeText(choice.name),
+                       choice.list);
+    }
+    combo->setEnabled(combo->count() > 1);
+    combo->setCurrentIndex(std::max(combo->findData(current), 0));
+}
+
+}  // namespace zentorix::fields

@@ -1,0 +1,77 @@
+#include "zentorix/fields/limited_edit.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QToolTip>
+
+#include "zentorix/fields/byte_limit_validator.h"
+
+namespace zentorix::fields {
+
+QString limitHint(const TextLookup& texts, std::size_t byteLimit, bool numbers) {
+    if (numbers) return texts(StringId::FieldDigitLimitHint).arg(byteLimit);
+    return texts(StringId::FieldByteLimitHint).arg(byteLimit).arg(byteLimit / 2);
+}
+
+QString fieldRefusal(const TextLookup& texts, StringId label, core::entry::FieldProblem problem,
+                     std::size_t byteLimit) {
+    QString name = texts(label);
+    name.remove('&');
+    while (name.endsWith(':') || name.endsWith(QChar(0xFF1A)) || name.endsWith(' ')) name.chop(1);
+    // A Japanese label keeps its mnemonic as "(&N)" after the text.
+    static const QRegularExpression mnemonic(QStringLiteral("\\([A-Za-z]\\)$"));
+    name.remove(mnemonic);
+    if (problem == core::entry::FieldProblem::TooLong) {
+        return texts(StringId::EntryFieldTooLong).arg(name).arg(byteLimit).arg(byteLimit / 2);
+    }
+    return texts(StringId::EntryFieldUnconvertible).arg(name);
+}
+
+namespace {
+
+ByteLimitValidator* attach(QLineEdit* edit, QObject* owner, std::size_t byteLimit, bool numbers,
+                           const QString& limit, const QString& character) {
+    // A new limit (the fax number's, when the address kind changes) replaces the old.
+    if (const QValidator* old = edit->validator(); old != nullptr && old->parent() == owner) {
+        delete old;
+    }
+    auto* validator = new ByteLimitValidator(byteLimit, numbers, owner);
+    edit->setValidator(validator);
+    // The byte limit is the validator's; the edit's own counts UTF-16 units.
+    edit->setMaxLength(32767);
+    QObject::connect(validator, &ByteLimitValidator::refused, edit, [edit, limit, character](ByteLimitValidator::Refusal refusal) {
+        const QString hint = refusal == ByteLimitValidator::Refusal::Limit ? limit : character;
+        // Beside the edit's right end, where the typing stopped.
+        QToolTip::showText(edit->mapToGlobal(QPoint(edit->width(), 0)), hint, edit);
+    });
+    return validator;
+}
+
+}  // namespace
+
+ByteLimitValidator* limitEdit(QLineEdit* edit, std::size_t byteLimit, const QString& limitHint,
+                              const QString& characterHint) {
+    return attach(edit, edit, byteLimit, false, limitHint, characterHint);
+}
+
+ByteLimitValidator* limitEdit(QLineEdit* edit, std::size_t byteLimit, const TextLookup& texts) {
+    return limitEdit(edit, byteLimit, limitHint(texts, byteLimit, false), texts(StringId::FieldCharacterRefusedHint));
+}
+
+ByteLimitValidator* limitEdit(QLineEdit* edit, core::entry::RecordField field, const TextLookup& texts) {
+    const std::size_t bytes = core::entry::fieldByteLimit(field);
+    const bool numbers = core::entry::isNumberField(field);
+    return attach(edit, edit, bytes, numbers, limitHint(texts, bytes, numbers),
+                  texts(StringId::FieldCharacterRefusedHint));
+}
+
+ByteLimitValidator* limitEdit(QComboBox* combo, std::size_t byteLimit, const TextLookup& texts) {
+    // The combo's validator follows the combo when it replaces its line edit.
+    ByteLimitValidator* validator = attach(combo->lineEdit(), combo, byteLimit, false,
+                                           limitHint(texts, byteLimit, false), texts(StringId::FieldCharacterRefusedHint));
+    combo->setValidator(validator);
+    return validator;
+}
+
+}  // namespace zentorix::fields
