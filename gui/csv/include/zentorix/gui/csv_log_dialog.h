@@ -22,6 +22,10 @@ public:
 
     QPlainTextEdit* textView() const { return text_; }
     QPushButton* deleteButton() const { return delete_; }
+    QPushButton* helpButton() const { return help_; }
+
+signals:
+    void helpRequested(int contextId);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -30,6 +34,9 @@ private:
     QString path_;
     QPlainTextEdit* text_;
     QPushButton* delete_;
+    QPushButton* help_;
 };
+
+inline constexpr int kCsvLogHelpContext = 20154;
 
 }  // namespace zentorix::gui
