@@ -127,8 +127,10 @@ private slots:
         const QString book = session_.filePath("book.kdt2");
         std::uint16_t limitedGroup = 0;
         QVERIFY(testing::createPhonebook(book, [&](const core::StoreApi& api) {
-            const std::uint16_t first = testing::writeIndividual(api, testing::individual("Aoki", "aoki", "0311112222"));
-            const std::uint16_t second = testing::writeIndividual(api, testing::individual("Baba", "baba", "0333334444"));
+            const std::uint16_t first =
+                testing::writeIndividual(api, testing::individual("Aoki", "aoki", "0311112222"));
+            const std::uint16_t second =
+                testing::writeIndividual(api, testing::individual("Baba", "baba", "0333334444"));
             GroupRecord group{};
             std::snprintf(group.name, sizeof group.name, "Sales");
             group.regYear = 2020;
@@ -152,39 +154,45 @@ private slots:
             problems << keyProblems(dialog, name);
         };
 
-        QVERIFY(runWithDialog<entry::IndividualEntrySheet>(window, CommandId::CreateIndividualEntry,
-                                                          [&](entry::IndividualEntrySheet* sheet) {
-                                                              check(sheet, "entry sheet");
-                                                              sheet->tabs()->setCurrentIndex(0);
-                                                              onNextDialog(
-                                                                  sheet, [&](QDialog* d) { check(d, "select groups"); },
-                                                                  [&] { sheet->chooseGroups(); });
-                                                          }));
+        QVERIFY(runWithDialog<entry::IndividualEntrySheet>(
+            window, CommandId::CreateIndividualEntry, [&](entry::IndividualEntrySheet* sheet) {
+                check(sheet, "entry sheet");
+                sheet->tabs()->setCurrentIndex(0);
+                onNextDialog(
+                    sheet, [&](QDialog* d) { check(d, "select groups"); }, [&] { sheet->chooseGroups(); });
+            }));
         window->selectEntry(limitedGroup);  // the lift-limit box shows for a limited group
-        QVERIFY(runWithDialog<QDialog>(window, CommandId::CreateOpenEntry, [&](QDialog* d) { check(d, "group sheet"); }));
+        QVERIFY(
+            runWithDialog<QDialog>(window, CommandId::CreateOpenEntry, [&](QDialog* d) { check(d, "group sheet"); }));
         QVERIFY(runWithDialog<QDialog>(window, CommandId::CreateCategory, [&](QDialog* d) {
             check(d, "favourites");
             auto* edit = d->findChild<QPushButton*>(QStringLiteral("control1189"));
             QVERIFY(edit);
-            onNextDialog(d, [&](QDialog* members) { check(members, "favourite members"); }, [&] { edit->click(); });
+            onNextDialog(
+                d, [&](QDialog* members) { check(members, "favourite members"); }, [&] { edit->click(); });
         }));
         QVERIFY(runWithDialog<QDialog>(window, CommandId::EditFind, [&](QDialog* d) { check(d, "find"); }));
-        QVERIFY(runWithDialog<QDialog>(window, CommandId::ViewShowFields, [&](QDialog* d) { check(d, "show fields"); }));
+        QVERIFY(
+            runWithDialog<QDialog>(window, CommandId::ViewShowFields, [&](QDialog* d) { check(d, "show fields"); }));
         QVERIFY(runWithDialog<QDialog>(window, CommandId::FileCsvImportFields, [&](QDialog* d) {
             check(d, "import modes");
             QPushButton* add = nullptr;
             for (QPushButton* button : d->findChildren<QPushButton*>())
                 if (button->text() == session_.application()->texts().text(StringId::AddImportModeButton)) add = button;
             QVERIFY(add);
-            onNextDialog(d, [&](QDialog* item) { check(item, "import item"); }, [&] { add->click(); });
+            onNextDialog(
+                d, [&](QDialog* item) { check(item, "import item"); }, [&] { add->click(); });
         }));
-        QVERIFY(runWithDialog<QDialog>(window, CommandId::FileImportDefaults, [&](QDialog* d) { check(d, "import defaults"); }));
+        QVERIFY(runWithDialog<QDialog>(window, CommandId::FileImportDefaults,
+                                       [&](QDialog* d) { check(d, "import defaults"); }));
         session_.prompt.fileNames << log;
         QVERIFY(runWithDialog<QDialog>(window, CommandId::FileReferToCsvLog, [&](QDialog* d) { check(d, "csv log"); }));
-        QVERIFY(runWithDialog<QDialog>(window, CommandId::FileLanguageSettings, [&](QDialog* d) { check(d, "language"); }));
+        QVERIFY(
+            runWithDialog<QDialog>(window, CommandId::FileLanguageSettings, [&](QDialog* d) { check(d, "language"); }));
         QVERIFY(runWithDialog<QDialog>(window, CommandId::HelpAbout, [&](QDialog* d) { check(d, "about"); }));
         session_.prompt.fileNames << vcf;
-        QVERIFY(runWithDialog<QDialog>(window, CommandId::FileImportAddressBookFile, [&](QDialog* d) { check(d, "contacts"); }));
+        QVERIFY(runWithDialog<QDialog>(window, CommandId::FileImportAddressBookFile,
+                                       [&](QDialog* d) { check(d, "contacts"); }));
 
         QCOMPARE(seen.size(), 14);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));

@@ -2,6 +2,8 @@
 // their icons, the entry's picture, and the group's picture that tells
 // whether the group was opened with its 50-member limit lifted.
 
+#include "zentorix/icons/entry_pictures.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,7 +13,6 @@
 #include "main_window.h"
 #include "zentorix/entry/individual_entry_sheet.h"
 #include "zentorix/group/group_entry_sheet.h"
-#include "zentorix/icons/entry_pictures.h"
 #include "zentorix/ids/command_id.h"
 #include "zentorix/test_support/window_session.h"
 
@@ -59,7 +60,8 @@ private slots:
         const QString book = session_.filePath("book.kdt2");
         std::uint16_t limited = 0, lifted = 0;
         QVERIFY(testing::createPhonebook(book, [&](const core::StoreApi& api) {
-            const std::uint16_t member = testing::writeIndividual(api, testing::individual("Aoki", "aoki", "0311112222"));
+            const std::uint16_t member =
+                testing::writeIndividual(api, testing::individual("Aoki", "aoki", "0311112222"));
             GroupRecord group{};
             std::snprintf(group.name, sizeof group.name, "Recent");
             group.regYear = 2020;  // dated 2004 or later and written limited
@@ -84,18 +86,23 @@ private slots:
             }));
         for (auto [id, isLifted] : {std::pair{limited, false}, std::pair{lifted, true}}) {
             window->selectEntry(id);
-            QVERIFY(runWithDialog<group::GroupEntrySheet>(window, CommandId::CreateOpenEntry, [&](group::GroupEntrySheet* sheet) {
-                QCOMPARE(sheet->liftLimitBox()->isVisibleTo(sheet), !isLifted);
-                const qreal ratio = sheet->picture()->devicePixelRatioF();
-                QCOMPARE(shownImage(sheet->picture()),
-                         icons::groupPicture(isLifted).pixmap(QSize(48, 48), ratio).toImage().convertToFormat(QImage::Format_ARGB32));
-                // Ticking the box does not redraw the picture: it shows the group as opened.
-                if (!isLifted) {
-                    sheet->liftLimitBox()->click();
-                    QCOMPARE(shownImage(sheet->picture()),
-                             icons::groupPicture(false).pixmap(QSize(48, 48), ratio).toImage().convertToFormat(QImage::Format_ARGB32));
-                }
-            }));
+            QVERIFY(runWithDialog<group::GroupEntrySheet>(
+                window, CommandId::CreateOpenEntry, [&](group::GroupEntrySheet* sheet) {
+                    QCOMPARE(sheet->liftLimitBox()->isVisibleTo(sheet), !isLifted);
+                    const qreal ratio = sheet->picture()->devicePixelRatioF();
+                    QCOMPARE(shownImage(sheet->picture()), icons::groupPicture(isLifted)
+                                                               .pixmap(QSize(48, 48), ratio)
+                                                               .toImage()
+                                                               .convertToFormat(QImage::Format_ARGB32));
+                    // Ticking the box does not redraw the picture: it shows the group as opened.
+                    if (!isLifted) {
+                        sheet->liftLimitBox()->click();
+                        QCOMPARE(shownImage(sheet->picture()), icons::groupPicture(false)
+                                                                   .pixmap(QSize(48, 48), ratio)
+                                                                   .toImage()
+                                                                   .convertToFormat(QImage::Format_ARGB32));
+                    }
+                }));
         }
         QVERIFY(window->close());
     }

@@ -60,8 +60,7 @@ bool showCsvLogDialog(QWidget* parent, const QString& path, const TextLookup& te
     return true;
 }
 
-void runReferToCsvLog(QWidget* parent, const interchange::csv::CsvCommandContext& context,
-                      HelpHandler showHelp) {
+void runReferToCsvLog(QWidget* parent, const interchange::csv::CsvCommandContext& context, HelpHandler showHelp) {
     QString path = interchange::csv::chooseCsvLogFile(context);
     if (!path.isEmpty()) showCsvLogDialog(parent, path, context.texts, context.prompt, std::move(showHelp));
 }

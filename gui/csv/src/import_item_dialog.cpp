@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 
 #include "zentorix/ids/string_id.h"
-#include "zentorix/language/mnemonic_text.h"
 #include "zentorix/interchange/csv/column_rules.h"
 #include "zentorix/interchange/csv/csv_import.h"
 #include "zentorix/interchange/csv/row_reader.h"
+#include "zentorix/language/mnemonic_text.h"
 #include "zentorix/platform/text_code_page.h"
 
 namespace zentorix::gui {

@@ -42,8 +42,7 @@ bool showCsvLogDialog(QWidget* parent, const QString& path, const TextLookup& te
                       HelpHandler showHelp = {});
 
 // File > Refer to CSV log (32796): choose a log in the log folder, show it.
-void runReferToCsvLog(QWidget* parent, const interchange::csv::CsvCommandContext& context,
-                      HelpHandler showHelp = {});
+void runReferToCsvLog(QWidget* parent, const interchange::csv::CsvCommandContext& context, HelpHandler showHelp = {});
 
 // The name the dialogs show for a field code.
 QString fieldName(int fieldCode, const TextLookup& texts);
