@@ -21,6 +21,8 @@
 #include "zentorix/fields/favourites_combo.h"
 #include "zentorix/fields/limited_edit.h"
 #include "zentorix/core/entry/field_rules.h"
+#include "zentorix/icons/entry_pictures.h"
+#include "zentorix/language/mnemonic_text.h"
 #include "zentorix/list/record_text.h"
 
 namespace zentorix::entry {
@@ -57,11 +59,12 @@ IndividualEntrySheet::IndividualEntrySheet(EntrySheetSetup setup, const TextLook
     tabs_->addTab(buildBasicPage(), texts_(StringId::IndividualSheetGeneralTab));
     tabs_->addTab(buildDetailPage(), texts_(StringId::IndividualSheetDetailTab));
 
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(texts_(StringId::OkButton));
-    buttons->button(QDialogButtonBox::Cancel)->setText(texts_(StringId::CancelButton));
-    buttons->button(QDialogButtonBox::Help)->setText(texts_(StringId::HelpButton));
+    // Our own buttons, not the standard ones, which Qt retranslates with
+    // its own texts (and without our access keys) when the language changes.
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(texts_(StringId::OkButton), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(texts_(StringId::CancelButton), QDialogButtonBox::RejectRole);
+    buttons->addButton(texts_(StringId::HelpButton), QDialogButtonBox::HelpRole)->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &IndividualEntrySheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &IndividualEntrySheet::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { emit helpRequested(helpContext()); });
@@ -123,19 +126,31 @@ QWidget* IndividualEntrySheet::buildBasicPage() {
 
     auto* faxRow = new QHBoxLayout;
     faxRow->addWidget(fax_, 1);
-    faxRow->addWidget(new QLabel(texts_(StringId::LineTypeLabel)));
+    auto* lineTypeLabel = new QLabel(texts_(StringId::LineTypeLabel));
+    lineTypeLabel->setBuddy(lineType_);
+    faxRow->addWidget(lineTypeLabel);
     faxRow->addWidget(lineType_);
+    auto* faxLabel = new QLabel(texts_(StringId::FaxNumberLabel));
+    faxLabel->setBuddy(fax_);
 
     dateCaption_ = new QLabel(texts_(StringId::DateOfEntryCaption));
     nameLabel_ = new QLabel(texts_(StringId::NameLabel));
     readingLabel_ = new QLabel(texts_(StringId::NicknameLabel));
     speedDialLabel_ = new QLabel(texts_(StringId::AddressNumberLabel));
     favouritesLabel_ = new QLabel(texts_(StringId::FavouritesLabel));
+    // Alt and a label's key go to its field.
+    nameLabel_->setBuddy(name_);
+    readingLabel_->setBuddy(reading_);
+    favouritesLabel_->setBuddy(favourites_);
+    picture_ = new QLabel;
+    picture_->setObjectName("entryPicture");
+    picture_->setPixmap(icons::entryPicture().pixmap(QSize(48, 48), picture_->devicePixelRatioF()));
+    form->addRow(picture_);
     form->addRow(dateCaption_, date_);
     form->addRow(nameLabel_, name_);
     form->addRow(readingLabel_, reading_);
     form->addRow(texts_(StringId::AddressTypeLabel), addressKind_);
-    form->addRow(texts_(StringId::FaxNumberLabel), faxRow);
+    form->addRow(faxLabel, faxRow);
     form->addRow(speedDialLabel_, speedDial_);
     form->addRow(texts_(StringId::Company1Label), company1_);
     form->addRow(texts_(StringId::Company2Label), company2_);
@@ -207,6 +222,11 @@ QWidget* IndividualEntrySheet::buildDetailPage() {
     auto* relayIdLabel = new QLabel(texts_(StringId::RelayStationIdLabel));
     auto* relayOutputLabel = new QLabel(texts_(StringId::RelayOutputLabel));
     auto* relayNumbersLabel = new QLabel(texts_(StringId::RelayNumbersLabel));
+    boxIdLabel->setBuddy(boxId_);
+    boxPasswordLabel->setBuddy(boxPassword_);
+    relayIdLabel->setBuddy(relayId_);
+    relayOutputLabel->setBuddy(relayOutput_);
+    relayNumbersLabel->setBuddy(relayNumbers_);
     relayForm->addRow(relayIdLabel, relayId_);
     relayForm->addRow(relayOutputLabel, relayOutput_);
     relayForm->addRow(relayNumbersLabel, relayNumbers_);
@@ -286,8 +306,8 @@ void IndividualEntrySheet::fillBasicPage() {
 
     {
         QSignalBlocker block(addressKind_);
-        addressKind_->addItem(texts_(StringId::AddressTypeFax), 0);
-        addressKind_->addItem(texts_(StringId::AddressTypeIpFax), 1);
+        addressKind_->addItem(icons::addressKindIcon(0), texts_(StringId::AddressTypeFax), 0);
+        addressKind_->addItem(icons::addressKindIcon(1), texts_(StringId::AddressTypeIpFax), 1);
         currentKind_ = record_.addressType == 1 ? 1 : 0;
         addressKind_->setCurrentIndex(currentKind_);
     }
@@ -466,8 +486,8 @@ void IndividualEntrySheet::askToReplace(PasswordField& field) {
         field.replace = true;
         return;
     }
-    if (prompt_.message(texts_(field.question), core::PromptButtons::YesNo, core::PromptIcon::Exclamation) ==
-        core::PromptAnswer::Yes) {
+    if (prompt_.message(texts_(field.question), core::PromptButtons::OkCancel, core::PromptIcon::Exclamation) ==
+        core::PromptAnswer::Ok) {
         field.replace = true;
         field.edit->clear();
     } else {

@@ -2,10 +2,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QToolTip>
 
 #include "zentorix/fields/byte_limit_validator.h"
+#include "zentorix/language/mnemonic_text.h"
 
 namespace zentorix::fields {
 
@@ -16,12 +16,7 @@ QString limitHint(const TextLookup& texts, std::size_t byteLimit, bool numbers) 
 
 QString fieldRefusal(const TextLookup& texts, StringId label, core::entry::FieldProblem problem,
                      std::size_t byteLimit) {
-    QString name = texts(label);
-    name.remove('&');
-    while (name.endsWith(':') || name.endsWith(QChar(0xFF1A)) || name.endsWith(' ')) name.chop(1);
-    // A Japanese label keeps its mnemonic as "(&N)" after the text.
-    static const QRegularExpression mnemonic(QStringLiteral("\\([A-Za-z]\\)$"));
-    name.remove(mnemonic);
+    const QString name = language::labelFieldName(texts(label));
     if (problem == core::entry::FieldProblem::TooLong) {
         return texts(StringId::EntryFieldTooLong).arg(name).arg(byteLimit).arg(byteLimit / 2);
     }

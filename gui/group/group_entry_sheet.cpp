@@ -19,7 +19,9 @@
 #include "zentorix/fields/favourites_combo.h"
 #include "zentorix/fields/limited_edit.h"
 #include "zentorix/core/group/member_rows.h"
+#include "zentorix/icons/entry_pictures.h"
 #include "zentorix/list/record_text.h"
+#include "zentorix/language/mnemonic_text.h"
 #include "zentorix/picker/two_list_picker.h"
 
 namespace zentorix::group {
@@ -115,10 +117,20 @@ QWidget* GroupEntrySheet::buildBasicPage() {
     memberView_->header()->setStretchLastSection(true);
     memberView_->setColumnWidth(0, 25);
     for (int column = 1; column <= 3; ++column) memberView_->setColumnWidth(column, 140);
+    memberView_->header()->setSectionsClickable(true);
+    memberView_->header()->setSortIndicatorShown(true);
+    connect(memberView_->header(), &QHeaderView::sectionClicked, this, &GroupEntrySheet::memberTitleClicked);
 
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-    form->addRow(texts_(StringId::DateOfEntryCaption), date_);
+    // The picture tells at once whether the group was opened with its limit lifted.
+    picture_ = new QLabel;
+    picture_->setObjectName("groupPicture");
+    picture_->setPixmap(
+        icons::groupPicture(setup_.opened.limitLifted).pixmap(QSize(48, 48), picture_->devicePixelRatioF()));
+    form->addRow(picture_);
+    // A caption of a value, not of a field: no buddy, no key.
+    form->addRow(new QLabel(texts_(StringId::DateOfEntryCaption)), date_);
     form->addRow(texts_(StringId::GroupNameLabel), name_);
     form->addRow(texts_(StringId::NicknameLabel), reading_);
     form->addRow(texts_(StringId::FavouritesLabel), favourites_);
@@ -182,6 +194,7 @@ QWidget* GroupEntrySheet::buildMemberPage() {
     const int column = columnOfItem(setup_.sortItem);
     picker_->sortBy(Side::Candidates, std::max(column, 0), column >= 0 ? setup_.ascending : true);
     picker_->sortBy(Side::Chosen, std::max(column, 0), column >= 0 ? setup_.ascending : true);
+    memberSort_ = {std::max(column, 0), column >= 0 ? setup_.ascending : true};
     picker_->setReadOnly(setup_.oldFormat);
     connect(picker_, &picker::TwoListPicker::chosenChanged, this,
             [this] { edited_.members = picker_->chosenIds(); });
@@ -211,9 +224,24 @@ void GroupEntrySheet::setLimitLifted(bool lifted) {
     picker_->setLimitLifted(lifted);
 }
 
+void GroupEntrySheet::memberTitleClicked(int section) {
+    if (section < 1) return;
+    const int column = section - 1;
+    memberSort_ = {column, memberSort_.column == column ? !memberSort_.ascending : true};
+    fillMemberView();
+}
+
 void GroupEntrySheet::fillMemberView() {
     memberView_->clear();
-    const picker::PickerRows& rows = picker_->rows();
+    // The page's own copy of the members, sorted by its own title clicks.
+    const picker::PickerRows& chosen = picker_->rows();
+    std::vector<picker::PickerRow> members;
+    for (std::size_t at = 0; at < chosen.rowCount(Side::Chosen); ++at) members.push_back(chosen.row(Side::Chosen, at));
+    picker::PickerRows rows(chosen.columnCount());
+    rows.setRows({}, std::move(members));
+    rows.sort(Side::Chosen, memberSort_.column, memberSort_.ascending);
+    memberView_->header()->setSortIndicator(memberSort_.column + 1,
+                                            memberSort_.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     for (std::size_t at = 0; at < rows.rowCount(Side::Chosen); ++at) {
         const picker::PickerRow& row = rows.row(Side::Chosen, at);
         QStringList texts{QString()};

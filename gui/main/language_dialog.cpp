@@ -43,9 +43,10 @@ LanguageDialog::LanguageDialog(const language::LanguageModule& texts, const QStr
     auto* label = new QLabel(texts.text(StringId::LanguageLabel), this);
     label->setBuddy(combo_);
     form->addRow(label, combo_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(texts.text(StringId::OkButton));
-    buttons->button(QDialogButtonBox::Cancel)->setText(texts.text(StringId::CancelButton));
+    // Our own buttons: Qt retranslates standard ones with its own texts.
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(texts.text(StringId::OkButton), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(texts.text(StringId::CancelButton), QDialogButtonBox::RejectRole);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -69,7 +69,7 @@ void MainWindow::showImportSummary(const interchange::csv::CsvImportOutcome& out
     }
     QString question = summary + QStringLiteral("\n\n") + texts(toInt(StringId::CsvImportShowLogQuestion));
     if (prompt.message(question, core::PromptButtons::YesNo, core::PromptIcon::Information) == core::PromptAnswer::Yes)
-        gui::showCsvLogDialog(this, outcome.logPath, texts, prompt);
+        gui::showCsvLogDialog(this, outcome.logPath, texts, prompt, [this](int contextId) { showHelp(contextId); });
 }
 
 void MainWindow::exportCsv() {
@@ -77,13 +77,14 @@ void MainWindow::exportCsv() {
 }
 
 void MainWindow::referToCsvLog() {
-    gui::runReferToCsvLog(this, csvContext(application_));
+    gui::runReferToCsvLog(this, csvContext(application_), [this](int contextId) { showHelp(contextId); });
 }
 
 void MainWindow::editCsvImportFields() {
     auto& settings = application_.settings();
     auto texts = [this](int id) { return application_.texts().text(id); };
-    if (gui::runCsvImportModesDialog(this, settings, texts, application_.prompt(), application_.store())) {
+    if (gui::runCsvImportModesDialog(this, settings, texts, application_.prompt(), application_.store(), {},
+                                     [this](int contextId) { showHelp(contextId); })) {
         buildMenus();  // the Import from items follow the saved modes
         refreshCommandStates();
     }

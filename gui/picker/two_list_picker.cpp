@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,6 +100,13 @@ TwoListPicker::TwoListPicker(PickerTexts texts, core::Prompt& prompt, QWidget* p
     setTabOrder(delete_, chosen_);
 
     connect(search_, &QLineEdit::textChanged, this, &TwoListPicker::searchEdited);
+    // The user emptying the search leaves nothing selected; the picker
+    // emptying it (a sort) leaves the selection alone.
+    connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.isEmpty()) selectRow(Side::Candidates, -1);
+    });
+    candidates_->installEventFilter(this);
+    chosen_->installEventFilter(this);
     connect(add_, &QPushButton::clicked, this, &TwoListPicker::addSelected);
     connect(delete_, &QPushButton::clicked, this, &TwoListPicker::deleteSelected);
     connect(candidates_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -244,12 +252,43 @@ void TwoListPicker::titleClicked(Side side, int section) {
     const int column = section - 1;
     const bool ascending = rows_.sortColumn(side) == column ? !rows_.sortAscending(side) : true;
     sortBy(side, column, ascending);
-    if (side == Side::Candidates) search_->clear();
+    // The search matched in the old order and column; it starts afresh.
+    search_->clear();
 }
 
 void TwoListPicker::searchEdited(const QString& text) {
-    int row = rows_.findPrefix(Side::Candidates, text);
-    if (row >= 0) selectRow(Side::Candidates, row);
+    if (text.isEmpty()) return;
+    // No match selects nothing, so that Add never moves a row the text
+    // does not describe.
+    selectRow(Side::Candidates, rows_.findPrefix(Side::Candidates, text));
+}
+
+bool TwoListPicker::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || (watched != candidates_ && watched != chosen_))
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~(Qt::KeypadModifier)) return QWidget::eventFilter(watched, event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool remove = key->key() == Qt::Key_Delete;
+    if (watched == candidates_ && enter) {
+        // Taken here, so that Enter moves a row and does not end the dialog.
+        moveByKey(Side::Candidates);
+        return true;
+    }
+    if (watched == chosen_ && remove) {
+        moveByKey(Side::Chosen);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TwoListPicker::moveByKey(Side from) {
+    if (!moveSelected(from)) return;
+    // The keyboard stays in the list it works on, at the row that took the
+    // moved one's place, so the next key moves the next row; once the list
+    // is empty it goes where the rows went.
+    QTableView* list = rows_.rowCount(from) > 0 ? view(from) : view(otherSide(from));
+    list->setFocus(Qt::OtherFocusReason);
 }
 
 void TwoListPicker::updateButtons() {

@@ -1,5 +1,7 @@
 // Draws the toolbar's 24 x 24 images (normal, hot and disabled) into PNG
-// files. Run it after changing a drawing: make_toolbar_icons <folder>.
+// files, and the entry pictures (the address-kind icons, the pictures of
+// the entry and group sheets) at 1x and 2x. Run it after changing a
+// drawing: make_toolbar_icons <toolbar folder> <pictures folder>.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -184,6 +186,122 @@ const std::map<QString, std::function<void(QPainter&)>> kDrawings = {
      }},
 };
 
+// A fax machine in a 16-unit square: paper coming out of its top, the body,
+// its key pad.
+void faxMachine(QPainter& p) {
+    p.setPen(pen(kInk, 1.0));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(4.5, 1.5, 7, 6));
+    p.setPen(pen(QColor(0x9a, 0xa6, 0xb5), 1.0));
+    p.drawLine(QPointF(6, 3.5), QPointF(10, 3.5));
+    p.drawLine(QPointF(6, 5.5), QPointF(9, 5.5));
+    p.setPen(pen(kInk, 1.0));
+    p.setBrush(QColor(0xc9, 0xd2, 0xdd));
+    p.drawRoundedRect(QRectF(1.5, 6.5, 13, 8), 1.5, 1.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column) p.drawRect(QRectF(8 + column * 2, 9 + row * 2, 1, 1));
+    p.setBrush(kBlue);
+    p.drawRect(QRectF(3, 9, 3.5, 3));
+}
+
+// A globe badge in the lower right corner: the number is an address on a network.
+void globeBadge(QPainter& p, QPointF c, qreal r) {
+    p.setPen(pen(Qt::white, 1.2));
+    p.setBrush(kGreen);
+    p.drawEllipse(c, r, r);
+    p.setPen(pen(Qt::white, 0.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, r * 0.45, r - 0.6);
+    p.drawLine(c - QPointF(r - 0.6, 0), c + QPointF(r - 0.6, 0));
+    p.drawLine(c - QPointF(0, r - 0.6), c + QPointF(0, r - 0.6));
+}
+
+// A sheet's picture in a 48-unit square: a card with the entry's people.
+void card(QPainter& p) {
+    p.setPen(pen(kInk, 1.4));
+    p.setBrush(QColor(0xee, 0xf3, 0xf9));
+    p.drawRoundedRect(QRectF(2.5, 6.5, 43, 35), 4, 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xdd, 0xe6, 0xf2));
+    p.drawRoundedRect(QRectF(4, 8, 40, 7), 2.5, 2.5);
+}
+
+// A badge on a group's picture: the 50-member limit in force, or lifted.
+void limitBadge(QPainter& p, bool lifted) {
+    const QPointF c(37, 36);
+    p.setPen(pen(Qt::white, 1.6));
+    p.setBrush(lifted ? kGreen : kOrange);
+    p.drawEllipse(c, 9, 9);
+    p.setBrush(Qt::NoBrush);
+    if (lifted) {
+        // Infinity: two loops side by side.
+        p.setPen(pen(Qt::white, 1.8));
+        QPainterPath loops;
+        loops.moveTo(c);
+        loops.cubicTo(c + QPointF(2, -4.5), c + QPointF(6.5, -3), c + QPointF(6, 0));
+        loops.cubicTo(c + QPointF(5.5, 3), c + QPointF(2, 4.5), c);
+        loops.cubicTo(c + QPointF(-2, -4.5), c + QPointF(-6.5, -3), c + QPointF(-6, 0));
+        loops.cubicTo(c + QPointF(-5.5, 3), c + QPointF(-2, 4.5), c);
+        p.drawPath(loops);
+    } else {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(9);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(c.x() - 9, c.y() - 9, 18, 18.5), Qt::AlignCenter, QStringLiteral("50"));
+    }
+}
+
+void groupPicture(QPainter& p, bool lifted) {
+    card(p);
+    person(p, 15, 14, 1.0, kOrange);
+    person(p, 33, 14, 1.0, kOrange);
+    person(p, 24, 18, 1.25, kOrange.darker(115));
+    limitBadge(p, lifted);
+}
+
+struct Picture {
+    int size;  // at 1x
+    std::function<void(QPainter&)> drawing;
+};
+
+const std::map<QString, Picture> kPictures = {
+    {"address-fax", {16, [](QPainter& p) { faxMachine(p); }}},
+    {"address-ip-fax",
+     {16,
+      [](QPainter& p) {
+          faxMachine(p);
+          globeBadge(p, QPointF(12, 11.5), 4);
+      }}},
+    {"entry",
+     {48,
+      [](QPainter& p) {
+          card(p);
+          person(p, 17, 16, 1.3, kBlue);
+          p.save();
+          p.translate(28, 20);
+          p.scale(1.1, 1.1);
+          faxMachine(p);
+          p.restore();
+      }}},
+    {"group-limit-lifted", {48, [](QPainter& p) { groupPicture(p, true); }}},
+    {"group-limited", {48, [](QPainter& p) { groupPicture(p, false); }}},
+};
+
+QImage drawPicture(const Picture& picture, int scale) {
+    QImage image(picture.size * scale, picture.size * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    picture.drawing(painter);
+    return image;
+}
+
 QImage draw(const std::function<void(QPainter&)>& drawing) {
     QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -226,6 +344,13 @@ QImage disabled(const QImage& normal) {
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QString pictures = argc > 2 ? QString::fromLocal8Bit(argv[2]) : folder;
+    for (const auto& [name, picture] : kPictures) {
+        if (!drawPicture(picture, 1).save(pictures + "/" + name + ".png") ||
+            !drawPicture(picture, 2).save(pictures + "/" + name + "@2x.png")) {
+            return 1;
+        }
+    }
     for (const auto& [name, drawing] : kDrawings) {
         QImage normal = draw(drawing);
         if (!normal.save(folder + "/" + name + ".png") || !hot(normal).save(folder + "/" + name + "-hot.png") ||

@@ -204,6 +204,43 @@ private slots:
         QCOMPARE(dialog.columns()->rowCount(), 17);
     }
 
+    // The Help buttons of the modes list and of the log open pages that
+    // exist in both languages.
+    void helpButtonsOpenTheirPages() {
+        QList<int> asked;
+        HelpHandler showHelp = [&asked](int contextId) { asked << contextId; };
+        settings::EditorSettings settings;
+        core::StoreApi store;
+        whenShown<ImportModesDialog>([](ImportModesDialog& dialog) {
+            QVERIFY(dialog.helpButton()->isEnabled());
+            dialog.helpButton()->click();
+            dialog.reject();
+        });
+        QVERIFY(!runCsvImportModesDialog(nullptr, settings, texts_, prompt_, store, {}, showHelp));
+
+        QTemporaryDir dir;
+        QString path = dir.filePath("import.log");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<2> line of the CSV file:\r\n");
+        file.close();
+        whenShown<CsvLogDialog>([](CsvLogDialog& dialog) {
+            QVERIFY(dialog.helpButton()->isEnabled());
+            dialog.helpButton()->click();
+            dialog.accept();
+        });
+        QVERIFY(showCsvLogDialog(nullptr, path, texts_, prompt_, showHelp));
+        QVERIFY(QFile::exists(path));
+
+        QCOMPARE(asked, (QList<int>{kImportModesHelpContext, kCsvLogHelpContext}));
+        for (const char* book : {"ZNHELPE", "ZNHELPJ"}) {
+            for (int contextId : asked) {
+                const QString page = QStringLiteral(ZENTORIX_MODULE_DIR "/help/%1/%2.html").arg(book).arg(contextId);
+                QVERIFY2(QFile::exists(page), qPrintable(page));
+            }
+        }
+    }
+
     void logViewerWarnsAboveTheLimitAndDeletes() {
         QTemporaryDir dir;
         QString path = dir.filePath("big.log");

@@ -119,7 +119,7 @@ private slots:
         QVERIFY(window);
         QVERIFY(session_.application()->runKeyMaterial().ready);
         window->selectEntry(secureId_);
-        session_.prompt.answers << PromptAnswer::Yes;  // replace the stored password
+        session_.prompt.answers << PromptAnswer::Ok;  // replace the stored password (OK / Cancel)
         withSheet(window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
             sheet->tabs()->setCurrentIndex(1);
             sheet->activateWindow();

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -161,6 +162,46 @@ private slots:
         QCOMPARE(QByteArray(stored.name), QByteArray("Renamed"));
         QCOMPARE(int(stored.favourite), 4);
         window->document().setModified(false);
+        QVERIFY(window->close());
+    }
+
+    // A title of either member list sorts it; on the members page it also
+    // empties the search.
+    void titlesSortTheMemberLists() {
+        QString book = makeBook(4, {});
+        QVERIFY(!book.isEmpty());
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
+        QVERIFY(runWithDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateGroupEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
+            sheet->tabs()->setCurrentIndex(1);
+            picker::TwoListPicker* picker = sheet->picker();
+            selectIds(picker, Side::Candidates, {ids_[2], ids_[0], ids_[3]});
+            QVERIFY(picker->addSelected());
+            QTest::keyClicks(picker->searchEdit(), "Baba");
+            picker->view(Side::Chosen)->horizontalHeader()->sectionClicked(1);  // Name, again: descending
+            QVERIFY(picker->searchEdit()->text().isEmpty());
+            QCOMPARE(picker->rows().row(Side::Chosen, 0).id, ids_[3]);
+
+            sheet->tabs()->setCurrentIndex(0);
+            QTreeWidget* view = sheet->memberView();
+            auto names = [view] {
+                QStringList shown;
+                for (int at = 0; at < view->topLevelItemCount(); ++at) shown << view->topLevelItem(at)->text(1);
+                return shown;
+            };
+            QCOMPARE(names(), (QStringList{"Aoki 00", "Chiba 02", "Doi 03"}));
+            view->header()->sectionClicked(1);
+            QCOMPARE(names(), (QStringList{"Doi 03", "Chiba 02", "Aoki 00"}));
+            view->header()->sectionClicked(3);  // fax number
+            QCOMPARE(names(), (QStringList{"Aoki 00", "Chiba 02", "Doi 03"}));
+            QCOMPARE(view->header()->sortIndicatorSection(), 3);
+            // Coming back to the page keeps the order the user chose.
+            view->header()->sectionClicked(3);
+            sheet->tabs()->setCurrentIndex(1);
+            sheet->tabs()->setCurrentIndex(0);
+            QCOMPARE(names(), (QStringList{"Doi 03", "Chiba 02", "Aoki 00"}));
+            sheet->reject();
+        }));
         QVERIFY(window->close());
     }
 

@@ -1,6 +1,9 @@
 #include "zentorix/picker/two_list_picker.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -63,6 +66,95 @@ private slots:
         QCOMPARE(picker.candidateIds(), (std::vector<std::uint16_t>{2, 3, 1}));
         picker.view(Side::Candidates)->horizontalHeader()->sectionClicked(1);
         QCOMPARE(picker.candidateIds(), (std::vector<std::uint16_t>{1, 3, 2}));
+    }
+
+    void aSearchWithoutAMatchLeavesNothingSelected() {
+        testing::ScriptedPrompt prompt;
+        TwoListPicker picker(pickerTexts(), prompt);
+        picker.setRows({row(1, "abc", ""), row(2, "abd", ""), row(3, "b", "")}, {});
+        picker.sortBy(Side::Candidates, 0, true);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QTest::keyClicks(picker.searchEdit(), "abd");
+        QCOMPARE(picker.selectedRows(Side::Candidates), std::vector<int>{1});
+        QTest::keyClicks(picker.searchEdit(), "z");
+        QVERIFY(picker.selectedRows(Side::Candidates).empty());
+        QVERIFY(!picker.addSelected());  // Add has nothing to move
+        QVERIFY(picker.chosenIds().empty());
+        // Back to a text that matches, then emptied by the user: nothing stays selected.
+        QTest::keyClick(picker.searchEdit(), Qt::Key_Backspace);
+        QCOMPARE(picker.selectedRows(Side::Candidates), std::vector<int>{1});
+        picker.searchEdit()->selectAll();
+        QTest::keyClick(picker.searchEdit(), Qt::Key_Backspace);
+        QVERIFY(picker.selectedRows(Side::Candidates).empty());
+    }
+
+    void aTitleOfTheChosenListSortsItAndEmptiesTheSearch() {
+        testing::ScriptedPrompt prompt;
+        TwoListPicker picker(pickerTexts(), prompt);
+        picker.setRows({row(4, "d", "")}, {row(1, "b", "2"), row(2, "a", "3"), row(3, "c", "1")});
+        picker.sortBy(Side::Chosen, 0, true);
+        picker.searchEdit()->insert("d");
+        picker.view(Side::Chosen)->horizontalHeader()->sectionClicked(2);
+        QVERIFY(picker.searchEdit()->text().isEmpty());
+        QCOMPARE(picker.rows().sortColumn(Side::Chosen), 1);
+        QCOMPARE(picker.rows().row(Side::Chosen, 0).id, std::uint16_t(3));
+        QCOMPARE(picker.rows().row(Side::Chosen, 2).id, std::uint16_t(2));
+        // The member order is the order of choosing, whatever the sort.
+        QCOMPARE(picker.chosenIds(), (std::vector<std::uint16_t>{1, 2, 3}));
+        // The candidates keep their own sort.
+        QCOMPARE(picker.rows().sortColumn(Side::Candidates), -1);
+    }
+
+    // Enter on a candidate adds it, Delete on a chosen row removes it; the
+    // keyboard stays in its list and the dialog around it stays open.
+    void keysMoveRowsAndTheFocusStaysInTheList() {
+        testing::ScriptedPrompt prompt;
+        QDialog dialog;
+        auto* picker = new TwoListPicker(pickerTexts(), prompt, &dialog);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(picker);
+        layout->addWidget(buttons);
+        buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+        picker->setRows({row(1, "a", ""), row(2, "b", ""), row(3, "c", "")}, {});
+        picker->sortBy(Side::Candidates, 0, true);
+        picker->sortBy(Side::Chosen, 0, true);
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTableView* candidates = picker->view(Side::Candidates);
+        QTableView* chosen = picker->view(Side::Chosen);
+        candidates->setFocus();
+        picker->selectRow(Side::Candidates, 0);
+
+        QTest::keyClick(candidates, Qt::Key_Return);
+        QCOMPARE(picker->chosenIds(), std::vector<std::uint16_t>{1});
+        QVERIFY(candidates->hasFocus());
+        QCOMPARE(picker->selectedRows(Side::Candidates), std::vector<int>{0});  // "b" took its place
+        QTest::keyClick(candidates, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(picker->chosenIds(), (std::vector<std::uint16_t>{1, 2}));
+        QVERIFY(candidates->hasFocus());
+        QTest::keyClick(candidates, Qt::Key_Delete);  // Delete means nothing among the candidates
+        QCOMPARE(picker->chosenIds(), (std::vector<std::uint16_t>{1, 2}));
+        QTest::keyClick(candidates, Qt::Key_Return);
+        // The last candidate gone, the keyboard follows the rows.
+        QCOMPARE(picker->chosenIds(), (std::vector<std::uint16_t>{1, 2, 3}));
+        QVERIFY(chosen->hasFocus());
+        QCOMPARE(picker->selectedRows(Side::Chosen), std::vector<int>{2});
+
+        picker->selectRow(Side::Chosen, 1);
+        QTest::keyClick(chosen, Qt::Key_Delete);
+        QCOMPARE(picker->chosenIds(), (std::vector<std::uint16_t>{1, 3}));
+        QVERIFY(chosen->hasFocus());
+        QCOMPARE(picker->selectedRows(Side::Chosen), std::vector<int>{1});
+        QTest::keyClick(chosen, Qt::Key_Delete);
+        QTest::keyClick(chosen, Qt::Key_Delete);
+        QVERIFY(picker->chosenIds().empty());
+        QVERIFY(candidates->hasFocus());
+        QCOMPARE(accepted.count(), 0);
+        QVERIFY(dialog.isVisible());
     }
 
     void aDoubleClickMovesOneRowEachWay() {

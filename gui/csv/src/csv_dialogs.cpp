@@ -21,7 +21,8 @@ std::optional<settings::CsvImportMode> editImportMode(QWidget* parent, const set
 }
 
 bool runCsvImportModesDialog(QWidget* parent, settings::EditorSettings& settings, const TextLookup& texts,
-                             core::Prompt& prompt, const core::StoreApi& store, ImportModeEditor editor) {
+                             core::Prompt& prompt, const core::StoreApi& store, ImportModeEditor editor,
+                             HelpHandler showHelp) {
     if (!editor) {
         editor = [&texts, &prompt](QWidget* owner, const settings::CsvImportMode& mode) {
             return editImportMode(owner, mode, texts, prompt);
@@ -29,6 +30,7 @@ bool runCsvImportModesDialog(QWidget* parent, settings::EditorSettings& settings
     }
     ImportModesDialog dialog(settings.csvImportModes, settings.csvImportModeCount, texts, prompt, std::move(editor),
                              parent);
+    if (showHelp) QObject::connect(&dialog, &ImportModesDialog::helpRequested, &dialog, showHelp);
     if (dialog.exec() != QDialog::Accepted) return false;
     settings.csvImportModes = dialog.modes();
     settings.csvImportModeCount = static_cast<std::uint16_t>(dialog.count());
@@ -36,7 +38,8 @@ bool runCsvImportModesDialog(QWidget* parent, settings::EditorSettings& settings
     return true;
 }
 
-bool showCsvLogDialog(QWidget* parent, const QString& path, const TextLookup& texts, core::Prompt& prompt) {
+bool showCsvLogDialog(QWidget* parent, const QString& path, const TextLookup& texts, core::Prompt& prompt,
+                      HelpHandler showHelp) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         prompt.message(texts(StringId::FileOpenFailed), core::PromptButtons::Ok, core::PromptIcon::Warning);
@@ -52,13 +55,14 @@ bool showCsvLogDialog(QWidget* parent, const QString& path, const TextLookup& te
     view = view.substr(0, platform::lengthWithoutTrailingHalf(view, platform::ansiCodePage()));
     QString text = QString::fromStdU16String(platform::decodeFromCodePage(view).text);
     CsvLogDialog dialog(path, text, texts, prompt, parent);
+    if (showHelp) QObject::connect(&dialog, &CsvLogDialog::helpRequested, &dialog, showHelp);
     dialog.exec();
     return true;
 }
 
-void runReferToCsvLog(QWidget* parent, const interchange::csv::CsvCommandContext& context) {
+void runReferToCsvLog(QWidget* parent, const interchange::csv::CsvCommandContext& context, HelpHandler showHelp) {
     QString path = interchange::csv::chooseCsvLogFile(context);
-    if (!path.isEmpty()) showCsvLogDialog(parent, path, context.texts, context.prompt);
+    if (!path.isEmpty()) showCsvLogDialog(parent, path, context.texts, context.prompt, std::move(showHelp));
 }
 
 }  // namespace zentorix::gui

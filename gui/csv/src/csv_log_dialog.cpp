@@ -28,7 +28,7 @@ CsvLogDialog::CsvLogDialog(const QString& path, const QString& text, const TextL
     auto* buttons = new QDialogButtonBox(this);
     delete_ = buttons->addButton(texts(StringId::DeleteLogFileButton), QDialogButtonBox::DestructiveRole);
     QPushButton* close = buttons->addButton(texts(StringId::CloseButton), QDialogButtonBox::AcceptRole);
-    buttons->addButton(texts(StringId::HelpButton), QDialogButtonBox::HelpRole)->setEnabled(false);
+    help_ = buttons->addButton(texts(StringId::HelpButton), QDialogButtonBox::HelpRole);
     close->setDefault(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
@@ -37,6 +37,7 @@ CsvLogDialog::CsvLogDialog(const QString& path, const QString& text, const TextL
     resize(640, 420);
     connect(delete_, &QPushButton::clicked, this, &CsvLogDialog::deleteLogFile);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { emit helpRequested(kCsvLogHelpContext); });
 }
 
 void CsvLogDialog::showEvent(QShowEvent* event) {

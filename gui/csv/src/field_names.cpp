@@ -1,5 +1,6 @@
 #include "zentorix/gui/csv_dialogs.h"
 #include "zentorix/interchange/csv/column_rules.h"
+#include "zentorix/language/mnemonic_text.h"
 
 namespace zentorix::gui {
 
@@ -53,8 +54,7 @@ int labelId(int fieldCode) {
 }  // namespace
 
 QString fieldName(int fieldCode, const TextLookup& texts) {
-    QString name = texts ? texts(labelId(fieldCode)) : QString();
-    while (name.endsWith(QLatin1Char(':')) || name.endsWith(QChar(0xFF1A))) name.chop(1);
+    QString name = texts ? language::labelFieldName(texts(labelId(fieldCode))) : QString();
     if (!name.isEmpty()) return name.trimmed();
     const interchange::csv::CsvColumnRule* rule = interchange::csv::ruleForFieldCode(fieldCode);
     return rule ? QString::fromLatin1(rule->name.data(), static_cast<qsizetype>(rule->name.size()))

@@ -17,6 +17,7 @@
 #include "zentorix/interchange/csv/column_rules.h"
 #include "zentorix/interchange/csv/csv_import.h"
 #include "zentorix/interchange/csv/row_reader.h"
+#include "zentorix/language/mnemonic_text.h"
 #include "zentorix/platform/text_code_page.h"
 #include "zentorix/fields/limited_edit.h"
 
@@ -32,7 +33,7 @@ ImportItemDialog::ImportItemDialog(const settings::CsvImportMode& mode, const Te
     setWindowTitle(texts_(StringId::ItemSettingsTitle));
     name_ = new QLineEdit(QString::fromStdString(mode.name), this);
     fields::limitEdit(name_, settings::CsvImportMode::kMaxNameCharacters, texts_);
-    auto* nameLabel = new QLabel(texts_(StringId::NameColumn), this);
+    auto* nameLabel = new QLabel(texts_(StringId::NameLabel), this);
     nameLabel->setBuddy(name_);
 
     columns_ = new QTableWidget(0, 1, this);
@@ -61,7 +62,9 @@ ImportItemDialog::ImportItemDialog(const settings::CsvImportMode& mode, const Te
     auto* grid = new QGridLayout;
     grid->addWidget(nameLabel, 0, 0);
     grid->addWidget(name_, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(texts_(StringId::ItemColumnsLabel), this), 1, 0, 1, 3);
+    auto* columnsLabel = new QLabel(texts_(StringId::ItemColumnsLabel), this);
+    columnsLabel->setBuddy(columns_);
+    grid->addWidget(columnsLabel, 1, 0, 1, 3);
     grid->addWidget(columns_, 2, 0, 1, 2);
     grid->addLayout(columnButtons, 2, 2);
     auto* sampleRow = new QHBoxLayout;
@@ -192,7 +195,7 @@ bool ImportItemDialog::loadSample(const QString& path) {
 
 void ImportItemDialog::chooseSample() {
     core::FileDialogRequest request;
-    request.title = texts_(StringId::ItemSampleButton).remove(QStringLiteral("..."));
+    request.title = language::labelFieldName(texts_(StringId::ItemSampleButton)).remove(QStringLiteral("..."));
     request.filters = {texts_(StringId::CsvFilter)};
     request.defaultSuffix = QStringLiteral("csv");
     QString path = prompt_.fileName(request);

@@ -32,7 +32,8 @@ ImportModesDialog::ImportModesDialog(const Modes& modes, std::size_t count, cons
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(texts_(StringId::OkButton), QDialogButtonBox::AcceptRole);
     buttons->addButton(texts_(StringId::CancelButton), QDialogButtonBox::RejectRole);
-    buttons->addButton(texts_(StringId::HelpButton), QDialogButtonBox::HelpRole)->setEnabled(false);
+    help_ = buttons->addButton(texts_(StringId::HelpButton), QDialogButtonBox::HelpRole);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { emit helpRequested(kImportModesHelpContext); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addLayout(middle, 1);

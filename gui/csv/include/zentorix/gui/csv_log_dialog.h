@@ -23,6 +23,10 @@ public:
 
     QPlainTextEdit* textView() const { return text_; }
     QPushButton* deleteButton() const { return delete_; }
+    QPushButton* helpButton() const { return help_; }
+
+signals:
+    void helpRequested(int contextId);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -33,6 +37,9 @@ private:
     core::Prompt& prompt_;
     QPlainTextEdit* text_;
     QPushButton* delete_;
+    QPushButton* help_;
 };
+
+inline constexpr int kCsvLogHelpContext = 20154;
 
 }  // namespace zentorix::gui

@@ -31,6 +31,10 @@ public:
     QPushButton* addButton() const { return add_; }
     QPushButton* editButton() const { return edit_; }
     QPushButton* deleteButton() const { return delete_; }
+    QPushButton* helpButton() const { return help_; }
+
+signals:
+    void helpRequested(int contextId);
 
 private:
     void refill(int selectRow);
@@ -45,6 +49,9 @@ private:
     QPushButton* add_;
     QPushButton* edit_;
     QPushButton* delete_;
+    QPushButton* help_;
 };
+
+inline constexpr int kImportModesHelpContext = 20135;
 
 }  // namespace zentorix::gui

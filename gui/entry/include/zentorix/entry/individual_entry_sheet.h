@@ -99,6 +99,7 @@ public:
     QLineEdit* emailEdit() const { return email_; }
     QLineEdit* memoEdit() const { return memo_; }
     QLabel* dateLabel() const { return date_; }
+    QLabel* picture() const { return picture_; }
 
 signals:
     void helpRequested(int context);
@@ -159,6 +160,7 @@ private:
     bool detailShown_ = false;
 
     QTabWidget* tabs_;
+    QLabel* picture_ = nullptr;
     QLabel* dateCaption_ = nullptr;
     QLabel* date_ = nullptr;
     QLabel* nameLabel_ = nullptr;

@@ -70,6 +70,7 @@ public:
     QCheckBox* liftLimitBox() const { return liftBasic_; }
     QCheckBox* memberPageLiftLimitBox() const { return liftMembers_; }
     QTreeWidget* memberView() const { return memberView_; }
+    QLabel* picture() const { return picture_; }
     picker::TwoListPicker* picker() const { return picker_; }
     bool limitLifted() const { return limitLifted_; }
 
@@ -77,6 +78,7 @@ private:
     QWidget* buildBasicPage();
     QWidget* buildMemberPage();
     void fillMemberView();
+    void memberTitleClicked(int section);
     void setLimitLifted(bool lifted);
     void updateTitle();
     std::optional<std::string> takeText(QLineEdit* edit, StringId label, std::size_t limit);
@@ -87,8 +89,13 @@ private:
     core::Prompt& prompt_;
     core::group::GroupState edited_;
     bool limitLifted_;
+    struct MemberSort {
+        int column = 0;
+        bool ascending = true;
+    } memberSort_;
 
     QTabWidget* tabs_;
+    QLabel* picture_ = nullptr;
     QLabel* date_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLineEdit* reading_ = nullptr;

@@ -44,7 +44,9 @@ PickerTexts entryPickerTexts(const TextLookup& texts, StringId candidatesLabel, 
 // and Delete between them and a search box above the candidates. Typing
 // selects the first candidate whose text in the sorted column begins with
 // the typed text, ignoring case, kana type and width; a double-click moves
-// one row; a column title sorts its list (again: the other way round).
+// one row, and so do Enter on a candidate and Delete on a chosen row; a
+// column title sorts its list (again: the other way round) and empties the
+// search. A search that matches no row leaves no row selected.
 class TwoListPicker : public QWidget {
     Q_OBJECT
 public:
@@ -85,10 +87,12 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QTableView* makeView(PickerListModel* model, const QString& name);
     bool moveSelected(Side from);
+    void moveByKey(Side from);
     void titleClicked(Side side, int section);
     void searchEdited(const QString& text);
     void updateButtons();
