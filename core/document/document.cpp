@@ -107,7 +107,12 @@ void PhonebookDocument::resetAfterLoad() {
 }
 
 bool PhonebookDocument::loadStartup(bool namedOnCommandLine) {
-    if (namedOnCommandLine && !isUnnamed()) return loadChosenFile(currentPath_);
+    if (namedOnCommandLine && !isUnnamed()) {
+        // A file that cannot be opened leaves a new unnamed phonebook, which
+        // is still a start.
+        loadChosenFile(currentPath_, oldFormat_);
+        return storeOpen_;
+    }
     return load();
 }
 
@@ -120,7 +125,7 @@ bool PhonebookDocument::load() {
             host_.clearList();
             if (!consistencyCheck(currentPath_)) {
                 damageShown_ = false;
-                return fileNew();
+                return fallBack();
             }
         }
         store_.TL_setErrWeightOfNickNameFlag(0);
@@ -141,11 +146,17 @@ bool PhonebookDocument::load() {
     updateReadOnly(result == 0);
     if (result != 0) {
         setDamaged(false);
-        showOpenError(result);
         store_.TL_closeDataBase(1, versionWord_);
-        // A named file falls back to a new unnamed document; when even that
-        // cannot be created there is nothing further to fall back to.
-        return currentPath_.isEmpty() ? false : fileNew();
+        const QString why = currentPath_.isEmpty() ? QString() : whyNotOpenable(currentPath_, result);
+        if (why.isEmpty()) {
+            showOpenError(result);
+        } else {
+            prompt_.message(why, PromptButtons::Ok, PromptIcon::Warning);
+        }
+        // A named file falls back to the phonebook open before it or a new
+        // unnamed one; when even that cannot be created there is nothing
+        // further to fall back to.
+        return currentPath_.isEmpty() ? false : fallBack();
     }
     rebuildCategoryLists();
     if (openedFile_ && !checkedGroups_.empty()) {

@@ -6,6 +6,7 @@
 #include "document_paths.h"
 #include "zentorix/core/document.h"
 #include "zentorix/ids/string_id.h"
+#include "zentorix/platform/file_identity.h"
 
 namespace zentorix::core {
 
@@ -77,21 +78,19 @@ bool PhonebookDocument::fileOpen() {
                        filter(texts_(StringId::OldPhonebookFilter), QStringLiteral("*.kdt"))};
     request.defaultSuffix = QStringLiteral("kdt2");
     QString chosen = prompt_.fileName(request);
-    if (chosen.isEmpty()) return false;
-    host_.addRecentFile(chosen);
-    if (!closeForOpening(chosen, answer)) return false;
+    if (chosen.isEmpty() || !chosenFileOpens(chosen)) return false;
+    bool previousOldFormat = oldFormat_;
+    if (!closeForOpening(answer)) return false;
     bool oldFormat = chosenFileOldFormat(chosen);
     setOldFormat(oldFormat);
     if (oldFormat) showMessage(StringId::OldFormatWarning);
     store_.TL_deleteTempFile(native(temporaryPath_).constData());
-    return loadChosenFile(chosen);
+    if (!loadChosenFile(chosen, previousOldFormat)) return false;
+    host_.addRecentFile(chosen);  // only what opened
+    return true;
 }
 
-bool PhonebookDocument::closeForOpening(const QString& path, SaveAnswer answer) {
-    if (!QFileInfo::exists(path)) {
-        showMessage(StringId::FileNotFound);
-        return false;
-    }
+bool PhonebookDocument::closeForOpening(SaveAnswer answer) {
     commitPendingDeletions();
     if (!closeStore(answer == SaveAnswer::Yes || answer == SaveAnswer::NotModified)) {
         showMessage(StringId::FileOpenFailed);
@@ -100,32 +99,39 @@ bool PhonebookDocument::closeForOpening(const QString& path, SaveAnswer answer) 
     return true;
 }
 
-bool PhonebookDocument::loadChosenFile(const QString& path) {
-    currentPath_ = QFileInfo(path).absoluteFilePath();
+bool PhonebookDocument::loadChosenFile(const QString& path, bool previousOldFormat) {
+    const QString chosen = QFileInfo(path).absoluteFilePath();
+    fallback_ = Fallback{currentPath_, previousOldFormat};
+    currentPath_ = chosen;
     troubledGroups_.clear();
     host_.documentReplaced();
     for (auto& list : categories_) list.clear();
     openedFile_ = true;  // turns on the consistency check
     bool loaded = load();
     openedFile_ = false;
+    fallback_.reset();
     updateTitle();
-    return loaded;
+    return loaded && currentPath_ == chosen;
 }
 
 bool PhonebookDocument::openPath(const QString& path) {
+    // A file that cannot be opened changes nothing: no question, no warning.
+    if (!chosenFileOpens(path)) return false;
+    bool previousOldFormat = oldFormat_;
     bool oldFormat = chosenFileOldFormat(path);
     setOldFormat(oldFormat);
     if (oldFormat) showMessage(StringId::OldFormatWarning);
     SaveAnswer answer = askToSave();
     if (answer == SaveAnswer::Cancel) {
-        setOldFormat(false);
+        setOldFormat(previousOldFormat);
         return false;
     }
-    if (!closeForOpening(path, answer)) return false;
+    if (!closeForOpening(answer)) return false;
     store_.TL_deleteTempFile(native(temporaryPath_).constData());
-    host_.addRecentFile(path);
     host_.clearList();
-    return loadChosenFile(path);
+    if (!loadChosenFile(path, previousOldFormat)) return false;
+    host_.addRecentFile(path);  // only what opened
+    return true;
 }
 
 bool PhonebookDocument::save() {
@@ -187,6 +193,13 @@ bool PhonebookDocument::saveAs() {
     QString chosen = prompt_.fileName(request);
     if (chosen.isEmpty()) return false;
     QString newPath = QFileInfo(withDefaultSuffix(chosen)).absoluteFilePath();
+    // The damaged file is kept as it is for another attempt at reading it:
+    // what could be read never replaces it, whatever name reaches it.
+    if (damaged_ && platform::sameFile(native(newPath).toStdString(), native(currentPath_).toStdString())) {
+        prompt_.message(texts_(StringId::DamagedSaveAsOntoItself).arg(newPath), PromptButtons::Ok,
+                        PromptIcon::Warning);
+        return false;
+    }
 
     commitPendingDeletions();
     host_.undoHistoryCleared();

@@ -34,4 +34,8 @@ const UndoAction* UndoHistory::current() const {
     return canUndo() ? &actions_[static_cast<std::size_t>(position_)] : nullptr;
 }
 
+const UndoAction* UndoHistory::following() const {
+    return canRedo() ? &actions_[static_cast<std::size_t>(position_ + 1)] : nullptr;
+}
+
 }  // namespace zentorix::core

@@ -28,14 +28,54 @@ std::optional<SearchStep> confirmGroup(const core::StoreApi& store, std::uint16_
     return std::nullopt;
 }
 
+// The separators after the mapping to full width, and before it for texts
+// that were not mapped.
+bool isNumberSeparator(char16_t c) {
+    switch (c) {
+        case u'-':
+        case u' ':
+        case u'(':
+        case u')':
+        case u'\uFF0D':  // FULLWIDTH HYPHEN-MINUS
+        case u'\u2010':  // HYPHEN
+        case u'\u2011':  // NON-BREAKING HYPHEN
+        case u'\u2212':  // MINUS SIGN
+        case u'\u3000':  // IDEOGRAPHIC SPACE
+        case u'\uFF08':  // FULLWIDTH LEFT PARENTHESIS
+        case u'\uFF09':  // FULLWIDTH RIGHT PARENTHESIS
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
+std::u16string numberForSearch(std::u16string_view mapped) {
+    std::u16string kept;
+    kept.reserve(mapped.size());
+    for (char16_t c : mapped) {
+        if (!isNumberSeparator(c)) kept.push_back(c);
+    }
+    return kept;
+}
+
 EntryMatcher::EntryMatcher(std::u16string_view text, SearchFields fields)
-    : mapped_(platform::mapText(text, platform::kSortMapping)), fields_(fields), codePage_(platform::ansiCodePage()) {}
+    : mapped_(platform::mapText(text, platform::kSortMapping)),
+      mappedNumber_(numberForSearch(mapped_)),
+      fields_(fields),
+      codePage_(platform::ansiCodePage()) {}
 
 bool EntryMatcher::fieldHolds(std::string_view bytes) const {
     std::u16string decoded = platform::decodeFromCodePage(bytes, codePage_).text;
     return platform::containsMapped(platform::mapText(decoded, platform::kSortMapping), mapped_);
+}
+
+bool EntryMatcher::numberHolds(std::string_view bytes) const {
+    if (mappedNumber_.empty() || bytes.empty()) return false;
+    std::u16string decoded = platform::decodeFromCodePage(bytes, codePage_).text;
+    return platform::containsMapped(numberForSearch(platform::mapText(decoded, platform::kSortMapping)),
+                                    mappedNumber_);
 }
 
 bool EntryMatcher::matches(const EntrySummary& summary) const {
@@ -44,7 +84,9 @@ bool EntryMatcher::matches(const EntrySummary& summary) const {
     if (fields_.reading && fieldHolds(fieldBytes(summary.reading))) return true;
     if (core::isGroupId(summary.entryId)) return false;
     if (fields_.company && fieldHolds(fieldBytes(summary.affiliation))) return true;
-    return fields_.memo && fieldHolds(fieldBytes(summary.memo));
+    if (fields_.memo && fieldHolds(fieldBytes(summary.memo))) return true;
+    return fields_.numbers &&
+           (numberHolds(fieldBytes(summary.faxNumber)) || numberHolds(fieldBytes(summary.telNumber)));
 }
 
 SearchOutcome findEntries(const core::StoreApi& store, std::u16string_view text, SearchFields fields) {

@@ -117,6 +117,25 @@ void EditorSettings::readAll(platform::Registry& registry, ScreenSize screen) {
     readAll(registry.currentUserKey(kSettingsRoot), screen);
 }
 
+void EditorSettings::writeDisplayItems(Profile& profile) const {
+    if (profile.writeInt(kDispMember, "DispNum", displayItemCount)) {
+        for (std::size_t d = 0; d < std::min<std::size_t>(displayItemCount, kMaxDisplayItems); ++d) {
+            profile.writeInt(kDispMember, numbered("DispInfo", d), displayItems[d]);
+            profile.writeInt(kDispMember, numbered("DispCol", d), displayColumnWidths[d]);
+        }
+    }
+}
+
+void EditorSettings::writeFaxTypeReadMode(Profile& profile) const {
+    profile.writeInt(kFaxType, "CurFaxType", faxTypeReadMode);
+}
+
+void EditorSettings::writeSort(Profile& profile) const {
+    if (profile.writeInt(kSortBy, "Column", static_cast<std::uint32_t>(sortColumn))) {
+        profile.writeInt(kSortBy, "Order", static_cast<std::uint32_t>(sortOrder));
+    }
+}
+
 void EditorSettings::writeAll(Profile& profile) const {
     // The window's values stop at the first one refused.
     (void)(profile.writeInt(kFaxWinSts, "PosX", window.posX) && profile.writeInt(kFaxWinSts, "PosY", window.posY) &&
@@ -124,14 +143,8 @@ void EditorSettings::writeAll(Profile& profile) const {
 
     profile.writeString(kLanguage, "CurLang", currentLanguage);
 
-    if (profile.writeInt(kDispMember, "DispNum", displayItemCount)) {
-        for (std::size_t d = 0; d < std::min<std::size_t>(displayItemCount, kMaxDisplayItems); ++d) {
-            profile.writeInt(kDispMember, numbered("DispInfo", d), displayItems[d]);
-            profile.writeInt(kDispMember, numbered("DispCol", d), displayColumnWidths[d]);
-        }
-    }
-
-    profile.writeInt(kFaxType, "CurFaxType", faxTypeReadMode);
+    writeDisplayItems(profile);
+    writeFaxTypeReadMode(profile);
     profile.writeInt(kPrintKind, "PrintMode", printMode);
 
     profile.writeInt(kReadCsv, "Num", csvImportModeCount);
@@ -152,9 +165,7 @@ void EditorSettings::writeAll(Profile& profile) const {
         profile.writeString(kSearchKey, numbered("key", i + 1), searchHistory[i]);
     }
 
-    if (profile.writeInt(kSortBy, "Column", static_cast<std::uint32_t>(sortColumn))) {
-        profile.writeInt(kSortBy, "Order", static_cast<std::uint32_t>(sortOrder));
-    }
+    writeSort(profile);
 
     profile.writeInt(kOthers, "NewFile", newFile);
 

@@ -702,10 +702,14 @@ void IndividualEntrySheet::accept() {
     } else {
         KojinRecord edited = record_;
         if (!checkBasicPage(edited)) return;
-        // A detail page never shown takes no part: the entry keeps its detail
-        // fields as read (or none, for a new one).
-        if (detailShown_) {
-            if (setup_.mode == EntrySheetMode::New) {
+        // A new entry takes every default, whether its page was shown or not;
+        // an opened or pasted entry whose detail page was never shown keeps
+        // its detail fields as read.
+        const bool isNew = setup_.mode == EntrySheetMode::New;
+        if (detailShown_ || isNew) {
+            // The modes offered follow the address kind chosen on the basic page.
+            if (!detailShown_) fillCommModes();
+            if (isNew) {
                 // The sealed default passwords stand behind the masks.
                 setRecordText(edited.boxPassword, setup_.defaults.boxPassword);
                 setRecordText(edited.pCode, setup_.defaults.pCode);

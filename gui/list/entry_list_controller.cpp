@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "zentorix/core/entry_id.h"
+#include "zentorix/core/undo/state_change.h"
 
 namespace zentorix::list {
 
@@ -119,6 +120,7 @@ core::UndoAction EntryListController::removalAction(std::vector<uint16_t> ids, b
             break;
         }
     }
+    if (namer_ && !ids.empty()) action.label = namer_(single, ids.front());
     return action;
 }
 
@@ -218,13 +220,33 @@ void EntryListController::paste() {
     lastOperation_ = LastOperation::Paste;
 }
 
-void EntryListController::undo() {
+bool EntryListController::undo() {
     lastOperation_ = LastOperation::Undo;
+    restoreFailed_ = false;
     history_.undo();
+    return !restoreFailed_;
 }
 
-void EntryListController::redo() {
+bool EntryListController::redo() {
+    restoreFailed_ = false;
     history_.redo();
+    return !restoreFailed_;
+}
+
+void EntryListController::writeStates(const core::undo::PhonebookState& states, uint16_t versionWord) {
+    if (!core::undo::restoreStates(store_, states, versionWord)) restoreFailed_ = true;
+    // Favourites lists live in the records: they follow what was written.
+    document_.reloadCategoryLists();
+    document_.setModified(true);
+    refill();
+}
+
+void EntryListController::pushStateChange(core::UndoKind kind, QString label, core::undo::PhonebookState before,
+                                          core::undo::PhonebookState after, uint16_t versionWord) {
+    history_.push(core::undo::stateChange(kind, std::move(label), std::move(before), std::move(after),
+                                          [this, versionWord](const core::undo::PhonebookState& states) {
+                                              writeStates(states, versionWord);
+                                          }));
 }
 
 void EntryListController::clearHistory() {

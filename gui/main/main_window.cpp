@@ -58,6 +58,7 @@ MainWindow::MainWindow(EditorApplication& application)
         application.temporaryPath());
     controller_ = std::make_unique<list::EntryListController>(application.store(), *document_, model_);
     controller_->setFillProgress([this] { stepProgress(); });
+    controller_->setRemovalNamer([this](bool single, uint16_t id) { return removalLabel(single, id); });
     const settings::EditorSettings& stored = application.settings();
     controller_->setSortState(stored.sortColumn, stored.sortOrder != 0);
 

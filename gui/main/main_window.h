@@ -10,8 +10,10 @@
 
 #include "zentorix/core/command_states.h"
 #include "zentorix/core/document.h"
+#include "zentorix/core/undo/state_change.h"
 #include "zentorix/entry/select_groups_dialog.h"
 #include "zentorix/ids/command_id.h"
+#include "zentorix/ids/string_id.h"
 #include "zentorix/list/entry_list_controller.h"
 #include "zentorix/list/entry_list_model.h"
 
@@ -46,6 +48,7 @@ enum class EntrySheetMode : uint16_t;
 
 namespace zentorix::settings {
 struct EntryDefaults;
+class Profile;
 }
 
 namespace zentorix::gui {
@@ -153,8 +156,17 @@ private:
     void cutSelection();
     void copySelection();
     void paste();
+    // Undo and Redo, with the names the Edit menu gives them
+    // (main_window_undo.cpp).
     void undo();
     void redo();
+    void warnUndoFailed();
+    void nameUndoCommands();
+    QString undoLabel(StringId what, const QString& name) const;
+    QString removalLabel(bool single, uint16_t id) const;
+    QString importLabel(CommandId command) const;
+    // Pushes what the store took since the recorder was made, when anything.
+    void pushRecordedEdit(const core::undo::ChangeRecorder& recorder, core::UndoKind kind, const QString& label);
     void selectRowAfterEdit(int row);
     void readFavouriteNames();
     core::CommandContext commandContext() const;
@@ -186,6 +198,9 @@ private:
     void storeEntryDefaults(const settings::EntryDefaults& defaults);
     // File > Reference > Import defaults: the line type of imported fax numbers.
     void runImportDefaults();
+    // Writes settings through write and saves them to the settings file at
+    // once; a failure is shown with the system's reason.
+    void saveSettingsNow(const std::function<void(settings::Profile&)>& write);
     // Create New Group Entry (id 0) and Open Entry of a group
     // (main_window_group.cpp).
     void openGroupEntry(uint16_t id);

@@ -47,6 +47,7 @@ void MainWindow::refreshCommandStates() {
         commandAction->setEnabled(state.enabled);
         if (commandAction->isCheckable()) commandAction->setChecked(state.checked);
     }
+    nameUndoCommands();
     setWindowModified(document_->isModified());
     if (document_->isModified()) checkpointTimer_->start();  // restarted by every further change
 }

@@ -17,6 +17,7 @@
 #include "zentorix/entry/individual_entry_sheet.h"
 #include "zentorix/list/entry_rows.h"
 #include "zentorix/list/kind_images.h"
+#include "zentorix/list/record_text.h"
 #include "zentorix/list/sortable_list_view.h"
 #include "zentorix/platform/code_page.h"
 #include "zentorix/settings/entry_defaults.h"
@@ -122,6 +123,8 @@ void MainWindow::runIndividualSheet(entry::EntrySheetMode mode, uint16_t id) {
         QDate today = QDateTime::currentDateTimeUtc().date();
         request.todayYear = static_cast<uint16_t>(today.year());
         request.todayMonthDay = static_cast<uint16_t>(today.month() * 256 + today.day());
+        // The entry as it was, with its groups and favourites list, for Undo.
+        core::undo::ChangeRecorder recorder(store, isNew ? std::vector<uint16_t>{} : std::vector<uint16_t>{editedId});
         switch (core::entry::saveEntry(
             store, *document_, [this] { controller_->clearHistory(); }, request)) {
             case core::entry::SaveOutcome::NothingChanged:
@@ -141,6 +144,13 @@ void MainWindow::runIndividualSheet(entry::EntrySheetMode mode, uint16_t id) {
         // The groups take the entry only once it has its id.
         if (choice && !core::group::applyGroupChoice(store, request.id, *choice, application_.versionWord()))
             showGroupReadFailure(static_cast<int>(core::group::GroupReadStep::Member));
+        const QString name = list::recordText(request.edited.name);
+        if (mode == entry::EntrySheetMode::Paste) {
+            pushRecordedEdit(recorder, core::UndoKind::Paste, undoLabel(StringId::UndoWhatPaste, name));
+        } else {
+            pushRecordedEdit(recorder, isNew ? core::UndoKind::NewEntry : core::UndoKind::EntryEdit,
+                             undoLabel(isNew ? StringId::UndoWhatNewEntry : StringId::UndoWhatEdit, name));
+        }
         savedId = request.id;
         saved = true;
         return true;

@@ -34,6 +34,8 @@ void MainWindow::runExchangeCommand(CommandId command) {
     };
 
     ExchangeImportOutcome outcome;
+    // The whole import is one step of Undo.
+    core::undo::ChangeRecorder recorder(application_.store(), {});
     switch (command) {
         case CommandId::FileExportBriskFaxData:
             runBfdExport(context, listedIds(), &application_.runKeyMaterial());
@@ -81,6 +83,8 @@ void MainWindow::runExchangeCommand(CommandId command) {
         // Imported entries reach the file at once, as a save in place would.
         document_->saveInPlace();
         document_->reloadCategoryLists();
+        // After the save, which empties the history: the import can still be taken back.
+        pushRecordedEdit(recorder, core::UndoKind::Import, importLabel(command));
     }
     refillList();
 }

@@ -62,6 +62,10 @@ void MainWindow::runShowFields() {
     controller_->setSortState(sort.column, sort.ascending);
     stored.sortColumn = sort.column;
     stored.sortOrder = sort.column < 0 ? -1 : (sort.ascending ? 1 : 0);
+    saveSettingsNow([&stored](settings::Profile& profile) {
+        stored.writeDisplayItems(profile);
+        stored.writeSort(profile);
+    });
     uint16_t selected = singleSelectedEntry();
     columnsSized_ = false;  // the widths were reset: share the list's width again
     rebuildColumns();

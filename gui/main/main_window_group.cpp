@@ -10,6 +10,7 @@
 #include "zentorix/core/group/member_rows.h"
 #include "zentorix/group/group_entry_sheet.h"
 #include "zentorix/list/kind_images.h"
+#include "zentorix/list/record_text.h"
 
 namespace zentorix::gui {
 
@@ -96,6 +97,8 @@ void MainWindow::openGroupEntry(uint16_t id) {
         request.todayYear = todayYear;
         request.todayMonthDay = todayMonthDay;
         request.versionWord = application_.versionWord();
+        // The group as it was, with its members and favourites list, for Undo.
+        core::undo::ChangeRecorder recorder(store, {});
         switch (core::group::saveGroup(
             store, *document_, [this] { controller_->clearHistory(); }, request)) {
             case core::group::GroupSaveOutcome::NothingChanged:
@@ -114,6 +117,9 @@ void MainWindow::openGroupEntry(uint16_t id) {
             case core::group::GroupSaveOutcome::FavouriteRewritten:
                 break;
         }
+        const QString name = list::recordText(request.edited.record.name);
+        pushRecordedEdit(recorder, isNew ? core::UndoKind::NewEntry : core::UndoKind::EntryEdit,
+                         undoLabel(isNew ? StringId::UndoWhatNewEntry : StringId::UndoWhatEdit, name));
         savedId = request.id;
         return true;
     };

@@ -45,6 +45,8 @@ void MainWindow::importCsv(int commandId) {
     };
 
     list()->clearSelection();
+    // The whole import is one step of Undo.
+    core::undo::ChangeRecorder recorder(application_.store(), {});
     createProgress(application_.texts().text(StringId::ReadingEntriesProgress), 70);
     interchange::csv::CsvImportOutcome outcome = interchange::csv::runCsvImport(csvContext(application_), options);
     destroyProgress();
@@ -54,6 +56,8 @@ void MainWindow::importCsv(int commandId) {
         // Imported entries reach the file at once, as a save in place would.
         saved = document_->saveInPlace() && !document_->isUnnamed();
         document_->reloadCategoryLists();
+        // After the save, which empties the history: the import can still be taken back.
+        pushRecordedEdit(recorder, core::UndoKind::Import, importLabel(static_cast<CommandId>(commandId)));
     }
     refillList();
     if (outcome.result.headerAccepted()) showImportSummary(outcome, saved);

@@ -13,6 +13,7 @@
 #include "application.h"
 #include "list_form.h"
 #include "main_window.h"
+#include "zentorix/core/undo/state_change.h"
 #include "zentorix/entry/individual_entry_sheet.h"
 #include "status_progress.h"
 #include "zentorix/detail/detail_pane.h"
@@ -288,27 +289,20 @@ void MainWindow::paste() {
     if (controller_->pastesAsNewEntry()) {
         runIndividualSheet(entry::EntrySheetMode::Paste, controller_->clipboardEntry());
         controller_->setLastOperation(list::LastOperation::Paste);
+    } else if (controller_->clipboard() == list::ClipboardKind::Copy ||
+               controller_->clipboard() == list::ClipboardKind::CopyFromFavourites) {
+        // A copied entry pasted into a favourites list: its list number changes.
+        const uint16_t pasted = controller_->clipboardEntry();
+        core::undo::ChangeRecorder recorder(application_.store(), {pasted});
+        controller_->paste();
+        pushRecordedEdit(recorder, core::UndoKind::Paste,
+                         undoLabel(StringId::UndoWhatPaste,
+                                   core::undo::nameOf(core::undo::captureStates(application_.store(), {pasted}).front())));
     } else {
         controller_->paste();
     }
     showSelectedEntry();
     refreshCommandStates();
-    updateStatus();
-}
-
-void MainWindow::undo() {
-    uint16_t selected = singleSelectedEntry();
-    controller_->undo();
-    selectEntry(selected);
-    showSelectedEntry();
-    updateStatus();
-}
-
-void MainWindow::redo() {
-    uint16_t selected = singleSelectedEntry();
-    controller_->redo();
-    selectEntry(selected);
-    showSelectedEntry();
     updateStatus();
 }
 

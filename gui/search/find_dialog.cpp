@@ -58,6 +58,7 @@ FindDialog::FindDialog(const TextLookup& texts, settings::EditorSettings& settin
       reading_(fieldCheck(texts(StringId::SearchInNicknameCheck), FindControl::Reading, this)),
       company_(fieldCheck(texts(StringId::SearchInCompanyCheck), FindControl::Company, this)),
       memo_(fieldCheck(texts(StringId::SearchInMemoCheck), FindControl::Memo, this)),
+      numbers_(fieldCheck(texts(StringId::SearchInNumbersCheck), FindControl::Numbers, this)),
       start_(new QPushButton(texts(StringId::StartSearchButton), this)),
       help_(new QPushButton(texts(StringId::HelpButton), this)) {
     setObjectName(QStringLiteral("findDialog"));
@@ -86,6 +87,7 @@ FindDialog::FindDialog(const TextLookup& texts, settings::EditorSettings& settin
     grid->addWidget(reading_, 0, 1);
     grid->addWidget(company_, 1, 0);
     grid->addWidget(memo_, 1, 1);
+    grid->addWidget(numbers_, 2, 0, 1, 2);
 
     start_->setObjectName(controlName(FindControl::StartSearch));
     start_->setDefault(true);
@@ -119,6 +121,8 @@ QCheckBox* FindDialog::fieldBox(FindControl control) const {
             return company_;
         case FindControl::Memo:
             return memo_;
+        case FindControl::Numbers:
+            return numbers_;
         default:
             return nullptr;
     }
@@ -142,7 +146,8 @@ void FindDialog::startSearch() {
     results_.clear();
     QString text = combo_->currentText().left(kSearchTextLimit);
     if (text.isEmpty()) return warn(toInt(StringId::SearchTextMissing), core::PromptIcon::Warning);
-    search::SearchFields fields{name_->isChecked(), reading_->isChecked(), company_->isChecked(), memo_->isChecked()};
+    search::SearchFields fields{name_->isChecked(), reading_->isChecked(), company_->isChecked(), memo_->isChecked(),
+                                numbers_->isChecked()};
     if (!fields.any()) return warn(toInt(StringId::NoSearchFieldSelected), core::PromptIcon::Warning);
     rememberText(text);
 

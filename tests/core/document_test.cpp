@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -25,6 +26,8 @@ constexpr uint16_t kVersion = 0x5100;
 QString textFor(int id) {
     // The damaged-file message names the file and its numbers.
     if (id == 64600) return QStringLiteral("T64600 %1: %2 of %3, %4 of %5");
+    // The messages that name the file, and the system's reason where there is one.
+    if (id >= 64900 && id <= 64905) return QStringLiteral("T%1 %2 (%3)").arg(id).arg(QStringLiteral("%1"), QStringLiteral("%2"));
     return QStringLiteral("T%1 XXX").arg(id);
 }
 QString shownId(int id) {
@@ -331,17 +334,116 @@ TEST_F(Document, ClosingTheWindowAsksAndSavesANamedDocument) {
     EXPECT_EQ(individualsIn(book), 2);
 }
 
-TEST_F(Document, AFileThatCannotBeOpenedFallsBackToANewDocument) {
-    QString junk = path("junk.kdt2");
-    QFile file(junk);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(200000, 'x'));
-    file.close();
+TEST_F(Document, AFileThatCannotBeOpenedLeavesTheOpenPhonebookAndSaysWhy) {
+    QString book = makeBook("kept.kdt2", {"one", "two"});
+    QString other = makeBook("other.kdt2", {});
+    QByteArray otherVersion = bytesOf(book);
+    otherVersion.replace(4, 4, "9900");
+    writeFile(path("future.kdt2"), otherVersion);
+    writeFile(path("junk.kdt2"), QByteArray(200000, 'x'));
+    writeFile(path("empty.kdt2"), QByteArray());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.kdt2"));
+    writeFile(path("locked.kdt2"), bytesOf(book));
+    QFile locked(path("locked.kdt2"));
+    ASSERT_TRUE(locked.open(QIODevice::ReadWrite));
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(locked.handle(), F_OFD_SETLK, &lock), 0);  // another program writes it
+    struct Case {
+        const char* name;
+        QString says;  // the start of the message
+    } cases[] = {
+        {"junk.kdt2", "T64901 " + path("junk.kdt2")},
+        {"empty.kdt2", "T64902 " + path("empty.kdt2")},
+        {"folder.kdt2", "T64903 " + path("folder.kdt2")},
+        {"missing.kdt2", shownId(63118)},
+        {"future.kdt2", shownId(65125)},
+        {"locked.kdt2", shownId(63019)},
+    };
+
+    document->setStartupPath(book);
     ASSERT_TRUE(document->load());
-    EXPECT_TRUE(document->openPath(junk));
-    EXPECT_TRUE(prompt.shown.contains(shownId(63017)));
+    addEntry("three");
+    for (const Case& c : cases) {
+        for (bool throughDialog : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (throughDialog ? " by Open" : " by path"));
+            prompt.shown.clear();
+            if (throughDialog) {
+                prompt.answers << PromptAnswer::No;  // the save question comes first
+                prompt.fileNames << path(c.name);
+                EXPECT_FALSE(document->fileOpen());
+            } else {
+                EXPECT_FALSE(document->openPath(path(c.name)));
+            }
+            ASSERT_EQ(prompt.shown.size(), throughDialog ? 2 : 1) << prompt.shown.join("|").toStdString();
+            EXPECT_TRUE(prompt.shown.last().startsWith(c.says)) << prompt.shown.last().toStdString();
+            EXPECT_EQ(document->currentPath(), book);
+            EXPECT_TRUE(document->isStoreOpen());
+            EXPECT_TRUE(document->isModified()) << "the change is still there to be saved";
+            EXPECT_EQ(host->listed.size(), 2u) << "the list was not filled again";
+            EXPECT_TRUE(host->recent.isEmpty()) << host->recent.join("|").toStdString();
+            EXPECT_EQ(host->title, "App - kept.kdt2");
+        }
+    }
+
+    // What opens joins the recent list.
+    document->setModified(false);
+    ASSERT_TRUE(document->openPath(book));  // the open phonebook itself opens again
+    ASSERT_TRUE(document->openPath(other));
+    EXPECT_EQ(host->recent, (QStringList{book, other}));
+}
+
+TEST_F(Document, AFileTheStoreRefusesAfterTheCheckBringsBackThePhonebookOpenBeforeIt) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+    QString book = makeBook("kept.kdt2", {"one", "two"});
+    QString readOnly = makeBook("read-only.kdt2", {"x"});
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
+    QString unreadable = makeBook("unreadable.kdt2", {"x"});
+    ASSERT_TRUE(QFile::setPermissions(unreadable, QFileDevice::WriteOwner));
+    document->setStartupPath(book);
+    ASSERT_TRUE(document->load());
+    for (const QString& file : {readOnly, unreadable}) {
+        SCOPED_TRACE(file.toStdString());
+        prompt.shown.clear();
+        EXPECT_FALSE(document->openPath(file));
+        ASSERT_EQ(prompt.shown.size(), 1);
+        EXPECT_TRUE(prompt.shown[0].startsWith("T64904 " + file)) << prompt.shown[0].toStdString();
+        EXPECT_EQ(document->currentPath(), book);
+        EXPECT_TRUE(document->isStoreOpen());
+        EXPECT_EQ(host->listed.size(), 2u);
+        EXPECT_TRUE(host->recent.isEmpty());
+    }
+}
+
+TEST_F(Document, AFileOnlyTheStoreRefusesBringsBackThePhonebookOpenBeforeIt) {
+    QString book = makeBook("kept.kdt2", {"one", "two"});
+    QString stub = path("stub.kdt2");
+    writeFile(stub, bytesOf(book).left(12));  // a phonebook's header and nothing after it
+    document->setStartupPath(book);
+    ASSERT_TRUE(document->load());
+    addEntry("three");
+    prompt.answers << PromptAnswer::No;
+    EXPECT_FALSE(document->openPath(stub));
+    ASSERT_EQ(prompt.shown.size(), 2);
+    EXPECT_EQ(prompt.shown[0], shownId(63112)) << "the save question";
+    EXPECT_EQ(prompt.shown[1], shownId(63017));
+    EXPECT_EQ(document->currentPath(), book) << "back to the phonebook open before, as last saved";
+    EXPECT_TRUE(document->isStoreOpen());
+    EXPECT_FALSE(document->isModified());
+    EXPECT_EQ(host->listed.size(), 2u);
+    EXPECT_EQ(host->title, "App - kept.kdt2");
+    EXPECT_TRUE(host->recent.isEmpty());
+}
+
+TEST_F(Document, AChosenFileThatCannotBeOpenedFromAnUnnamedDocumentLeavesANewOne) {
+    QString readOnly = makeBook("junk.kdt2", {});
+    writeFile(readOnly, QByteArray(100, 'x'));
+    ASSERT_TRUE(document->load());
+    EXPECT_FALSE(document->openPath(readOnly));
     EXPECT_TRUE(document->isUnnamed());
     EXPECT_TRUE(document->isStoreOpen());
+    EXPECT_TRUE(host->recent.isEmpty());
 }
 
 TEST_F(Document, MovingAnEntryBetweenFavouritesListsRewritesItsListNumber) {
@@ -503,6 +605,47 @@ TEST_F(Document, YesAtTheSaveQuestionOfADamagedFileAsksForANewName) {
     EXPECT_TRUE(document->closeMainWindow());
     EXPECT_EQ(bytesOf(book), bytes);
     EXPECT_EQ(individualsIn(path("mended.kdt2")), 4);
+}
+
+TEST_F(Document, SaveAsNeverWritesOverTheDamagedFileWhateverNameReachesIt) {
+    QString book = makeBook("flipped.kdt2", {"one", "two", "three"});
+    QByteArray bytes = bytesOf(book);
+    bytes[8] = 9;  // the header claims nine entries
+    writeFile(book, bytes);
+    ASSERT_TRUE(QFile::link(book, path("link.kdt2")));
+    ASSERT_EQ(::link(QFile::encodeName(book).constData(), QFile::encodeName(path("hard.kdt2")).constData()), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    ASSERT_TRUE(document->load());
+    ASSERT_TRUE(document->openPath(book));
+    ASSERT_TRUE(document->isDamaged());
+    addEntry("four");
+
+    for (const QString& name : {book, path("link.kdt2"), path("hard.kdt2"), path("sub/../flipped.kdt2"),
+                                path("flipped")}) {
+        SCOPED_TRACE(name.toStdString());
+        prompt.shown.clear();
+        prompt.fileNames << name;
+        EXPECT_FALSE(document->saveAs());
+        ASSERT_EQ(prompt.shown.size(), 1);
+        EXPECT_TRUE(prompt.shown[0].startsWith("T64900 ")) << prompt.shown[0].toStdString();
+        EXPECT_EQ(bytesOf(book), bytes);
+        EXPECT_TRUE(document->isDamaged());
+        EXPECT_TRUE(document->isModified()) << "the change is still to be kept somewhere";
+        EXPECT_EQ(document->currentPath(), book);
+        EXPECT_TRUE(host->recent.isEmpty() || host->recent.last() == book);
+    }
+
+    // Closing with Yes asks for a name again: the damaged file itself is
+    // refused and the window stays; another name keeps what was read.
+    prompt.answers << PromptAnswer::Yes;
+    prompt.fileNames << path("link.kdt2");
+    EXPECT_FALSE(document->closeMainWindow());
+    EXPECT_EQ(bytesOf(book), bytes);
+    prompt.answers << PromptAnswer::Yes;
+    prompt.fileNames << path("kept.kdt2");
+    EXPECT_TRUE(document->closeMainWindow());
+    EXPECT_EQ(bytesOf(book), bytes);
+    EXPECT_EQ(individualsIn(path("kept.kdt2")), 4);
 }
 
 TEST_F(Document, EveryWayOfOpeningAChosenFileRunsTheCheckButTheLastFileOnlyLoads) {

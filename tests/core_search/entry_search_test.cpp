@@ -32,6 +32,13 @@ EntrySummary summary(std::uint16_t id, const char* name, const char* reading, co
     return s;
 }
 
+EntrySummary withNumbers(EntrySummary s, const char* fax, const char* tel = "", std::uint8_t addressType = 0) {
+    put(s.faxNumber, fax);
+    put(s.telNumber, tel);
+    s.addressType = addressType;
+    return s;
+}
+
 std::u16string u16(const char* utf8) {
     return QString::fromUtf8(utf8).toStdU16String();
 }
@@ -53,6 +60,8 @@ TEST_P(MatchTable, IgnoresCaseKanaAndWidthInTheChosenFields) {
 
 constexpr SearchFields kAll{};
 constexpr SearchFields kNoMemo{true, true, true, false};
+constexpr SearchFields kNoNumbers{true, true, true, true, false};
+constexpr SearchFields kOnlyNumbers{false, false, false, false, true};
 
 INSTANTIATE_TEST_SUITE_P(
     Search, MatchTable,
@@ -69,8 +78,30 @@ INSTANTIATE_TEST_SUITE_P(
                     MatchCase{"NoCompanyForGroups", "商事", kAll, summary(16385, "a", "b", "山田商事"), false},
                     MatchCase{"NoMemoForGroups", "urgent", kAll, summary(16385, "a", "b", "", "urgent"), false},
                     MatchCase{"GroupName", "ｸﾞﾙｰﾌﾟ", kAll, summary(16385, "グループ", ""), true},
-                    MatchCase{"NameNotTicked", "acme", SearchFields{false, true, true, true}, summary(1, "acme", ""),
-                              false}),
+                    MatchCase{"NameNotTicked", "acme", SearchFields{false, true, true, true, false},
+                              summary(1, "acme", ""), false},
+                    MatchCase{"FaxWithoutHyphens", "0312345678", kAll, withNumbers(summary(1, "a", "b"), "03-1234-5678"),
+                              true},
+                    MatchCase{"FaxTypedWithParentheses", "(03) 1234-5678", kOnlyNumbers,
+                              withNumbers(summary(1, "a", "b"), "0312345678"), true},
+                    MatchCase{"FaxPartTypedFullWidth", "１２３４－５６", kOnlyNumbers,
+                              withNumbers(summary(1, "a", "b"), "03 1234 5678"), true},
+                    MatchCase{"FaxStoredFullWidth", "03-1234", kOnlyNumbers,
+                              withNumbers(summary(1, "a", "b"), "（０３）１２３４－５６７８"), true},
+                    MatchCase{"VoiceNumber", "045 999", kOnlyNumbers,
+                              withNumbers(summary(1, "a", "b"), "", "045-999-0000"), true},
+                    MatchCase{"IpFaxAddress", "168.1.5", kOnlyNumbers,
+                              withNumbers(summary(1, "a", "b"), "192.168.1.5", "", 1), true},
+                    MatchCase{"IpFaxAddressByName", "FAX.EXAMPLE", kOnlyNumbers,
+                              withNumbers(summary(1, "a", "b"), "fax.example.com", "", 1), true},
+                    MatchCase{"OtherDigits", "0312345679", kAll, withNumbers(summary(1, "a", "b"), "03-1234-5678"),
+                              false},
+                    MatchCase{"NumbersNotTicked", "0312345678", kNoNumbers,
+                              withNumbers(summary(1, "a", "b"), "03-1234-5678", "03-1234-5678"), false},
+                    MatchCase{"OnlySeparatorsFindNoNumber", "--", kOnlyNumbers,
+                              withNumbers(summary(1, "a", "b"), "03-1234-5678"), false},
+                    MatchCase{"NoNumbersForGroups", "0312345678", kAll,
+                              withNumbers(summary(16385, "a", "b"), "03-1234-5678"), false}),
     [](const testing::TestParamInfo<MatchCase>& test) { return std::string(test.param.what); });
 
 // A store of function pointers that serves a fixed enumeration, so failures

@@ -237,6 +237,7 @@ private slots:
                           sheet->secureRadio()->click();
                           sheet->commModeCombo()->setCurrentIndex(2);  // G3, value 2
                           sheet->boxIdEdit()->setText("5");
+                          sheet->fCodeEdit()->setText("0123#");
                           sheet->activateWindow();
                           sheet->boxPasswordEdit()->setFocus();
                           QTRY_VERIFY(sheet->boxPasswordEdit()->hasFocus());
@@ -288,16 +289,107 @@ private slots:
         QCOMPARE(QByteArray(created.boxId), QByteArray("5"));
         QCOMPARE(interchange::SealedPlainLength(created.boxPassword), 4);
 
-        // Without a look at the detail page a new entry takes none of its defaults.
-        withSheet(window, CommandId::CreateIndividualEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
-            sheet->nameEdit()->setText("Annex");
+        // Without a look at the detail page a new entry takes its defaults all
+        // the same; an IP fax address is offered only the modes it can use.
+        struct Case {
+            const char* name;
+            int addressKind;
+            int commMode;
+        } cases[] = {{"Annex", 0, 2}, {"Remote", 1, 2}};
+        for (const Case& c : cases) {
+            withSheet(window, CommandId::CreateIndividualEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+                sheet->nameEdit()->setText(c.name);
+                sheet->addressKindCombo()->setCurrentIndex(sheet->addressKindCombo()->findData(c.addressKind));
+                sheet->faxEdit()->setText(c.addressKind == 1 ? "192.0.2.7" : "06-1234-5678");
+                sheet->accept();
+                QVERIFY(!sheet->isVisible());
+                QCOMPARE(sheet->tabs()->currentIndex(), 0);
+            });
+            QVERIFY2(session_.prompt.shown.isEmpty(), qPrintable(session_.prompt.shown.join("|")));
+            KojinRecord plain{};
+            QCOMPARE(session_.application()->store().TL_readKojin(&plain, window->singleSelectedEntry()), 0);
+            QCOMPARE(QByteArray(plain.name), QByteArray(c.name));
+            QCOMPARE(int(plain.addressType), c.addressKind);
+            QCOMPARE(int(plain.detailKind), 1);
+            QCOMPARE(int(plain.commMode), c.commMode);
+            QCOMPARE(QByteArray(plain.boxId), QByteArray("5"));
+            QCOMPARE(QByteArray(plain.fCode), QByteArray("0123#"));
+            QCOMPARE(QByteArray(plain.boxPassword), QByteArray(created.boxPassword));
+        }
+
+        // An opened entry whose detail page is never shown keeps its own details.
+        const uint16_t opened = window->singleSelectedEntry();
+        KojinRecord before{};
+        QCOMPARE(session_.application()->store().TL_readKojin(&before, opened), 0);
+        withSheet(window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+            sheet->memoEdit()->setText("moved");
             sheet->accept();
         });
-        KojinRecord plain{};
-        QCOMPARE(session_.application()->store().TL_readKojin(&plain, window->singleSelectedEntry()), 0);
-        QCOMPARE(QByteArray(plain.name), QByteArray("Annex"));
-        QCOMPARE(int(plain.detailKind), 0);
-        QCOMPARE(QByteArray(plain.boxPassword), QByteArray());
+        KojinRecord after{};
+        QCOMPARE(session_.application()->store().TL_readKojin(&after, opened), 0);
+        QCOMPARE(QByteArray(after.memo), QByteArray("moved"));
+        QCOMPARE(QByteArray(after.boxPassword), QByteArray(before.boxPassword));
+        QCOMPARE(QByteArray(after.fCode), QByteArray(before.fCode));
+        window->document().setModified(false);
+        QVERIFY(window->close());
+    }
+
+    void newAndEditedEntriesAreUndoneAndRedoneByName() {
+        QString book = makeBook();
+        MainWindow* window = session_.open(book);
+        QVERIFY(window);
+        const auto& texts = session_.application()->texts();
+        auto menuText = [&](CommandId command, StringId named, StringId what, const QString& name) {
+            QString caption = texts.commandCaption(command);
+            return texts.text(named).arg(texts.text(what).arg(name)) + caption.mid(caption.indexOf(u'\t'));
+        };
+        QVERIFY(!window->commandEnabled(toInt(CommandId::EditUndo)));
+        const int rows = window->listModel().rowCount();
+
+        withSheet(window, CommandId::CreateIndividualEntry, [](zentorix::entry::IndividualEntrySheet* sheet) {
+            sheet->nameEdit()->setText(QString::fromUtf8("佐藤"));
+            sheet->faxEdit()->setText("06-0000-2222");
+            sheet->favouritesCombo()->setCurrentIndex(0);
+            sheet->accept();
+        });
+        const uint16_t id = window->singleSelectedEntry();
+        QVERIFY(id != 0);
+        window->refreshCommandStates();
+        QCOMPARE(window->action(CommandId::EditUndo)->text(),
+                 menuText(CommandId::EditUndo, StringId::UndoNamedCommand, StringId::UndoWhatNewEntry, QString::fromUtf8("佐藤")));
+        window->runCommand(toInt(CommandId::EditUndo));
+        QCOMPARE(window->listModel().rowCount(), rows);
+        QCOMPARE(session_.application()->store().TL_IsDeletedIndex(id), int16_t(1));
+        QCOMPARE(window->action(CommandId::EditRedo)->text(),
+                 menuText(CommandId::EditRedo, StringId::RedoNamedCommand, StringId::UndoWhatNewEntry, QString::fromUtf8("佐藤")));
+        window->runCommand(toInt(CommandId::EditRedo));
+        QCOMPARE(window->listModel().rowCount(), rows + 1);
+        QVERIFY(window->listModel().rowOfId(id) >= 0);
+
+        // An edit: the record as it was comes back, then the edit again.
+        window->selectEntry(id);
+        withSheet(window, CommandId::CreateOpenEntry, [](zentorix::entry::IndividualEntrySheet* sheet) {
+            sheet->memoEdit()->setText("changed");
+            sheet->accept();
+        });
+        KojinRecord record{};
+        QCOMPARE(session_.application()->store().TL_readKojin(&record, id), 0);
+        QCOMPARE(QByteArray(record.memo), QByteArray("changed"));
+        QCOMPARE(window->action(CommandId::EditUndo)->text(),
+                 menuText(CommandId::EditUndo, StringId::UndoNamedCommand, StringId::UndoWhatEdit, QString::fromUtf8("佐藤")));
+        window->runCommand(toInt(CommandId::EditUndo));
+        QCOMPARE(session_.application()->store().TL_readKojin(&record, id), 0);
+        QCOMPARE(QByteArray(record.memo), QByteArray());
+        window->runCommand(toInt(CommandId::EditRedo));
+        QCOMPARE(session_.application()->store().TL_readKojin(&record, id), 0);
+        QCOMPARE(QByteArray(record.memo), QByteArray("changed"));
+        QVERIFY(session_.prompt.shown.isEmpty());
+
+        // Saved, the history is gone and the menu says Undo plainly again.
+        QVERIFY(window->document().save());
+        window->refreshCommandStates();
+        QVERIFY(!window->commandEnabled(toInt(CommandId::EditUndo)));
+        QCOMPARE(window->action(CommandId::EditUndo)->text(), texts.commandCaption(CommandId::EditUndo));
         window->document().setModified(false);
         QVERIFY(window->close());
     }

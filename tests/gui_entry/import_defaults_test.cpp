@@ -53,6 +53,15 @@ private slots:
             });
             QCOMPARE(int(session_.application()->settings().faxTypeReadMode), 1);
             QCOMPARE(int(session_.application()->settings().importedFaxLineType()), 1);
+            // In the settings file at OK: a process killed now keeps the choice.
+            {
+                platform::Registry written;
+                QCOMPARE(written.currentUserKey(settings::kSettingsRoot)
+                             .openSubkey("FaxType")
+                             .readDword("CurFaxType")
+                             .value_or(9),
+                         1u);
+            }
             withDialog(window, [](ImportDefaultsDialog* dialog) {
                 QVERIFY(dialog->inlineButton()->isChecked());
                 // Help opens this dialog's page.

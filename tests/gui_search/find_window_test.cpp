@@ -15,6 +15,8 @@
 #include "zentorix/gui/show_fields_dialog.h"
 #include "zentorix/language/language_module.h"
 #include "zentorix/list/sortable_list_view.h"
+#include "zentorix/platform/registry.h"
+#include "zentorix/settings/profile.h"
 #include "zentorix/test_support/window_session.h"
 
 using namespace zentorix;
@@ -89,7 +91,8 @@ private slots:
         bool stillOpen = false;
         whenOpen<FindDialog>([&stillOpen](FindDialog* dialog) {
             dialog->startButton()->click();  // no text
-            for (FindControl box : {FindControl::Name, FindControl::Reading, FindControl::Company, FindControl::Memo}) {
+            for (FindControl box : {FindControl::Name, FindControl::Reading, FindControl::Company, FindControl::Memo,
+                                    FindControl::Numbers}) {
                 dialog->fieldBox(box)->setChecked(false);
             }
             dialog->textCombo()->setEditText(QStringLiteral("acme"));
@@ -130,6 +133,17 @@ private slots:
         QCOMPARE(session_.application()->settings().sortColumn, -1);  // the nickname sort is gone
         QVERIFY(!window->action(CommandId::ViewSortByNickname)->isEnabled());
         QCOMPARE(model.rowCount(), 5);
+
+        // In the settings file at once, not only at a normal exit.
+        platform::Registry raw;
+        platform::RegKey root = raw.currentUserKey(settings::kSettingsRoot);
+        platform::RegKey shown = root.openSubkey("DispMember");
+        QCOMPARE(shown.readDword("DispNum").value_or(0), 4u);
+        std::vector<int> stored;
+        for (int d = 0; d < 4; ++d) stored.push_back(int(shown.readDword("DispInfo" + std::to_string(d)).value_or(0)));
+        QCOMPARE(stored, (std::vector<int>{2, 5, 4, 19}));
+        QCOMPARE(shown.readDword("DispCol0").value_or(99), 0u);
+        QCOMPARE(root.openSubkey("SortBy").readDword("Column").value_or(0), 0xFFFFFFFFu);
     }
 
     void screenshotsOfTheDialogs() {

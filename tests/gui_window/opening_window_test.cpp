@@ -131,6 +131,19 @@ private slots:
         QTest::keyClick(window->list(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(session_.prompt.shown, QStringList{texts.text(64601)});
 
+        // Save As onto the damaged file itself, by its name or by a link to
+        // it, is refused: what could be read never replaces it.
+        QVERIFY(QFile::link(damaged, session_.filePath("link.kdt2")));
+        for (const QString& same : {damaged, session_.filePath("link.kdt2")}) {
+            session_.prompt.shown.clear();
+            session_.prompt.fileNames << same;
+            window->runCommand(toInt(CommandId::FileSaveAs));
+            QCOMPARE(session_.prompt.shown, QStringList{texts.text(64900).arg(same)});
+            QVERIFY(window->document().isDamaged());
+            QCOMPARE(window->document().currentPath(), damaged);
+            QCOMPARE(bytesOf(damaged), cut);
+        }
+
         const QString kept = session_.filePath("kept.kdt2");
         session_.prompt.fileNames << kept;
         window->runCommand(toInt(CommandId::FileSaveAs));
@@ -139,6 +152,44 @@ private slots:
         QVERIFY(window->commandEnabled(toInt(CommandId::FileSave)));
         QVERIFY(QFile::exists(kept));
         QCOMPARE(bytesOf(damaged), cut);
+    }
+
+    void aFileThatCannotBeOpenedKeepsTheOpenPhonebookAndTheRecentList() {
+        const QString book = makeCheckedBook();
+        QVERIFY(!book.isEmpty());
+        QVERIFY(writeBytes(session_.filePath("empty.kdt2"), {}));
+        QVERIFY(writeBytes(session_.filePath("notes.kdt2"), "Dear customer,\nthis is no phonebook.\n"));
+        QVERIFY(QDir(session_.homePath()).mkdir("folder.kdt2"));
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
+        const auto& texts = session_.application()->texts();
+        const int rows = window->listModel().rowCount();
+        const QString title = window->windowTitle();
+        struct Case {
+            const char* name;
+            int message;
+        } cases[] = {{"empty.kdt2", 64902}, {"notes.kdt2", 64901}, {"folder.kdt2", 64903}};
+        for (const Case& c : cases) {
+            for (bool byDialog : {true, false}) {
+                const QString path = session_.filePath(c.name);
+                const std::string recent = session_.application()->settings().recentFiles.value(0);
+                session_.prompt.shown.clear();
+                if (byDialog) {
+                    session_.prompt.fileNames << path;
+                    window->runCommand(toInt(CommandId::FileOpen));
+                } else {
+                    // The recent list and dropped files open by path.
+                    window->addRecentFile(path);
+                    window->runCommand(toInt(CommandId::FileRecent1));
+                }
+                QCOMPARE(session_.prompt.shown, QStringList{texts.text(c.message).arg(path)});
+                QCOMPARE(window->document().currentPath(), book);
+                QCOMPARE(window->listModel().rowCount(), rows);
+                QCOMPARE(window->windowTitle(), title);
+                if (byDialog) QCOMPARE(session_.application()->settings().recentFiles.value(0), recent);  // not added
+                QVERIFY(!window->document().isUnnamed());
+            }
+        }
     }
 
     // Changes that were never saved: the window keeps its working copy up to

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "zentorix/core/entry_id.h"
@@ -142,6 +143,17 @@ private:
     // The save failed: the file and the system's reason (an errno value) follow the message.
     void showSaveFailed(const QString& path, int error);
     void showOpenError(int16_t code);
+    // The message that says why the file cannot be opened (it is a folder,
+    // empty, not a phonebook, not readable, ...), or an empty text when
+    // nothing speaks against it. storeResult is the store's answer to an
+    // open that was tried, 0 when none was.
+    QString whyNotOpenable(const QString& path, int16_t storeResult) const;
+    // Says why and returns false when the chosen file cannot be opened; the
+    // phonebook that is open stays open.
+    bool chosenFileOpens(const QString& path);
+    // After a chosen file failed to load: the phonebook open before it is
+    // loaded again, or a new one when there was none.
+    bool fallBack();
     bool closeStore(bool keepChanges);
     bool consistencyCheck(const QString& path);
     void showDamaged(const QString& path, const StoreDamage& damage);
@@ -167,10 +179,13 @@ private:
     // path for the recent list and dropped files, the command line): the
     // file becomes the document, checked for damage and broken groups, and
     // loaded.
-    bool loadChosenFile(const QString& path);
-    // Before a chosen file is opened: it must exist, and the current one is
-    // closed (its changes kept or dropped by the answer to the save question).
-    bool closeForOpening(const QString& path, SaveAnswer answer);
+    // previousOldFormat is the old-format flag of the phonebook open before,
+    // for the way back when the chosen file cannot be loaded. True when the
+    // chosen file is the document now.
+    bool loadChosenFile(const QString& path, bool previousOldFormat);
+    // Before a chosen file is opened the current one is closed (its changes
+    // kept or dropped by the answer to the save question).
+    bool closeForOpening(SaveAnswer answer);
     void setOldFormat(bool oldFormat);
     void updateTitle();
     QString withDefaultSuffix(const QString& path) const;
@@ -190,6 +205,11 @@ private:
     bool damaged_ = false;
     bool damageShown_ = false;  // the consistency check has told the user already
     std::int32_t readOnlyReason_ = 0;  // TL_getReadOnlyReason of the open phonebook
+    struct Fallback {
+        QString path;
+        bool oldFormat = false;
+    };
+    std::optional<Fallback> fallback_;  // while a chosen file is being loaded
     bool storeOpen_ = false;
     std::vector<uint16_t> pendingDeletions_;
     std::vector<DeferredDeletion> deferred_;

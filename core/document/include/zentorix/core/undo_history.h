@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <vector>
 
@@ -12,6 +13,11 @@ enum class UndoKind : int {
     Cut = 4,                    // one entry taken out; the store deletes it at the next commit
     Delete = 5,                 // several entries, likewise
     SearchResultRemoval = 100,  // entries taken out of the search-result list only
+    // Edits the store has taken at once; undo writes the entries as they were.
+    NewEntry = 200,
+    EntryEdit = 201,
+    Paste = 202,
+    Import = 203,
 };
 
 struct UndoAction {
@@ -19,6 +25,7 @@ struct UndoAction {
     std::function<void()> apply;    // done once when pushed
     std::function<void()> revert;   // undo
     std::function<void()> reapply;  // redo
+    QString label;                  // what the Edit menu calls it ("Edit of Sato"); may be empty
 };
 
 // An ordered list of actions and the position of the last one in effect.
@@ -36,6 +43,8 @@ public:
     int size() const { return static_cast<int>(actions_.size()); }
     // The action at the position, or null.
     const UndoAction* current() const;
+    // The action that Redo would take, or null.
+    const UndoAction* following() const;
 
 private:
     std::vector<UndoAction> actions_;

@@ -13,15 +13,21 @@
 
 namespace zentorix::search {
 
-// The fields a search looks in. Company and memo exist only for individual
-// entries.
+// The fields a search looks in. Company, memo and the numbers (fax number or
+// IP fax address, voice number) exist only for individual entries.
 struct SearchFields {
     bool name = true;
     bool reading = true;
     bool company = true;
     bool memo = true;
-    bool any() const { return name || reading || company || memo; }
+    bool numbers = true;
+    bool any() const { return name || reading || company || memo || numbers; }
 };
+
+// A number as it is compared: mapped like every searched text, without the
+// hyphens, spaces and parentheses that people write numbers with in so many
+// ways ("03-1234-5678", "(03) 1234 5678").
+std::u16string numberForSearch(std::u16string_view mapped);
 
 // The step that failed, as the error message numbers it.
 enum class SearchStep : int {
@@ -53,8 +59,10 @@ public:
 
 private:
     bool fieldHolds(std::string_view bytes) const;
+    bool numberHolds(std::string_view bytes) const;
 
     std::u16string mapped_;
+    std::u16string mappedNumber_;  // empty when the text is only separators
     SearchFields fields_;
     int codePage_;
 };

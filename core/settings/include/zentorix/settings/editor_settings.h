@@ -70,6 +70,12 @@ public:
 
     // Writes all settings in their fixed order.
     void writeAll(Profile& profile) const;
+    // The sections that dialogs write at their OK, so that a process that
+    // ends without its usual exit keeps them: DispMember (items and column
+    // widths), FaxType, SortBy.
+    void writeDisplayItems(Profile& profile) const;
+    void writeFaxTypeReadMode(Profile& profile) const;
+    void writeSort(Profile& profile) const;
     void writeAll(const platform::RegKey& root) const;
     // Also saves the hive; the result says why it could not.
     platform::RegistryResult writeAll(platform::Registry& registry) const;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "zentorix/core/document.h"
+#include "zentorix/core/undo/entry_states.h"
 #include "zentorix/core/undo_history.h"
 #include "zentorix/list/entry_list_model.h"
 
@@ -32,6 +35,9 @@ public:
 
     // Called once per entry read while the list fills.
     void setFillProgress(RowProgress progress) { progress_ = std::move(progress); }
+    // What the Edit menu calls a Delete (single: false) or a Cut of the entry.
+    using RemovalNamer = std::function<QString(bool single, uint16_t id)>;
+    void setRemovalNamer(RemovalNamer namer) { namer_ = std::move(namer); }
 
     ListFilter filter() const { return filter_; }
     // Commits pending deletions, clears the history, reloads the category
@@ -67,8 +73,14 @@ public:
     void paste();
     bool canUndo() const { return history_.canUndo(); }
     bool canRedo() const { return history_.canRedo(); }
-    void undo();
-    void redo();
+    // False when the store refused to write back part of an edit.
+    bool undo();
+    bool redo();
+    // An edit the store has already taken (a new or edited entry or group,
+    // a paste, a whole import): undo and redo write its entries and groups
+    // back as they were, and the list follows.
+    void pushStateChange(core::UndoKind kind, QString label, core::undo::PhonebookState before,
+                         core::undo::PhonebookState after, uint16_t versionWord);
     void clearHistory();
     // New and Open forget what was copied or cut.
     void forgetClipboard();
@@ -81,11 +93,14 @@ public:
 
 private:
     core::UndoAction removalAction(std::vector<uint16_t> ids, bool single);
+    void writeStates(const core::undo::PhonebookState& states, uint16_t versionWord);
 
     const StoreApi& store_;
     core::PhonebookDocument& document_;
     EntryListModel& model_;
     RowProgress progress_;
+    RemovalNamer namer_;
+    bool restoreFailed_ = false;  // set by the last undo or redo of a state change
     ListFilter filter_;
     std::vector<uint16_t> searchResults_;
     int sortColumn_ = -1;

@@ -25,6 +25,7 @@ enum class FindControl : int {
     Memo = 1125,
     Fields = 1126,
     TextLabel = 1127,
+    Numbers = 1128,
     Help = 1150,
 };
 
@@ -66,6 +67,7 @@ private:
     QCheckBox* reading_;
     QCheckBox* company_;
     QCheckBox* memo_;
+    QCheckBox* numbers_;
     QPushButton* start_;
     QPushButton* help_;
     std::vector<std::uint16_t> results_;
