@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QRadioButton>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -344,6 +346,71 @@ private slots:
         QVERIFY(pages > 1);
         QCOMPARE(pagesAgain, pages);
         QCOMPARE(printer.docName(), QStringLiteral("Dialvane Tool - Office book.kdt2"));
+    }
+
+    // The print dialog offers Selection only when rows are selected; chosen,
+    // it prints those rows alone, in list order, and the next job prints all.
+    void printDialogSelectionPrintsOnlyTheSelectedRows() {
+        QWidget window;
+        QPrinter& printer = windowPrinter(window);
+        ScriptedPrompt prompt;
+        PrintSource chosen = source(*english_, QStringLiteral("English"));
+        const std::vector<std::size_t> rows = {2, 5, std::size_t(kIndividuals + 1)};  // a group among them
+        for (std::size_t row : rows) chosen.selectedIds.push_back(listed_[row].id);
+
+        struct Seen {
+            bool offered = false;
+            bool enabled = false;
+        };
+        // Chooses Selection when it is there and prints (to the PDF file the
+        // dialog was opened with).
+        auto answerDialog = [&](Seen& seen) {
+            auto* poll = new QTimer(&window);
+            QObject::connect(poll, &QTimer::timeout, [=, &seen] {
+                auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                poll->deleteLater();
+                seen.offered = dialog->testOption(QAbstractPrintDialog::PrintSelection);
+                auto* selection = dialog->findChild<QRadioButton*>(QStringLiteral("printSelection"));
+                seen.enabled = selection && selection->isEnabled() && !selection->isHidden();
+                if (seen.enabled) selection->setChecked(true);
+                dialog->accept();
+            });
+            poll->start(20);
+        };
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+
+        Seen withRows;
+        QString selectedPdf = dir_.filePath(QStringLiteral("selection.pdf"));
+        printer.setOutputFileName(selectedPdf);
+        answerDialog(withRows);
+        runPrintCommand(window, chosen, prompt, PrintCommand::Print);
+        QVERIFY(withRows.offered);
+        QVERIFY(withRows.enabled);
+        QStringList pages = pdfPageTexts(selectedPdf);
+        QVERIFY(!pages.isEmpty());
+        QString text = withoutSpaces(pages.join(QString()));
+        QVERIFY2(text.contains(withoutSpaces(QStringLiteral("(Entries: 3)"))), qPrintable(pages.first().left(200)));
+        qsizetype at = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            at = text.indexOf(withoutSpaces(listed_[rows[i]].name), at);
+            QVERIFY2(at >= 0, qPrintable(QStringLiteral("selected row %1").arg(rows[i])));
+        }
+        QVERIFY(!text.contains(QStringLiteral("\u3010%1\u3011").arg(rows.size() + 1)));
+        QCOMPARE(printer.printRange(), QPrinter::AllPages);
+
+        // Nothing selected: the choice is not there, everything prints.
+        Seen withoutRows;
+        PrintSource none = source(*english_, QStringLiteral("English"));
+        QString allPdf = dir_.filePath(QStringLiteral("all.pdf"));
+        printer.setOutputFileName(allPdf);
+        answerDialog(withoutRows);
+        runPrintCommand(window, none, prompt, PrintCommand::Print);
+        QVERIFY(!withoutRows.offered);
+        QVERIFY(!withoutRows.enabled);
+        QVERIFY(withoutSpaces(pdfPageTexts(allPdf).value(0))
+                    .contains(withoutSpaces(QStringLiteral("(Entries: %1)").arg(listed_.size()))));
     }
 
     void emptyListPrintsNothing() {

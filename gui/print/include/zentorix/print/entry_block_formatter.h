@@ -25,6 +25,9 @@ namespace zentorix::print {
 struct PrintSource {
     const core::StoreApi* store = nullptr;
     std::vector<uint16_t> ids;  // the listed rows, in list order
+    // The selected rows, in list order: the print dialog offers them as its
+    // Selection when there are any.
+    std::vector<uint16_t> selectedIds;
     TextLookup texts;
     QString language;     // "English" prints the communication mode label in English
     QString currentPath;  // empty for an unnamed phonebook
