@@ -9,10 +9,10 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QRadioButton>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -120,13 +120,13 @@ private:
         printer.setPageOrientation(QPageLayout::Portrait);
     }
 
-    void checkText(const QString& pdf, int pageCount, const QString& fileCaption, const QString& entriesCaption) {
+    void checkText(const QString& pdf, int pageCount, const language::LanguageModule& texts) {
         QStringList pages = pdfPageTexts(pdf);
         QCOMPARE(pages.size(), pageCount);
-        QString header = withoutSpaces(fileCaption + QStringLiteral(" : ") + book_ + QLatin1Char('(') + entriesCaption +
-                                       QStringLiteral(": %1)  Page ").arg(listed_.size()));
+        QString header = withoutSpaces(texts.text(62253) + QStringLiteral(" : ") + book_ + QLatin1Char('(') +
+                                       texts.text(62254) + QStringLiteral(": %1)").arg(listed_.size()));
         for (int page = 0; page < pages.size(); ++page) {
-            QVERIFY2(withoutSpaces(pages[page]).contains(header + QString::number(page + 1)),
+            QVERIFY2(withoutSpaces(pages[page]).contains(header + withoutSpaces(texts.text(64960).arg(page + 1))),
                      qPrintable(QStringLiteral("header of page %1").arg(page + 1)));
         }
         // Every block in list order, its name (and each member) inside it.
@@ -228,7 +228,8 @@ private slots:
         QCOMPARE(pdfPages(pdf), job.pageCount());
         QCOMPARE(job.layout().pages.front().start(), (PageStart{0, 0}));
         QCOMPARE(job.layout().pages.back().pieces.back().row, int(listed_.size()) - 1);
-        checkText(pdf, job.pageCount(), QStringLiteral("File"), QStringLiteral("Entries"));
+        checkText(pdf, job.pageCount(), *english_);
+        QVERIFY(pdfPageTexts(pdf).value(1).contains(QStringLiteral("Page 2")));
         QStringList pages = pdfPageTexts(pdf);
         QVERIFY(pages.join(QString()).contains(QStringLiteral("Comm. Mode")));
         QVERIFY(pages.join(QString()).contains(QStringLiteral("**********")));
@@ -243,16 +244,56 @@ private slots:
         toPdf(printer, pdf, QPageSize::A4);
         QVERIFY(job.print(printer));
         QCOMPARE(pdfPages(pdf), job.pageCount());
-        checkText(pdf, job.pageCount(), japanese_->text(62253), japanese_->text(62254));
+        checkText(pdf, job.pageCount(), *japanese_);
+        QVERIFY(withoutSpaces(pdfPageTexts(pdf).value(1)).contains(QStringLiteral("ページ2")));
         QString text = pdfPageTexts(pdf).join(QString());
         QVERIFY(text.contains(japanese_->text(62065)));  // 通信モード
         QVERIFY(text.contains(japanese_->text(62158)));  // メンバー
+        QVERIFY(!text.contains(QStringLiteral("Page")));
         renderPng(pdf, QStringLiteral("print_japanese"), {QStringLiteral("-l"), QStringLiteral("2")});
         // The top of page 1 enlarged, to look at the glyphs.
         renderPng(
             pdf, QStringLiteral("print_japanese_top"),
             QStringList{QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-r"), QStringLiteral("300"),
                         QStringLiteral("-W"), QStringLiteral("1500"), QStringLiteral("-H"), QStringLiteral("700")});
+    }
+
+    // In each language every value of a block starts in one column, as wide
+    // as the longest label; relay numbers carry their own caption.
+    void labelsShareOneColumnInBothLanguages() {
+        constexpr int kLeft = 40;
+        for (const char* language : {"English", "Japanese"}) {
+            const language::LanguageModule& module = QString(language) == "English" ? *english_ : *japanese_;
+            PrintSource printed = source(module, QString::fromLatin1(language));
+            QFont font = printFont();
+            QFontMetricsF metrics(font);
+            EntryBlockFormatter formatter(printed, font, kLeft, 700);
+            for (const QString& label : formatter.firstColumnLabels()) {
+                QVERIFY2(metrics.horizontalAdvance(label) < formatter.valueOffset(), qPrintable(label));
+            }
+            for (const QString& label : formatter.secondColumnLabels()) {
+                QVERIFY2(metrics.horizontalAdvance(label) < formatter.pairValueOffset(), qPrintable(label));
+            }
+            const QString relayLabel = QStringLiteral("\u3010") + module.text(62088) + QStringLiteral("\u3011");
+            int relayLines = 0;
+            for (int row = 0; row < 30; ++row) {  // every send mode, and wide values
+                PrintBlock block = formatter.format(row);
+                for (const PrintSection& section : block.sections) {
+                    if (section.cells.empty()) continue;
+                    QCOMPARE(section.cells[0].valueX, kLeft + formatter.valueOffset());
+                    if (section.cells.size() > 1) {
+                        QCOMPARE(section.cells[1].valueX, section.cells[1].x + formatter.pairValueOffset());
+                    }
+                    if (section.cells[0].label != relayLabel) continue;
+                    ++relayLines;
+                    QString value = section.cells[0].lines.join(QLatin1Char(' '));
+                    QVERIFY2(value.contains(module.text(64961) + QLatin1Char(':')), qPrintable(value));
+                    QVERIFY2(!value.contains(QLatin1Char(' ') + module.text(62007) + QLatin1Char(':')),
+                             qPrintable(value));
+                }
+            }
+            QVERIFY(relayLines > 0);
+        }
     }
 
     void letterPaperAsksOnceAndNoKeepsLetter() {
