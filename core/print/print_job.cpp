@@ -25,7 +25,7 @@ QString pageHeaderText(const TextLookup& texts, const QString& currentPath, int 
     // Joined, not formatted: a path may hold '%'.
     return texts(StringId::PrintHeaderFileCaption) + QStringLiteral(" : ") + currentPath + QLatin1Char('(') +
            texts(StringId::PrintHeaderEntriesCaption) + QStringLiteral(": ") + QString::number(totalRows) +
-           QStringLiteral(")  Page ") + QString::number(page);
+           QStringLiteral(")  ") + texts(StringId::PrintPageNumber).arg(page);
 }
 
 bool PaperCheck::switchToA4(bool paperIsA4Portrait) {

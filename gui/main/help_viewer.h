@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
 #include <QString>
 
 class QTextBrowser;
@@ -14,12 +15,25 @@ QString helpBookFolder(const QString& programDirectory, const QString& language)
 // context has no page of its own.
 QString helpPagePath(const QString& bookFolder, int contextId);
 
+// Where a window of size goes so that it does not cover anchor: on the
+// right of it when there is room on the screen (available), else on the
+// left, else on the side with more room, narrowed to it down to
+// minimumWidth. Its top is the anchor's, moved up as far as the screen's
+// bottom asks.
+QRect placeBeside(const QRect& anchor, const QSize& size, const QRect& available, int minimumWidth);
+
 // A window of its own that shows the help pages, with links between them.
 class HelpViewer : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int kMinimumWidth = 360;
+
     explicit HelpViewer(QWidget* parent = nullptr);
     void showPage(const QString& path);
+    // Shows the help for a window. Asked from a modal dialog, it stays
+    // usable while the dialog is open (a dialog blocks every other window)
+    // and stands beside the dialog instead of over it.
+    void showFor(QWidget* requester);
     QString shownPage() const { return shownPage_; }
     QTextBrowser* browser() const { return browser_; }
 

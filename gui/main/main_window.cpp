@@ -18,12 +18,14 @@
 #include <QToolBar>
 
 #include "application.h"
+#include "help_key.h"
 #include "help_viewer.h"
 #include "list_form.h"
 #include "status_progress.h"
 #include "zentorix/detail/detail_pane.h"
 #include "zentorix/icons/toolbar_icons.h"
 #include "zentorix/ids/command_keys.h"
+#include "zentorix/ids/resource_id.h"
 #include "zentorix/ids/string_id.h"
 #include "zentorix/language/language_module.h"
 #include "zentorix/list/entry_columns.h"
@@ -121,6 +123,8 @@ MainWindow::MainWindow(EditorApplication& application)
         application_.prompt().message(application_.texts().text(why), core::PromptButtons::Ok,
                                       core::PromptIcon::Warning);
     });
+
+    new HelpKey(this, [this] { showHelp(kHelpContentsContext); });
 
     detailPane_->initialUpdate();
     const auto& placement = stored.window;

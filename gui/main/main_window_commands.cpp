@@ -193,8 +193,8 @@ void MainWindow::showHelp(int contextId) {
     if (!helpViewer_) helpViewer_ = new HelpViewer(this);
     QString book = helpBookFolder(application_.resourceDirectory(), application_.currentLanguage());
     helpViewer_->showPage(helpPagePath(book, contextId));
-    helpViewer_->show();
-    helpViewer_->raise();
+    // A Help button of a modal dialog asks while that dialog is the modal one.
+    helpViewer_->showFor(QApplication::activeModalWidget());
 }
 
 void MainWindow::showAbout() {

@@ -4,6 +4,7 @@
 
 #include "application.h"
 #include "main_window.h"
+#include "zentorix/list/sortable_list_view.h"
 #include "zentorix/print/print_commands.h"
 
 namespace zentorix::gui {
@@ -16,6 +17,7 @@ void runPrintCommand(MainWindow& window, EditorApplication& application, int com
     print::PrintSource source;
     source.store = &application.store();
     source.ids = window.listedIds();
+    for (int row : window.list()->selectedRowNumbers()) source.selectedIds.push_back(window.listModel().idAt(row));
     source.texts = [&application](int id) { return application.texts().text(id); };
     source.language = application.currentLanguage();
     source.currentPath = window.document().isUnnamed() ? QString() : window.document().currentPath();

@@ -53,10 +53,11 @@ QFont printFont() {
 EntryBlockFormatter::EntryBlockFormatter(const PrintSource& source, const QFont& font, int contentLeft,
                                          int contentWidth)
     : source_(source), font_(font), metrics_(font_), contentLeft_(contentLeft), contentWidth_(contentWidth) {
-    const QFontMetricsF& metrics = metrics_;
-    // The label column is as wide as the longest label the layout planned for.
-    QString widest = kOpen + QStringLiteral(" Comm.Mopde ") + kClose;
-    valueOffset_ = std::max(9 * kUnit, static_cast<int>(std::ceil(metrics.horizontalAdvance(widest))) + kUnit);
+    // One label column for all blocks, as wide as the longest label of the
+    // current language, so that no label pushes its value out of line; the
+    // second cells of shared lines have a column of their own.
+    valueOffset_ = labelColumnWidth(firstColumnLabels(), 9 * kUnit);
+    pairOffset_ = labelColumnWidth(secondColumnLabels(), 0);
 
     if (source_.store && source_.store->TL_readOkonomi) {
         char names[TL_FAVOURITE_COUNT * TL_FAVOURITE_NAME_SIZE + 1] = {};
@@ -67,6 +68,36 @@ EntryBlockFormatter::EntryBlockFormatter(const PrintSource& source, const QFont&
             }
         }
     }
+}
+
+QStringList EntryBlockFormatter::firstColumnLabels() const {
+    static constexpr StringId kLabels[] = {
+        StringId::PrintFaxNumberLabel,  StringId::PrintIpAddressLabel,
+        StringId::NicknameColumn,       StringId::NameColumn,
+        StringId::Company1Column,       StringId::PrintFavouritesLabel,
+        StringId::SendModeConfidential, StringId::SendModeRelay,
+        StringId::PrintCodesLabel,      StringId::PrintVoiceNumberLabel,
+        StringId::EmailColumn,          StringId::MemoColumn,
+        StringId::PrintGroupNameLabel,  StringId::PrintMembersLabel,
+    };
+    QStringList labels;
+    for (StringId id : kLabels) labels << label(id);
+    return labels;
+}
+
+QStringList EntryBlockFormatter::secondColumnLabels() const {
+    return {label(StringId::DateOfEntryColumn), label(StringId::Company2Column), commModeLabel()};
+}
+
+QString EntryBlockFormatter::commModeLabel() const {
+    return source_.language == QLatin1String("English") ? bracketed(QStringLiteral("Comm. Mode"))
+                                                        : label(StringId::PrintCommModeLabel);
+}
+
+int EntryBlockFormatter::labelColumnWidth(const QStringList& labels, int least) const {
+    qreal widest = 0;
+    for (const QString& text : labels) widest = std::max(widest, metrics_.horizontalAdvance(text));
+    return std::max(least, static_cast<int>(std::ceil(widest)) + kUnit);
 }
 
 int EntryBlockFormatter::lineHeight() const {
@@ -124,13 +155,12 @@ QStringList EntryBlockFormatter::wrap(const QString& value, int width) const {
     return lines;
 }
 
-PrintCell EntryBlockFormatter::cell(int x, int width, const QString& labelText, const QString& value) const {
-    const QFontMetricsF& metrics = metrics_;
+PrintCell EntryBlockFormatter::cell(int x, int width, int labelColumn, const QString& labelText,
+                                    const QString& value) const {
     PrintCell made;
     made.x = x;
     made.label = labelText;
-    int labelWidth = static_cast<int>(std::ceil(metrics.horizontalAdvance(labelText))) + kUnit;
-    int offset = std::min(std::max(valueOffset_, labelWidth), std::max(0, width - kUnit));
+    int offset = std::min(labelColumn, std::max(0, width - kUnit));
     made.valueX = x + offset;
     made.valueWidth = std::max(kUnit, width - offset);
     made.lines = wrap(value, made.valueWidth);
@@ -143,7 +173,7 @@ void EntryBlockFormatter::addLine(PrintBlock& block, StringId labelId, const QSt
 
 void EntryBlockFormatter::addLine(PrintBlock& block, const QString& labelText, const QString& value) const {
     PrintSection section;
-    section.cells.push_back(cell(contentLeft_, contentWidth_, labelText, value));
+    section.cells.push_back(cell(contentLeft_, contentWidth_, valueOffset_, labelText, value));
     block.sections.push_back(std::move(section));
 }
 
@@ -154,8 +184,8 @@ void EntryBlockFormatter::addPair(PrintBlock& block, const QString& label1, cons
     int first = area * shareOfFirst / (shareOfFirst + 1);
     int secondX = contentLeft_ + valueOffset_ + first + kPairGap;
     PrintSection section;
-    section.cells.push_back(cell(contentLeft_, valueOffset_ + first, label1, value1));
-    section.cells.push_back(cell(secondX, contentLeft_ + contentWidth_ - secondX, label2, value2));
+    section.cells.push_back(cell(contentLeft_, valueOffset_ + first, valueOffset_, label1, value1));
+    section.cells.push_back(cell(secondX, contentLeft_ + contentWidth_ - secondX, pairOffset_, label2, value2));
     if (block.sections.size() == 1 && block.sections.front().cells.empty()) {
         // Shares the block's first section with the rule.
         block.sections.front().cells = std::move(section.cells);
@@ -200,7 +230,7 @@ PrintBlock EntryBlockFormatter::individualBlock(int row, uint16_t id) const {
     }
     fax += list::recordText(record.faxNumber);
     block.sections.front().cells.push_back(
-        cell(contentLeft_, contentWidth_,
+        cell(contentLeft_, contentWidth_, valueOffset_,
              label(record.addressType == 1 ? StringId::PrintIpAddressLabel : StringId::PrintFaxNumberLabel), fax));
 
     addPair(block, label(StringId::NicknameColumn), list::recordText(record.reading),
@@ -212,9 +242,7 @@ PrintBlock EntryBlockFormatter::individualBlock(int row, uint16_t id) const {
                 list::decodeText(company2), 1);
     }
     static constexpr StringId kCommModes[] = {StringId::CommModeAuto, StringId::CommModeOverseas, StringId::CommModeG3};
-    QString commLabel = source_.language == QLatin1String("English") ? bracketed(QStringLiteral("Comm. Mode"))
-                                                                     : label(StringId::PrintCommModeLabel);
-    addPair(block, label(StringId::PrintFavouritesLabel), favouriteName(record.favourite), commLabel,
+    addPair(block, label(StringId::PrintFavouritesLabel), favouriteName(record.favourite), commModeLabel(),
             text(kCommModes[record.commMode <= 2 ? record.commMode : 0]), 1);
 
     const QString colon = QStringLiteral(":");
@@ -229,7 +257,8 @@ PrintBlock EntryBlockFormatter::individualBlock(int row, uint16_t id) const {
                 text(StringId::RelayStationIdCaption) + colon + list::recordText(record.relayId) + slash +
                     text(StringId::RelayOutputCaption) + colon +
                     text(record.relayPrint == 1 ? StringId::RelayOutputPrint : StringId::RelayOutputDoNotPrint) +
-                    slash + text(StringId::AddressNumberLabel) + colon + list::recordText(record.broadcastNumbers));
+                    slash + text(StringId::PrintRelayNumbersCaption) + colon +
+                    list::recordText(record.broadcastNumbers));
     }
     bool hasPCode = !list::recordBytes(record.pCode).empty();
     if (!list::recordBytes(record.fCode).empty() || hasPCode) {

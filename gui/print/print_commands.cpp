@@ -29,32 +29,30 @@ QPrinter& windowPrinter(QWidget& window) {
 void runPrintCommand(QWidget& window, const PrintSource& source, core::Prompt& prompt, PrintCommand command) {
     QPrinter& printer = windowPrinter(window);
     printer.setDocName(printJobName(source.currentPath));
-    // All pages are always printed.
+    // Every page of what is printed; the dialog may narrow it to the selection.
     printer.setPrintRange(QPrinter::AllPages);
-    EntryPrintJob job(source, prompt);
-    job.setProgressParent(&window, true);
-    switch (command) {
-        case PrintCommand::Print: {
-            QPrintDialog dialog(&printer, &window);
-            dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-            dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-            dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-            if (dialog.exec() != QDialog::Accepted) return;
-            job.print(printer);
-            break;
-        }
-        case PrintCommand::PrintDirect:
-            job.print(printer);
-            break;
-        case PrintCommand::Preview: {
-            QPrintPreviewDialog preview(&printer, &window);
-            preview.setWindowTitle(source.applicationTitle);
-            QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                             [&job](QPrinter* previewPrinter) { job.print(*previewPrinter); });
-            preview.exec();
-            break;
-        }
+    PrintSource printed = source;
+    if (command == PrintCommand::Print) {
+        QPrintDialog dialog(&printer, &window);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, !source.selectedIds.empty());
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        if (dialog.exec() != QDialog::Accepted) return;
+        if (printer.printRange() == QPrinter::Selection) printed.ids = source.selectedIds;
+        // The selection is a choice for this job only.
+        printer.setPrintRange(QPrinter::AllPages);
     }
+    EntryPrintJob job(std::move(printed), prompt);
+    job.setProgressParent(&window, true);
+    if (command == PrintCommand::Preview) {
+        QPrintPreviewDialog preview(&printer, &window);
+        preview.setWindowTitle(source.applicationTitle);
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                         [&job](QPrinter* previewPrinter) { job.print(*previewPrinter); });
+        preview.exec();
+        return;
+    }
+    job.print(printer);
 }
 
 void runPrintSetup(QWidget& window) {

@@ -136,7 +136,7 @@ TEST_P(ShippedModule, OffersEveryCommandOnce) {
 TEST_P(ShippedModule, MenuHasTheLayoutOfMenu128) {
     const QString expected = QStringLiteral(
         "{{57600 57601... 57603 57604... | {32785 32771 32782 | modes(32786) | 32806 32803 32805} {32801 32804 32900} "
-        "32796 | 57607... | {32802... 32797... 32799... 32807...} recent(57616) 57665} "
+        "32796 | 57607... 57609 57606... | {32802... 32797... 32799... 32807...} recent(57616) 57665} "
         "{57643 57644 | 57635 57634 57637 32774 | 32773 | 32781...} "
         "{{32826 32812 32813 32814 32815 32816 32819 32820 32821 32822 32828 | 32817 32818} 32772...} "
         "{32775... 32776... | 32827... | 32780...} "
@@ -150,6 +150,7 @@ TEST_P(ShippedModule, ShortcutsMatchTheKeyTable) {
         {CommandId::FileOpen, "Ctrl+O"},
         {CommandId::FileSave, "Ctrl+S"},
         {CommandId::FilePrint, "Ctrl+P"},
+        {CommandId::FilePrintPreview, "Ctrl+Shift+P"},
         {CommandId::EditUndo, "Ctrl+Z"},
         {CommandId::EditRedo, "Ctrl+Y"},
         {CommandId::EditCut, "Ctrl+X"},

@@ -19,6 +19,8 @@ QString englishText(int id) {
             return QStringLiteral("Entries");
         case 63135:
             return QStringLiteral("Not A4 portrait. Switch?");
+        case 64960:
+            return QStringLiteral("Page %1");
         default:
             return QString::number(id);
     }
@@ -37,6 +39,24 @@ TEST(PageHeader, CountsAllRowsOnEveryPage) {
               QStringLiteral("File : /b/x.kdt2(Entries: 320)  Page 1"));
     EXPECT_EQ(pageHeaderText(texts, QStringLiteral("/b/100%1.kdt2"), 320, 7),
               QStringLiteral("File : /b/100%1.kdt2(Entries: 320)  Page 7"));
+}
+
+// Every word of the header comes from the language's texts.
+TEST(PageHeader, SaysPageInTheCurrentLanguage) {
+    TextLookup japanese([](int id) {
+        switch (id) {
+            case 62253:
+                return QStringLiteral("ファイル");
+            case 62254:
+                return QStringLiteral("件数");
+            case 64960:
+                return QStringLiteral("ページ %1");
+            default:
+                return QString::number(id);
+        }
+    });
+    EXPECT_EQ(pageHeaderText(japanese, QStringLiteral("/b/x.kdt2"), 12, 3),
+              QStringLiteral("ファイル : /b/x.kdt2(件数: 12)  ページ 3"));
 }
 
 TEST(PageFrame, MarginsInUnits) {

@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -118,13 +120,13 @@ private:
         printer.setPageOrientation(QPageLayout::Portrait);
     }
 
-    void checkText(const QString& pdf, int pageCount, const QString& fileCaption, const QString& entriesCaption) {
+    void checkText(const QString& pdf, int pageCount, const language::LanguageModule& texts) {
         QStringList pages = pdfPageTexts(pdf);
         QCOMPARE(pages.size(), pageCount);
-        QString header = withoutSpaces(fileCaption + QStringLiteral(" : ") + book_ + QLatin1Char('(') + entriesCaption +
-                                       QStringLiteral(": %1)  Page ").arg(listed_.size()));
+        QString header = withoutSpaces(texts.text(62253) + QStringLiteral(" : ") + book_ + QLatin1Char('(') +
+                                       texts.text(62254) + QStringLiteral(": %1)").arg(listed_.size()));
         for (int page = 0; page < pages.size(); ++page) {
-            QVERIFY2(withoutSpaces(pages[page]).contains(header + QString::number(page + 1)),
+            QVERIFY2(withoutSpaces(pages[page]).contains(header + withoutSpaces(texts.text(64960).arg(page + 1))),
                      qPrintable(QStringLiteral("header of page %1").arg(page + 1)));
         }
         // Every block in list order, its name (and each member) inside it.
@@ -226,7 +228,8 @@ private slots:
         QCOMPARE(pdfPages(pdf), job.pageCount());
         QCOMPARE(job.layout().pages.front().start(), (PageStart{0, 0}));
         QCOMPARE(job.layout().pages.back().pieces.back().row, int(listed_.size()) - 1);
-        checkText(pdf, job.pageCount(), QStringLiteral("File"), QStringLiteral("Entries"));
+        checkText(pdf, job.pageCount(), *english_);
+        QVERIFY(pdfPageTexts(pdf).value(1).contains(QStringLiteral("Page 2")));
         QStringList pages = pdfPageTexts(pdf);
         QVERIFY(pages.join(QString()).contains(QStringLiteral("Comm. Mode")));
         QVERIFY(pages.join(QString()).contains(QStringLiteral("**********")));
@@ -241,16 +244,56 @@ private slots:
         toPdf(printer, pdf, QPageSize::A4);
         QVERIFY(job.print(printer));
         QCOMPARE(pdfPages(pdf), job.pageCount());
-        checkText(pdf, job.pageCount(), japanese_->text(62253), japanese_->text(62254));
+        checkText(pdf, job.pageCount(), *japanese_);
+        QVERIFY(withoutSpaces(pdfPageTexts(pdf).value(1)).contains(QStringLiteral("ページ2")));
         QString text = pdfPageTexts(pdf).join(QString());
         QVERIFY(text.contains(japanese_->text(62065)));  // 通信モード
         QVERIFY(text.contains(japanese_->text(62158)));  // メンバー
+        QVERIFY(!text.contains(QStringLiteral("Page")));
         renderPng(pdf, QStringLiteral("print_japanese"), {QStringLiteral("-l"), QStringLiteral("2")});
         // The top of page 1 enlarged, to look at the glyphs.
         renderPng(
             pdf, QStringLiteral("print_japanese_top"),
             QStringList{QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-r"), QStringLiteral("300"),
                         QStringLiteral("-W"), QStringLiteral("1500"), QStringLiteral("-H"), QStringLiteral("700")});
+    }
+
+    // In each language every value of a block starts in one column, as wide
+    // as the longest label; relay numbers carry their own caption.
+    void labelsShareOneColumnInBothLanguages() {
+        constexpr int kLeft = 40;
+        for (const char* language : {"English", "Japanese"}) {
+            const language::LanguageModule& module = QString(language) == "English" ? *english_ : *japanese_;
+            PrintSource printed = source(module, QString::fromLatin1(language));
+            QFont font = printFont();
+            QFontMetricsF metrics(font);
+            EntryBlockFormatter formatter(printed, font, kLeft, 700);
+            for (const QString& label : formatter.firstColumnLabels()) {
+                QVERIFY2(metrics.horizontalAdvance(label) < formatter.valueOffset(), qPrintable(label));
+            }
+            for (const QString& label : formatter.secondColumnLabels()) {
+                QVERIFY2(metrics.horizontalAdvance(label) < formatter.pairValueOffset(), qPrintable(label));
+            }
+            const QString relayLabel = QStringLiteral("\u3010") + module.text(62088) + QStringLiteral("\u3011");
+            int relayLines = 0;
+            for (int row = 0; row < 30; ++row) {  // every send mode, and wide values
+                PrintBlock block = formatter.format(row);
+                for (const PrintSection& section : block.sections) {
+                    if (section.cells.empty()) continue;
+                    QCOMPARE(section.cells[0].valueX, kLeft + formatter.valueOffset());
+                    if (section.cells.size() > 1) {
+                        QCOMPARE(section.cells[1].valueX, section.cells[1].x + formatter.pairValueOffset());
+                    }
+                    if (section.cells[0].label != relayLabel) continue;
+                    ++relayLines;
+                    QString value = section.cells[0].lines.join(QLatin1Char(' '));
+                    QVERIFY2(value.contains(module.text(64961) + QLatin1Char(':')), qPrintable(value));
+                    QVERIFY2(!value.contains(QLatin1Char(' ') + module.text(62007) + QLatin1Char(':')),
+                             qPrintable(value));
+                }
+            }
+            QVERIFY(relayLines > 0);
+        }
     }
 
     void letterPaperAsksOnceAndNoKeepsLetter() {
@@ -344,6 +387,71 @@ private slots:
         QVERIFY(pages > 1);
         QCOMPARE(pagesAgain, pages);
         QCOMPARE(printer.docName(), QStringLiteral("Dialvane Tool - Office book.kdt2"));
+    }
+
+    // The print dialog offers Selection only when rows are selected; chosen,
+    // it prints those rows alone, in list order, and the next job prints all.
+    void printDialogSelectionPrintsOnlyTheSelectedRows() {
+        QWidget window;
+        QPrinter& printer = windowPrinter(window);
+        ScriptedPrompt prompt;
+        PrintSource chosen = source(*english_, QStringLiteral("English"));
+        const std::vector<std::size_t> rows = {2, 5, std::size_t(kIndividuals + 1)};  // a group among them
+        for (std::size_t row : rows) chosen.selectedIds.push_back(listed_[row].id);
+
+        struct Seen {
+            bool offered = false;
+            bool enabled = false;
+        };
+        // Chooses Selection when it is there and prints (to the PDF file the
+        // dialog was opened with).
+        auto answerDialog = [&](Seen& seen) {
+            auto* poll = new QTimer(&window);
+            QObject::connect(poll, &QTimer::timeout, [=, &seen] {
+                auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                poll->deleteLater();
+                seen.offered = dialog->testOption(QAbstractPrintDialog::PrintSelection);
+                auto* selection = dialog->findChild<QRadioButton*>(QStringLiteral("printSelection"));
+                seen.enabled = selection && selection->isEnabled() && !selection->isHidden();
+                if (seen.enabled) selection->setChecked(true);
+                dialog->accept();
+            });
+            poll->start(20);
+        };
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+
+        Seen withRows;
+        QString selectedPdf = dir_.filePath(QStringLiteral("selection.pdf"));
+        printer.setOutputFileName(selectedPdf);
+        answerDialog(withRows);
+        runPrintCommand(window, chosen, prompt, PrintCommand::Print);
+        QVERIFY(withRows.offered);
+        QVERIFY(withRows.enabled);
+        QStringList pages = pdfPageTexts(selectedPdf);
+        QVERIFY(!pages.isEmpty());
+        QString text = withoutSpaces(pages.join(QString()));
+        QVERIFY2(text.contains(withoutSpaces(QStringLiteral("(Entries: 3)"))), qPrintable(pages.first().left(200)));
+        qsizetype at = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            at = text.indexOf(withoutSpaces(listed_[rows[i]].name), at);
+            QVERIFY2(at >= 0, qPrintable(QStringLiteral("selected row %1").arg(rows[i])));
+        }
+        QVERIFY(!text.contains(QStringLiteral("\u3010%1\u3011").arg(rows.size() + 1)));
+        QCOMPARE(printer.printRange(), QPrinter::AllPages);
+
+        // Nothing selected: the choice is not there, everything prints.
+        Seen withoutRows;
+        PrintSource none = source(*english_, QStringLiteral("English"));
+        QString allPdf = dir_.filePath(QStringLiteral("all.pdf"));
+        printer.setOutputFileName(allPdf);
+        answerDialog(withoutRows);
+        runPrintCommand(window, none, prompt, PrintCommand::Print);
+        QVERIFY(!withoutRows.offered);
+        QVERIFY(!withoutRows.enabled);
+        QVERIFY(withoutSpaces(pdfPageTexts(allPdf).value(0))
+                    .contains(withoutSpaces(QStringLiteral("(Entries: %1)").arg(listed_.size()))));
     }
 
     void emptyListPrintsNothing() {

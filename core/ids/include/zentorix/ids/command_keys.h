@@ -24,7 +24,7 @@ inline constexpr std::array kCommandKeys = {
     CommandKey{"Ctrl+Z", CommandId::EditUndo},       CommandKey{"Alt+Backspace", CommandId::EditUndo},
     CommandKey{"Shift+Del", CommandId::EditCut},     CommandKey{"Ctrl+Ins", CommandId::EditCopy},
     CommandKey{"Shift+Ins", CommandId::EditPaste},   CommandKey{"F6", CommandId::NextPane},
-    CommandKey{"Shift+F6", CommandId::PreviousPane},
+    CommandKey{"Shift+F6", CommandId::PreviousPane}, CommandKey{"Ctrl+Shift+P", CommandId::FilePrintPreview},
 };
 
 // Toolbar buttons in order (command ids); kToolbarSeparator marks a gap.

@@ -25,6 +25,9 @@ namespace zentorix::print {
 struct PrintSource {
     const core::StoreApi* store = nullptr;
     std::vector<uint16_t> ids;  // the listed rows, in list order
+    // The selected rows, in list order: the print dialog offers them as its
+    // Selection when there are any.
+    std::vector<uint16_t> selectedIds;
     TextLookup texts;
     QString language;     // "English" prints the communication mode label in English
     QString currentPath;  // empty for an unnamed phonebook
@@ -65,7 +68,13 @@ public:
     void draw(QPainter& painter, const PrintBlock& block, int first, int end, int top) const;
 
     int lineHeight() const;
+    // Where values start, from a cell's left: the label column's width.
     int valueOffset() const { return valueOffset_; }
+    int pairValueOffset() const { return pairOffset_; }
+    // The labels of the first cells of lines and of the second cells of
+    // shared lines, bracketed, in the current language.
+    QStringList firstColumnLabels() const;
+    QStringList secondColumnLabels() const;
 
 private:
     PrintBlock individualBlock(int row, uint16_t id) const;
@@ -75,7 +84,9 @@ private:
     void addLine(PrintBlock& block, const QString& label, const QString& value) const;
     void addPair(PrintBlock& block, const QString& label1, const QString& value1, const QString& label2,
                  const QString& value2, int shareOfFirst) const;
-    PrintCell cell(int x, int width, const QString& label, const QString& value) const;
+    PrintCell cell(int x, int width, int labelColumn, const QString& label, const QString& value) const;
+    int labelColumnWidth(const QStringList& labels, int least) const;
+    QString commModeLabel() const;
     QStringList wrap(const QString& text, int width) const;
     QString label(StringId id) const;
     QString text(StringId id) const { return source_.texts(id); }
@@ -87,6 +98,7 @@ private:
     int contentLeft_;
     int contentWidth_;
     int valueOffset_ = 0;
+    int pairOffset_ = 0;
     std::array<QString, 5> favouriteNames_;
 };
 
