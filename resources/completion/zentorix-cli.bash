@@ -29,6 +29,9 @@ _zentorix_cli() {
         --mode)
             COMPREPLY=($(compgen -W "0 1 2 3 4 5 6 7 8 9 10 device" -- "$cur"))
             return ;;
+        --fix-format)
+            COMPREPLY=($(compgen -W "national digits international" -- "$cur"))
+            return ;;
     esac
 
     local options="--help"
@@ -36,7 +39,7 @@ _zentorix_cli() {
         ls) options+=" --groups --individuals --favourites --format" ;;
         show) options+=" --format" ;;
         import) options+=" --mode --dry-run" ;;
-        check) options+=" --repair" ;;
+        check) options+=" --repair --numbers --region --format --fix-format" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
@@ -47,7 +50,7 @@ _zentorix_cli() {
     local i position=0
     for ((i = 2; i < cword; i++)); do
         case ${words[i]} in
-            --format|--favourites|--mode) ((i++)) ;;
+            --format|--favourites|--mode|--region|--fix-format) ((i++)) ;;
             -*) ;;
             *) ((position++)) ;;
         esac
