@@ -158,6 +158,7 @@ bool Merge::individuals(std::uint16_t count) {
         switch (added.outcome) {
             case AddOutcome::Added:
                 ++result_.entriesAdded;
+                if (added.respelled) ++result_.respelled;
                 result_.modified = true;
                 break;
             case AddOutcome::Duplicate:
