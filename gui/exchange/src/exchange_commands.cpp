@@ -97,6 +97,7 @@ ExchangeImportOutcome importChosen(const ExchangeContext& context, const interch
     summary.entriesAdded = result.written;
     summary.refused = result.numbersRefused + result.notImported;
     summary.duplicates = result.duplicates;
+    summary.respelled = result.respelled;
     return finish(context, summary);
 }
 
@@ -110,6 +111,7 @@ QString importSummaryText(const TextLookup& texts, const ImportSummary& summary)
         if (at < 0) break;
         text.replace(at, 2, QString::number(value));
     }
+    if (summary.respelled > 0) text += QStringLiteral("\n") + texts(StringId::ImportSpellingSummary).arg(summary.respelled);
     return text;
 }
 
@@ -137,6 +139,7 @@ ExchangeImportOutcome runBfdImport(const ExchangeContext& context, interchange::
     summary.groupsAdded = result.groupsAdded;
     summary.refused = result.refused;
     summary.duplicates = result.duplicates + result.groupDuplicates;
+    summary.respelled = result.respelled;
     summary.passwordsLeftOut = result.passwordsLeftOut;
     return finish(context, summary);
 }
@@ -188,6 +191,7 @@ ExchangeImportOutcome runPhonebookImport(const ExchangeContext& context,
     summary.entriesAdded = result.entriesAdded;
     summary.groupsAdded = result.groupsAdded;
     summary.duplicates = result.duplicates + result.groupDuplicates;
+    summary.respelled = result.respelled;
     summary.passwordsLeftOut = result.passwordsLeftOut;
     return finish(context, summary);
 }

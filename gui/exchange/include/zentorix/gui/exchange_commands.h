@@ -42,6 +42,7 @@ struct ImportSummary {
     std::size_t refused = 0;
     std::size_t duplicates = 0;
     std::size_t passwordsLeftOut = 0;
+    std::size_t respelled = 0;  // added with the number of an existing entry written differently
 };
 
 struct ExchangeImportOutcome {

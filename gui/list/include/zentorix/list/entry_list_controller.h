@@ -70,6 +70,9 @@ public:
     void undo();
     void redo();
     void clearHistory();
+    // An undoable step of another command (the phonebook check's merge and
+    // rewrite), done now and undone by Edit > Undo like the list's own.
+    void pushAction(core::UndoAction action) { history_.push(std::move(action)); }
     // New and Open forget what was copied or cut.
     void forgetClipboard();
 
