@@ -37,6 +37,8 @@ dpkg-deb -x "$deb" "$root"
 # Control data: the libraries found by dpkg-shlibdeps, the Japanese font recommended.
 control=$(dpkg-deb -f "$deb")
 grep -q '^Depends:.*libc6' <<<"$control" || fail "Depends lacks the computed libraries"
+# The phonebook check reads numbers with libphonenumber, linked by the programs.
+grep -q '^Depends:.*libphonenumber' <<<"$control" || fail "Depends lacks libphonenumber"
 grep -q '^Recommends:.*fonts-ipafont-gothic' <<<"$control" || fail "Recommends lacks fonts-ipafont-gothic"
 
 # Programs and library where the editor looks for them.

@@ -145,6 +145,8 @@ int runInfo(Tool& tool, const Arguments& arguments);
 int runList(Tool& tool, const Arguments& arguments);
 int runShow(Tool& tool, const Arguments& arguments);
 int runCheck(Tool& tool, const Arguments& arguments);
+// check --numbers: the telephone-number check (number_check_command.cpp).
+int runNumberCheck(Tool& tool, const Arguments& arguments);
 int runCreate(Tool& tool, const Arguments& arguments);
 int runExportCsv(Tool& tool, const Arguments& arguments);
 int runImportCsv(Tool& tool, const Arguments& arguments);

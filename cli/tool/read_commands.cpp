@@ -168,6 +168,8 @@ int runShow(Tool& tool, const Arguments& arguments) {
 }
 
 int runCheck(Tool& tool, const Arguments& arguments) {
+    if (arguments.has("numbers") || arguments.has("fix-format") || arguments.has("region") || arguments.has("format"))
+        return runNumberCheck(tool, arguments);
     const QString& path = arguments.positional[0];
     if (!QFileInfo::exists(path)) {
         tool.fail(path, StringId::FileNotFound);

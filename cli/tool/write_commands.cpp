@@ -141,6 +141,7 @@ int runImportCsv(Tool& tool, const Arguments& arguments) {
     out += line(dryRun ? "would_add_groups" : "groups_added", result.groupsWritten);
     out += line("refused", result.refused);
     out += line("duplicates", result.duplicates);
+    out += line("respelled", result.respelled);
     out += line("rows_logged", result.rowsLogged);
     if (!outcome.logPath.isEmpty()) out += "log\t" + outcome.logPath.toUtf8().toStdString() + '\n';
     if (!writeOut(out)) return kExitFailure;
@@ -211,6 +212,7 @@ int runImportBfd(Tool& tool, const Arguments& arguments) {
     out += line("added", result.entriesAdded);
     out += line("groups_added", result.groupsAdded);
     out += line("duplicates", result.duplicates);
+    out += line("respelled", result.respelled);
     out += line("group_duplicates", result.groupDuplicates);
     out += line("refused", result.refused);
     out += line("members_dropped", result.membersDropped);
@@ -283,6 +285,7 @@ int runMerge(Tool& tool, const Arguments& arguments) {
     out += line("added", result.entriesAdded);
     out += line("groups_added", result.groupsAdded);
     out += line("duplicates", result.duplicates);
+    out += line("respelled", result.respelled);
     out += line("group_duplicates", result.groupDuplicates);
     out += line("members_dropped", result.membersDropped);
     out += line("passwords_left_out", result.passwordsLeftOut);
@@ -332,6 +335,7 @@ int runImportVcard(Tool& tool, const Arguments& arguments) {
     std::string out;
     out += line("added", result.written);
     out += line("duplicates", result.duplicates);
+    out += line("respelled", result.respelled);
     out += line("without_fax", result.contactsWithoutFax);
     out += line("refused", result.numbersRefused);
     out += line("not_imported", result.notImported);

@@ -44,6 +44,7 @@ CommandState commandState(int commandId, const CommandContext& context) {
             return {writesInPlace, false};
         case CommandId::CreateIndividualEntry:
         case CommandId::CreateGroupEntry:
+        case CommandId::EditCheckPhonebook:  // its merge and rewrite change entries
             return {!context.oldFormat, false};
         case CommandId::CreateOpenEntry:
             return {context.selectedCount == 1, false};

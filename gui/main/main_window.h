@@ -181,6 +181,8 @@ private:
     // Edit > Find and View > Show Fields (main_window_find.cpp).
     void runFind();
     void runShowFields();
+    // Edit > Check Phonebook (main_window_check.cpp).
+    void runCheckPhonebook();
     // Create > Favorites Lists (main_window_favourites.cpp).
     void runCreateCategory();
     std::function<bool(int, std::vector<uint16_t>&, std::vector<uint16_t>&)> favouriteMemberEditor();

@@ -102,6 +102,9 @@ void MainWindow::runCommand(int id) {
             case CommandId::EditRedo:
                 redo();
                 break;
+            case CommandId::EditCheckPhonebook:
+                runCheckPhonebook();
+                break;
             case CommandId::FileImportCsv:
             case CommandId::FileImportDeviceCsv:
                 importCsv(id);

@@ -31,6 +31,9 @@ _zentorix_cli() {
             return ;;
         --wait)
             return ;;
+        --fix-format)
+            COMPREPLY=($(compgen -W "national digits international" -- "$cur"))
+            return ;;
     esac
 
     local options="--help"
@@ -38,7 +41,7 @@ _zentorix_cli() {
         ls) options+=" --groups --individuals --favourites --format" ;;
         show) options+=" --format" ;;
         import) options+=" --mode --dry-run" ;;
-        check) options+=" --repair" ;;
+        check) options+=" --repair --numbers --region --format --fix-format" ;;
     esac
     case $command in
         import|convert|check|create|import-bfd|merge|import-vcard) options+=" --wait" ;;
@@ -52,7 +55,7 @@ _zentorix_cli() {
     local i position=0
     for ((i = 2; i < cword; i++)); do
         case ${words[i]} in
-            --format|--favourites|--mode|--wait) ((i++)) ;;
+            --format|--favourites|--mode|--wait|--region|--fix-format) ((i++)) ;;
             -*) ;;
             *) ((position++)) ;;
         esac

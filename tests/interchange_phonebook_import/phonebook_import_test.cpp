@@ -104,6 +104,21 @@ TEST_F(PhonebookImport, AFileWhoseEntriesAndGroupsAllExistAddsNothing) {
     EXPECT_EQ(listed(), before);
 }
 
+// The summary's pointer to Edit > Check Phonebook: entries added whose number
+// is an existing entry's written differently; the same bytes are no other spelling.
+TEST_F(PhonebookImport, EntriesWithAnExistingNumberInAnotherSpellingAreCounted) {
+    const std::string other = store.path("spellings.kdt2");
+    buildOther(other, {person("A2", "a", "0312345678"), person("C", "c", "06-1111-2222"),
+                       person("D", "d", "\x82\x4f\x82\x55\x81\x7c\x82\x50\x82\x50\x82\x50\x82\x50\x81\x7c"
+                                        "\x82\x51\x82\x51\x82\x51\x82\x51"),
+                       person("E", "e", "045-200-1111")});
+    write(person("A", "a", "03-1234-5678"));
+    write(person("B", "b", "06-1111-2222"));
+    PhonebookImportResult result = merge(other);
+    EXPECT_EQ(result.entriesAdded, 4u);
+    EXPECT_EQ(result.respelled, 2u);  // A2 and the full-width D
+}
+
 TEST_F(PhonebookImport, GroupMembersMapToNewOrExistingEntriesOnce) {
     const std::string other = store.path("other.kdt2");
     buildOther(other, {person("A", "a", "01"), person("B", "b", "02"), person("C", "c", "03")},

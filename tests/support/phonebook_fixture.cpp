@@ -99,7 +99,13 @@ KojinRecord makeIndividual(int index) {
             put(record.faxNumber, format("fax%05d@ipfax.example.co.jp", index));
         }
     } else {
-        put(record.faxNumber, format("%s-%04d-%04d", area, 1000 + index % 9000, (index * 37) % 10000));
+        // Numbers of the Japanese plan (ten digits with the trunk 0), each
+        // one different: (index * 37) % 10000 alone differs between entries.
+        if (std::strlen(area) == 2) {
+            put(record.faxNumber, format("%s-%04d-%04d", area, 1000 + index % 9000, (index * 37) % 10000));
+        } else {
+            put(record.faxNumber, format("%s-%03d-%04d", area, 200 + index % 200, (index * 37) % 10000));
+        }
     }
     put(record.telNumber, format("%s-%04d-%04d", area, 2000 + index % 8000, (index * 53) % 10000));
     if (index % 5 == 0) put(record.speedDial, format("%03d", index % 1000));

@@ -101,6 +101,7 @@ ExchangeImportOutcome importChosen(const ExchangeContext& context, const interch
     summary.refused = result.numbersRefused + result.notImported;
     summary.duplicates = result.duplicates;
     summary.notes = vcard::contactImportNotes(context.texts, result, book);
+    summary.respelled = result.respelled;
     return finish(context, summary);
 }
 
@@ -115,6 +116,7 @@ QString importSummaryText(const TextLookup& texts, const ImportSummary& summary)
         text.replace(at, 2, QString::number(value));
     }
     for (const QString& note : summary.notes) text += QStringLiteral("\n\n") + note;
+    if (summary.respelled > 0) text += QStringLiteral("\n") + texts(StringId::ImportSpellingSummary).arg(summary.respelled);
     return text;
 }
 
@@ -153,6 +155,7 @@ ExchangeImportOutcome runBfdImport(const ExchangeContext& context, interchange::
         summary.notes << context.texts(StringId::ControlCharactersReplaced).arg(result.controlBytesReplaced);
     }
     summary.duplicates = result.duplicates + result.groupDuplicates;
+    summary.respelled = result.respelled;
     summary.passwordsLeftOut = result.passwordsLeftOut;
     return finish(context, summary);
 }
@@ -208,6 +211,7 @@ ExchangeImportOutcome runPhonebookImport(const ExchangeContext& context,
     summary.entriesAdded = result.entriesAdded;
     summary.groupsAdded = result.groupsAdded;
     summary.duplicates = result.duplicates + result.groupDuplicates;
+    summary.respelled = result.respelled;
     summary.passwordsLeftOut = result.passwordsLeftOut;
     return finish(context, summary);
 }

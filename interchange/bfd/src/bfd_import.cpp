@@ -194,6 +194,7 @@ bool Import::individuals(BfdReader& reader) {
         switch (added.outcome) {
             case AddOutcome::Added:
                 ++result_.entriesAdded;
+                if (added.respelled) ++result_.respelled;
                 break;
             case AddOutcome::Duplicate:
                 ++result_.duplicates;

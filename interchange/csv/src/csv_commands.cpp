@@ -161,6 +161,8 @@ QString importSummary(const TextLookup& texts, const CsvImportResult& result, bo
                           .arg(result.groupsWritten)
                           .arg(result.refused)
                           .arg(result.duplicates);
+    if (result.respelled > 0)
+        summary += QStringLiteral("\n") + texts(toInt(StringId::ImportSpellingSummary)).arg(result.respelled);
     if (saved) summary += QStringLiteral("\n") + texts(toInt(StringId::CsvImportSaved));
     return summary;
 }

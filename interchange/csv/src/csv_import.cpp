@@ -15,6 +15,7 @@
 #include "zentorix/interchange/csv/duplicate_rule.h"
 #include "zentorix/interchange/csv/header_check.h"
 #include "zentorix/interchange/csv/log_masking.h"
+#include "zentorix/numbers/known_numbers.h"
 
 namespace zentorix::interchange::csv {
 
@@ -60,6 +61,7 @@ private:
     std::size_t individualCount_ = 0;
     IndividualDuplicates individuals_;
     GroupDuplicates groups_;
+    numbers::KnownNumbers knownNumbers_{{}, options_.codePage};
     std::unordered_map<int, std::uint16_t> idForNumber_;
     std::uint16_t today_[2] = {};
     std::uint16_t freeCursor_ = 1;
@@ -79,6 +81,7 @@ bool Import::prepareStore() {
             groups_.add(summary.entryId, GroupKey{summary.name, summary.reading});
         } else {
             individuals_.add(summary.entryId, keyOf(summary));
+            knownNumbers_.add(summary);
         }
     }
     if (cursor.failed()) return fail(44), false;
@@ -149,6 +152,7 @@ bool Import::individual(const CsvRow& row, CheckedRow& checked) {
     if (checked.idNumber != 0) idForNumber_[checked.idNumber] = id;
     ++individualCount_;
     ++result_.written;
+    if (knownNumbers_.isRespelling(record)) ++result_.respelled;
     if (options_.entryAdded) options_.entryAdded(id);
     return true;
 }

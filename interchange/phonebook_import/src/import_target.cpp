@@ -34,6 +34,7 @@ int ImportTarget::prepare() {
             groups_.add(summary.entryId, csv::GroupKey{summary.name, summary.reading});
         } else {
             individuals_.add(summary.entryId, compared(csv::keyOf(summary)));
+            knownNumbers_.add(summary);
         }
     }
     if (cursor.failed()) return 44;
@@ -65,7 +66,7 @@ AddResult ImportTarget::addIndividual(KojinRecord& record, const std::function<v
     individuals_.add(id, std::move(key), checkValue);
     ++individualCount_;
     if (options_.entryAdded) options_.entryAdded(id);
-    return {AddOutcome::Added, id};
+    return {AddOutcome::Added, id, knownNumbers_.isRespelling(record)};
 }
 
 AddResult ImportTarget::addGroup(const GroupRecord& record, const std::vector<std::uint16_t>& members) {

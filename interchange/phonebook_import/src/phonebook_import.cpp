@@ -198,6 +198,7 @@ bool Merge::individuals() {
         switch (added.outcome) {
             case AddOutcome::Added:
                 ++result_.entriesAdded;
+                if (added.respelled) ++result_.respelled;
                 result_.modified = true;
                 break;
             case AddOutcome::Duplicate:

@@ -10,6 +10,7 @@
 #include "zentorix/interchange/csv/csv_import.h"
 #include "zentorix/interchange/csv/duplicate_rule.h"
 #include "zentorix/interchange/vcard/address_book_messages.h"
+#include "zentorix/numbers/known_numbers.h"
 #include "zentorix/platform/text_code_page.h"
 
 namespace zentorix::interchange::vcard {
@@ -105,6 +106,7 @@ private:
     const ContactImportOptions& options_;
     ContactImportResult result_;
     csv::IndividualDuplicates duplicates_;
+    numbers::KnownNumbers knownNumbers_{{}, options_.codePage};
     std::unordered_set<std::size_t> contactsSeen_;
     std::unordered_set<std::size_t> listsSeen_;
     std::size_t individualCount_ = 0;
@@ -125,7 +127,9 @@ bool Import::prepareStore() {
     EntrySummary summary{};
     while (cursor.next(summary)) {
         if (summary.entryId == 0) break;
-        if (!isGroupId(summary.entryId)) duplicates_.add(summary.entryId, destinationKey(csv::keyOf(summary)));
+        if (isGroupId(summary.entryId)) continue;
+        duplicates_.add(summary.entryId, destinationKey(csv::keyOf(summary)));
+        knownNumbers_.add(summary);
     }
     if (cursor.failed()) return fail(ContactImportStatus::StoreFailed, failed, 44), false;
     if (!cursor.finish()) return fail(ContactImportStatus::StoreFailed, failed, 43), false;
@@ -282,6 +286,7 @@ bool Import::write(std::size_t index, const ContactTexts& texts, std::string_vie
     duplicates_.add(id, std::move(key), checkValue);
     ++individualCount_;
     ++result_.written;
+    if (knownNumbers_.isRespelling(record)) ++result_.respelled;
     if (options_.entryAdded) options_.entryAdded(id);
     return true;
 }

@@ -45,6 +45,7 @@ struct ImportSummary {
     std::size_t passwordsLeftOut = 0;
     // Sentences after the counts: what was changed or left out, and why.
     QStringList notes;
+    std::size_t respelled = 0;  // added with the number of an existing entry written differently
 };
 
 struct ExchangeImportOutcome {

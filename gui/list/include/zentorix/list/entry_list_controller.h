@@ -82,6 +82,9 @@ public:
     void pushStateChange(core::UndoKind kind, QString label, core::undo::PhonebookState before,
                          core::undo::PhonebookState after, uint16_t versionWord);
     void clearHistory();
+    // An undoable step of another command (the phonebook check's merge and
+    // rewrite), done now and undone by Edit > Undo like the list's own.
+    void pushAction(core::UndoAction action) { history_.push(std::move(action)); }
     // New and Open forget what was copied or cut.
     void forgetClipboard();
 

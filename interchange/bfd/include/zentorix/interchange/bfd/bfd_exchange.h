@@ -65,6 +65,7 @@ struct BfdImportResult {
     std::size_t entriesAdded = 0;
     std::size_t groupsAdded = 0;
     std::size_t duplicates = 0;  // individuals already in the phonebook (or earlier in the file)
+    std::size_t respelled = 0;   // added with the number of an existing entry written differently
     std::size_t groupDuplicates = 0;
     std::size_t refused = 0;  // records cut short or broken, or with neither name nor fax number: left out
     std::size_t controlBytesReplaced = 0;  // text fields whose control bytes became spaces

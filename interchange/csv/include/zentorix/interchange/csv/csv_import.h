@@ -62,6 +62,7 @@ struct CsvImportResult {
     bool groupLimitReached = false;  // message 63130 was due; individuals stay
     std::size_t written = 0;
     std::size_t duplicates = 0;
+    std::size_t respelled = 0;  // added with the number of an existing entry written differently
     std::size_t refused = 0;
     std::size_t groupsWritten = 0;
     std::size_t rowsLogged = 0;

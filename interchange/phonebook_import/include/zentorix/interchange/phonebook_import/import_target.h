@@ -16,6 +16,7 @@
 #include "zentorix/ids/string_id.h"
 #include "zentorix/interchange/csv/duplicate_rule.h"
 #include "zentorix/interchange/seal.h"
+#include "zentorix/numbers/known_numbers.h"
 
 namespace zentorix::interchange::phonebook_import {
 
@@ -74,6 +75,7 @@ enum class AddOutcome {
 struct AddResult {
     AddOutcome outcome = AddOutcome::Failed;
     std::uint16_t id = 0;
+    bool respelled = false;  // added with the number of an existing entry written differently
 };
 
 class ImportTarget {
@@ -104,6 +106,7 @@ private:
     const ImportTargetOptions& options_;
     csv::IndividualDuplicates individuals_;
     csv::GroupDuplicates groups_;
+    numbers::KnownNumbers knownNumbers_;
     std::size_t individualCount_ = 0;
     std::size_t groupCount_ = 0;
 };

@@ -50,6 +50,7 @@ struct PhonebookImportResult {
     std::size_t entriesRead = 0;
     std::size_t entriesAdded = 0;
     std::size_t duplicates = 0;
+    std::size_t respelled = 0;  // added with the number of an existing entry written differently
     std::size_t groupsAdded = 0;
     std::size_t groupDuplicates = 0;
     std::size_t membersDropped = 0;  // no mapping, a repeat, or no room

@@ -88,6 +88,7 @@ struct ContactImportResult {
     int noticeId = 0;  // 63042 when some contact gave no fax number
     std::size_t written = 0;
     std::size_t duplicates = 0;
+    std::size_t respelled = 0;  // added with the number of an existing entry written differently
     std::size_t contactsWithoutFax = 0;  // contacts (and bare list addresses) that have no fax number
     std::size_t numbersRefused = 0;      // fax numbers or addresses that did not fit or convert
     std::size_t notImported = 0;         // lists past the 256th, members naming no contact, nameless contacts

@@ -1,0 +1,177 @@
+// check BOOK --numbers: the telephone-number check of the phonebook, and
+// --fix-format, which rewrites the valid fax numbers in one form after a
+// backup copy of the file.
+#include <QFileInfo>
+#include <string>
+
+#include "cli_tool.h"
+#include "entry_output.h"
+#include "zentorix/interchange/csv/error_log.h"
+#include "zentorix/numbers/number_actions.h"
+#include "zentorix/numbers/number_region.h"
+#include "zentorix/platform/file_bytes.h"
+
+namespace zentorix::cli::tool {
+
+namespace {
+
+// The check ran and found something: done, with findings to look at.
+constexpr int kExitFindings = 3;
+
+std::optional<numbers::NumberForm> formOption(const QString& value) {
+    if (value == QStringLiteral("national")) return numbers::NumberForm::National;
+    if (value == QStringLiteral("digits")) return numbers::NumberForm::Digits;
+    if (value == QStringLiteral("international")) return numbers::NumberForm::International;
+    return std::nullopt;
+}
+
+const char* fieldName(numbers::NumberField field) {
+    return field == numbers::NumberField::Fax ? "fax" : "voice";
+}
+
+std::string entryName(const numbers::PhonebookSnapshot& book, std::uint16_t id, int codePage) {
+    const numbers::CheckedEntry* entry = book.entry(id);
+    return entry == nullptr ? std::string() : utf8Of(entry->name, codePage);
+}
+
+// One line per finding: kind, field, number, group (0 for none), then each
+// entry's id and name.
+std::string findingsAsTsv(const numbers::CheckReport& report, const numbers::PhonebookSnapshot& book, int codePage) {
+    std::string out;
+    for (const numbers::Finding& finding : report.findings) {
+        out += numbers::findingKindName(finding.kind);
+        out += '\t';
+        out += fieldName(finding.field);
+        out += '\t';
+        appendEscapedTsv(out, finding.number);
+        out += '\t' + std::to_string(finding.group);
+        for (std::uint16_t id : finding.entries) {
+            out += '\t' + std::to_string(id) + '\t';
+            appendEscapedTsv(out, entryName(book, id, codePage));
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string findingsAsJson(const numbers::CheckReport& report, const numbers::PhonebookSnapshot& book,
+                           const std::string& region, int codePage, std::optional<std::size_t> rewritten,
+                           const QString& backup) {
+    std::string out = "{\"region\": ";
+    appendJsonString(out, region);
+    if (rewritten) out += ", \"rewritten\": " + std::to_string(*rewritten);
+    if (!backup.isEmpty()) {
+        out += ", \"backup\": ";
+        appendJsonString(out, backup.toStdString());
+    }
+    out += ", \"findings\": [";
+    bool first = true;
+    for (const numbers::Finding& finding : report.findings) {
+        out += first ? "\n  " : ",\n  ";
+        first = false;
+        out += "{\"kind\": ";
+        appendJsonString(out, numbers::findingKindName(finding.kind));
+        out += ", \"field\": ";
+        appendJsonString(out, fieldName(finding.field));
+        out += ", \"number\": ";
+        appendJsonString(out, finding.number);
+        if (finding.group != 0) out += ", \"group\": " + std::to_string(finding.group);
+        out += ", \"entries\": [";
+        for (std::size_t i = 0; i < finding.entries.size(); ++i) {
+            if (i > 0) out += ", ";
+            out += "{\"id\": " + std::to_string(finding.entries[i]) + ", \"name\": ";
+            appendJsonString(out, entryName(book, finding.entries[i], codePage));
+            out += '}';
+        }
+        out += "]}";
+    }
+    out += first ? "]}\n" : "\n]}\n";
+    return out;
+}
+
+// BOOK.bak holds the file as it was before the rewrite, written whole
+// before anything is changed.
+bool backUp(const QString& path, QString& backup) {
+    backup = QFileInfo(path).absoluteFilePath() + QStringLiteral(".bak");
+    std::optional<platform::FileBytes> bytes = platform::readWholeFile(nativePath(path), std::size_t{1} << 31);
+    return bytes && interchange::csv::writeFileAtomically(nativePath(backup), bytes->view());
+}
+
+}  // namespace
+
+int runNumberCheck(Tool& tool, const Arguments& arguments) {
+    if (arguments.has("repair")) {
+        tool.fail(
+            tool.text(StringId::CliOptionsExclusive).arg(QStringLiteral("--repair"), QStringLiteral("--numbers")));
+        return kExitUsage;
+    }
+    const bool json = arguments.option("format") == QStringLiteral("json");
+    if (arguments.has("format") && !json && arguments.option("format") != QStringLiteral("tsv")) {
+        tool.fail(tool.text(StringId::CliBadOptionValue).arg(QStringLiteral("--format"), arguments.option("format")));
+        return kExitUsage;
+    }
+    std::optional<numbers::NumberForm> form;
+    if (arguments.has("fix-format")) {
+        form = formOption(arguments.option("fix-format"));
+        if (!form) {
+            tool.fail(tool.text(StringId::CliBadOptionValue)
+                          .arg(QStringLiteral("--fix-format"), arguments.option("fix-format")));
+            return kExitUsage;
+        }
+    }
+    std::string region = arguments.has("region") ? arguments.option("region").toUpper().toStdString()
+                                                 : numbers::numberRegion(tool.session().profile());
+    if (arguments.has("region") && !numbers::isKnownRegion(region)) {
+        tool.fail(tool.text(StringId::CliBadOptionValue).arg(QStringLiteral("--region"), arguments.option("region")));
+        return kExitUsage;
+    }
+    if (region.empty()) {
+        tool.fail(tool.text(StringId::CliNumberRegionMissing));
+        return kExitUsage;
+    }
+
+    OpenBook book(tool, arguments.positional[0]);
+    if (!(form ? book.openForChange() : book.open())) return kExitFailure;
+    const core::StoreApi& store = tool.store();
+    const numbers::NumberReader reader(region);
+    std::optional<numbers::PhonebookSnapshot> snapshot = numbers::readSnapshot(store);
+    if (!snapshot) {
+        tool.failWithContext(book.path(), toInt(StringId::PhonebookReadError), 20, 44);
+        return kExitFailure;
+    }
+    std::optional<std::size_t> rewritten;
+    QString backup;
+    if (form) {
+        std::vector<numbers::NumberRewrite> rewrites = numbers::planRewrites(*snapshot, reader, *form, tool.codePage());
+        rewritten = rewrites.size();
+        if (!rewrites.empty()) {
+            if (!backUp(book.path(), backup)) {
+                tool.fail(book.path(), StringId::CliBackupNotMade);
+                return kExitFailure;
+            }
+            if (!numbers::writeNumbers(store, rewrites, false) || !book.save()) {
+                tool.fail(book.path(), StringId::SaveFailed);
+                return kExitFailure;
+            }
+            // The findings that remain are those of the file as saved.
+            if (!book.open() || !(snapshot = numbers::readSnapshot(store))) {
+                tool.failWithContext(book.path(), toInt(StringId::PhonebookReadError), 20, 44);
+                return kExitFailure;
+            }
+        }
+    }
+    numbers::CheckReport report =
+        numbers::checkPhonebook(*snapshot, reader, tool.codePage(), numbers::extensionLineTest(store));
+    std::string out = json ? findingsAsJson(report, *snapshot, region, tool.codePage(), rewritten, backup)
+                           : findingsAsTsv(report, *snapshot, tool.codePage());
+    if (!json && rewritten) {
+        out += "rewritten\t" + std::to_string(*rewritten) + '\n';
+        if (!backup.isEmpty()) out += "backup\t" + backup.toStdString() + '\n';
+    }
+    if (!writeOut(out)) return kExitFailure;
+    if (report.findings.empty()) return kExitOk;
+    tool.fail(book.path(), tool.text(StringId::CliNumberFindings).arg(report.findings.size()));
+    return kExitFindings;
+}
+
+}  // namespace zentorix::cli::tool

@@ -1,0 +1,59 @@
+#pragma once
+
+// Telephone numbers read, judged and written by the library made for them.
+// Its metadata is loaded once per process, on first use.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zentorix::numbers {
+
+// How a rewrite writes a number.
+enum class NumberForm {
+    National,       // 03-1234-5678: the region's own grouping, with the trunk prefix
+    Digits,         // 0312345678
+    International,  // +81 3-1234-5678
+};
+
+enum class NumberStatus {
+    Empty,       // nothing to read (no digits at all)
+    Unreadable,  // not a telephone number
+    Invalid,     // read, but no number of the region's plan
+    Valid,
+};
+
+struct NumberReading {
+    NumberStatus status = NumberStatus::Empty;
+    std::string e164;  // "+81312345678" when the text could be read, valid or not
+};
+
+// Whether the region code (ISO 3166, "JP") is one the library has a
+// numbering plan for.
+bool isKnownRegion(std::string_view region);
+// Every such region code, sorted.
+std::vector<std::string> knownRegions();
+
+// Reads numbers written as in one region (a number with "+" may name
+// another).
+class NumberReader {
+public:
+    explicit NumberReader(std::string region);
+    const std::string& region() const { return region_; }
+
+    // The number without dial characters (see dial_string.h).
+    NumberReading read(std::u16string_view number) const;
+    // The valid number written in form; nothing when it is not valid.
+    std::optional<std::string> format(std::u16string_view number, NumberForm form) const;
+
+private:
+    std::string region_;
+};
+
+// Full-width digits, letters and symbols (U+FF01..U+FF5E), the ideographic
+// space and the dashes typed in their place (ー, ―, −).
+bool isFullWidthNumberCharacter(char16_t c);
+bool hasFullWidthNumberCharacters(std::u16string_view text);
+
+}  // namespace zentorix::numbers

@@ -1,0 +1,99 @@
+#include "zentorix/numbers/phone_number.h"
+
+#include <phonenumbers/phonenumberutil.h>
+
+#include <QString>
+#include <algorithm>
+#include <set>
+
+namespace zentorix::numbers {
+
+namespace {
+
+using i18n::phonenumbers::PhoneNumber;
+using i18n::phonenumbers::PhoneNumberUtil;
+
+const PhoneNumberUtil& util() {
+    return *PhoneNumberUtil::GetInstance();
+}
+
+// UTF-8 for the library, with the dashes a Japanese keyboard gives in place
+// of a hyphen made plain; the library folds full-width digits itself.
+std::string libraryText(std::u16string_view text) {
+    std::u16string plain(text);
+    for (char16_t& c : plain) {
+        if (c == u'\u30FC' || c == u'\u2015' || c == u'\u2212' || c == u'\u2010' || c == u'\u2011') c = u'-';
+    }
+    return QString::fromStdU16String(plain).toStdString();
+}
+
+bool hasDigit(std::u16string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'\uFF10' && c <= u'\uFF19'); });
+}
+
+}  // namespace
+
+bool isKnownRegion(std::string_view region) {
+    std::set<std::string> regions;
+    util().GetSupportedRegions(&regions);
+    return regions.contains(std::string(region));
+}
+
+std::vector<std::string> knownRegions() {
+    std::set<std::string> regions;
+    util().GetSupportedRegions(&regions);
+    return {regions.begin(), regions.end()};
+}
+
+NumberReader::NumberReader(std::string region) : region_(std::move(region)) {}
+
+NumberReading NumberReader::read(std::u16string_view number) const {
+    NumberReading reading;
+    if (!hasDigit(number)) {
+        bool blank = std::all_of(number.begin(), number.end(), [](char16_t c) { return c == u' ' || c == u'\u3000'; });
+        reading.status = blank ? NumberStatus::Empty : NumberStatus::Unreadable;
+        return reading;
+    }
+    PhoneNumber parsed;
+    if (util().Parse(libraryText(number), region_, &parsed) != PhoneNumberUtil::NO_PARSING_ERROR) {
+        reading.status = NumberStatus::Unreadable;
+        return reading;
+    }
+    util().Format(parsed, PhoneNumberUtil::E164, &reading.e164);
+    reading.status = util().IsValidNumber(parsed) ? NumberStatus::Valid : NumberStatus::Invalid;
+    return reading;
+}
+
+std::optional<std::string> NumberReader::format(std::u16string_view number, NumberForm form) const {
+    PhoneNumber parsed;
+    if (!hasDigit(number) || util().Parse(libraryText(number), region_, &parsed) != PhoneNumberUtil::NO_PARSING_ERROR ||
+        !util().IsValidNumber(parsed)) {
+        return std::nullopt;
+    }
+    std::string text;
+    switch (form) {
+        // A number of another country is written as dialled from this one.
+        case NumberForm::National:
+            util().FormatOutOfCountryCallingNumber(parsed, region_, &text);
+            break;
+        case NumberForm::Digits:
+            util().FormatOutOfCountryCallingNumber(parsed, region_, &text);
+            std::erase_if(text, [](char c) { return c < '0' || c > '9'; });
+            break;
+        case NumberForm::International:
+            util().Format(parsed, PhoneNumberUtil::INTERNATIONAL, &text);
+            break;
+    }
+    return text;
+}
+
+bool isFullWidthNumberCharacter(char16_t c) {
+    return (c >= u'\uFF01' && c <= u'\uFF5E') || c == u'\u3000' || c == u'\u30FC' || c == u'\u2015' || c == u'\u2212';
+}
+
+bool hasFullWidthNumberCharacters(std::u16string_view text) {
+    return std::any_of(text.begin(), text.end(), isFullWidthNumberCharacter);
+}
+
+}  // namespace zentorix::numbers

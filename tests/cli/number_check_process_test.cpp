@@ -1,0 +1,140 @@
+// zentorix-cli check --numbers as a whole process: findings and exit status,
+// JSON, the region, and --fix-format with its backup copy.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "zentorix/test_support/phonebook_fixture.h"
+#include "zentorix/test_support/scratch_dir.h"
+
+namespace ts = zentorix::test_support;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class NumberCheckCli : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return QString::fromStdString(scratch.file(name)); }
+
+    Outcome cli(const QStringList& arguments, const QString& locale = QStringLiteral("ja_JP.UTF-8")) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", QString::fromStdString(scratch.path()));
+        environment.insert("ZENTORIX_REGISTRY_DIR", path("registry"));
+        for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LC_TELEPHONE"}) environment.remove(variable);
+        environment.insert("LANG", locale);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(ZENTORIX_CLI_PROGRAM), arguments);
+        EXPECT_TRUE(process.waitForFinished(120'000));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2, process.readAllStandardOutput(),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // Yamada twice (two spellings of one number) and a number a digit short.
+    QString plantedBook() {
+        QString book = path("planted.kdt2");
+        EXPECT_EQ(TL_createDataBase(QFile::encodeName(book).constData()), TL_OK);
+        for (auto [name, fax] : {std::pair{"Yamada", "03-1234-5678"}, std::pair{"Yamada", "0312345678"},
+                                 std::pair{"Short", "03-1234-567"}, std::pair{"Osaka", "06 1234 5678"}}) {
+            KojinRecord record{};
+            std::strcpy(record.name, name);
+            std::strcpy(record.faxNumber, fax);
+            std::uint16_t id = 0;
+            EXPECT_EQ(TL_writeKojin(&record, &id, 0xFFFF, 0), TL_OK);
+        }
+        EXPECT_EQ(TL_closeDataBase(0, ts::kWriterVersion), TL_OK);
+        return book;
+    }
+
+    std::vector<std::string> faxNumbers(const QString& book) {
+        std::vector<std::string> numbers;
+        EXPECT_EQ(TL_openDataBase(QFile::encodeName(book).constData()), TL_OK);
+        for (std::uint16_t id = 1; id <= 4; ++id) {
+            KojinRecord record{};
+            EXPECT_EQ(TL_readKojin(&record, id), TL_OK);
+            numbers.emplace_back(record.faxNumber);
+        }
+        TL_closeDataBase(1, ts::kWriterVersion);
+        return numbers;
+    }
+
+    ts::ScratchDir scratch;
+};
+
+TEST_F(NumberCheckCli, ACleanPhonebookExitsZeroWithNothingPrinted) {
+    QString book = path("clean.kdt2");
+    ASSERT_TRUE(ts::buildFullPhonebook(book.toStdString(), 60, 4, 5));
+    Outcome run = cli({"check", book, "--numbers"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString() << run.out.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+}
+
+TEST_F(NumberCheckCli, FindingsAreListedAndExitThree) {
+    QString book = plantedBook();
+    QByteArray before = bytesOf(book);
+    Outcome run = cli({"check", book, "--numbers", "--region", "jp"});
+    EXPECT_EQ(run.status, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("unusable_number\tfax\t03-1234-567\t0\t3\tShort\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("duplicate_entries\tfax\t+81312345678\t0\t1\tYamada\t2\tYamada\n"));
+    EXPECT_EQ(run.out.count('\n'), 2);
+    EXPECT_FALSE(run.err.isEmpty());
+    EXPECT_EQ(bytesOf(book), before);  // reading only
+
+    Outcome json = cli({"check", book, "--numbers", "--format", "json"});
+    EXPECT_EQ(json.status, 3);
+    QJsonParseError error{};
+    QJsonObject object = QJsonDocument::fromJson(json.out, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
+    EXPECT_EQ(object["region"].toString(), "JP");  // from the locale
+    QJsonArray findings = object["findings"].toArray();
+    ASSERT_EQ(findings.size(), 2);
+    EXPECT_EQ(findings[1].toObject()["kind"].toString(), "duplicate_entries");
+    EXPECT_EQ(findings[1].toObject()["entries"].toArray()[1].toObject()["id"].toInt(), 2);
+}
+
+TEST_F(NumberCheckCli, FixFormatBacksUpFirstAndRewritesValidNumbersOnly) {
+    QString book = plantedBook();
+    QByteArray before = bytesOf(book);
+    Outcome run = cli({"check", book, "--numbers", "--fix-format", "national"});
+    EXPECT_EQ(run.status, 3) << run.err.toStdString();  // the short number remains
+    EXPECT_TRUE(run.out.contains("rewritten\t2\n")) << run.out.toStdString();
+    EXPECT_EQ(bytesOf(book + ".bak"), before);
+    EXPECT_EQ(faxNumbers(book),
+              (std::vector<std::string>{"03-1234-5678", "03-1234-5678", "03-1234-567", "06-1234-5678"}));
+
+    Outcome digits = cli({"check", book, "--numbers", "--fix-format", "digits", "--format", "json"});
+    EXPECT_EQ(QJsonDocument::fromJson(digits.out).object()["rewritten"].toInt(), 3);
+    EXPECT_EQ(faxNumbers(book), (std::vector<std::string>{"0312345678", "0312345678", "03-1234-567", "0612345678"}));
+}
+
+TEST_F(NumberCheckCli, BadValuesAndAMissingRegionAreUsageErrors) {
+    QString book = plantedBook();
+    EXPECT_EQ(cli({"check", book, "--numbers", "--fix-format", "pretty"}).status, 2);
+    EXPECT_EQ(cli({"check", book, "--numbers", "--region", "XX"}).status, 2);
+    EXPECT_EQ(cli({"check", book, "--numbers", "--format", "xml"}).status, 2);
+    Outcome noRegion = cli({"check", book, "--numbers"}, QStringLiteral("C"));
+    EXPECT_EQ(noRegion.status, 2);
+    EXPECT_TRUE(noRegion.err.contains("--region")) << noRegion.err.toStdString();
+    EXPECT_EQ(cli({"check", book, "--numbers", "--region", "JP"}, QStringLiteral("C")).status, 3);
+    EXPECT_FALSE(QFile::exists(book + ".bak"));
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The check's two changes through the core, each one undoable step: numbers
+// rewritten in one form, and duplicates merged into the entry kept.
+#include "zentorix/numbers/number_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "zentorix/core/store_cursors.h"
+#include "zentorix/test_support/quiet_host.h"
+#include "zentorix/test_support/scratch_dir.h"
+#include "zentorix/test_support/scripted_prompt.h"
+
+using namespace zentorix;
+using namespace zentorix::numbers;
+
+namespace {
+
+constexpr int kCodePage = 932;
+constexpr std::uint16_t kVersion = 0x5100;
+
+core::StoreApi linkedStore() {
+    core::StoreApi store;
+#define ZENTORIX_STORE_FUNCTION(name) store.name = &::name;
+#include "zentorix/store_functions.inc"
+#undef ZENTORIX_STORE_FUNCTION
+    return store;
+}
+
+std::uint16_t addEntry(const char* name, const char* fax, std::uint8_t favourite = 0) {
+    KojinRecord record{};
+    record.regYear = 2021;
+    record.regMonthDay = 0x0203;
+    std::strcpy(record.name, name);
+    std::strcpy(record.faxNumber, fax);
+    std::strcpy(record.memo, "kept as it was");
+    record.favourite = favourite;
+    std::uint16_t id = 0;
+    return TL_writeKojin(&record, &id, 0xFFFF, 0) == TL_OK ? id : 0;
+}
+
+std::uint16_t addGroup(std::vector<std::uint16_t> members) {
+    GroupRecord record{};
+    record.regYear = 2024;
+    std::strcpy(record.name, "Group");
+    std::uint16_t id = 0;
+    return TL_writeGroup(&record, &id, static_cast<std::uint16_t>(members.size()), members.data(), kVersion, 1, 0) ==
+                   TL_OK
+               ? id
+               : 0;
+}
+
+KojinRecord stored(std::uint16_t id) {
+    KojinRecord record{};
+    EXPECT_EQ(TL_readKojin(&record, id), TL_OK);
+    return record;
+}
+
+class NumberActions : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(TL_createDataBase(scratch.file("actions.kdt2").c_str()), TL_OK); }
+    void TearDown() override { TL_closeDataBase(1, kVersion); }
+
+    PhonebookSnapshot snapshot() {
+        auto book = readSnapshot(store, [this](std::uint16_t id) { return document.isDeletionPending(id); });
+        EXPECT_TRUE(book);
+        return book.value_or(PhonebookSnapshot{});
+    }
+    std::vector<std::uint16_t> membersOf(std::uint16_t group) {
+        std::vector<std::uint16_t> members;
+        core::GroupReader reader(store, group);
+        EntrySummary member{};
+        while (reader.readMember(member) == TL_OK) members.push_back(member.entryId);
+        return members;
+    }
+
+    test_support::ScratchDir scratch;
+    core::StoreApi store = linkedStore();
+    zentorix::testing::ScriptedPrompt prompt;
+    zentorix::testing::QuietHost host;
+    core::PhonebookDocument document{store,    prompt,   host, [](int id) { return QString::number(id); },
+                                     kVersion, QString()};
+    core::UndoHistory history;
+    int changes = 0;
+};
+
+TEST_F(NumberActions, RewriteWritesOnlyTheNumbersAndUndoPutsBackEveryByte) {
+    const std::uint16_t digits = addEntry("A", "0312345678");
+    const std::uint16_t paused = addEntry("B", "0,+81 6 1234 5678");
+    const std::uint16_t national = addEntry("C", "052-100-1234");
+    const std::uint16_t broken = addEntry("D", "03-12");
+    const KojinRecord before = stored(digits);
+
+    auto rewrites = planRewrites(snapshot(), NumberReader("JP"), NumberForm::National, kCodePage);
+    // Already national, and not a valid number: left alone.
+    ASSERT_EQ(rewrites.size(), 2u);
+    history.push(rewriteAction(store, document, rewrites, [this] { ++changes; }));
+    EXPECT_STREQ(stored(digits).faxNumber, "03-1234-5678");
+    EXPECT_STREQ(stored(paused).faxNumber, "0,06-1234-5678");
+    EXPECT_STREQ(stored(national).faxNumber, "052-100-1234");
+    EXPECT_STREQ(stored(broken).faxNumber, "03-12");
+    EXPECT_STREQ(stored(digits).memo, "kept as it was");
+    EXPECT_EQ(stored(digits).regYear, before.regYear);
+    EXPECT_TRUE(document.isModified());
+
+    ASSERT_TRUE(history.undo());
+    KojinRecord undone = stored(digits);
+    EXPECT_EQ(std::memcmp(&undone, &before, sizeof undone), 0);
+    EXPECT_STREQ(stored(paused).faxNumber, "0,+81 6 1234 5678");
+    ASSERT_TRUE(history.redo());
+    EXPECT_STREQ(stored(paused).faxNumber, "0,06-1234-5678");
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(NumberActions, RewriteInTheOtherForms) {
+    const std::uint16_t id = addEntry("A", "03-1234-5678");
+    for (auto [form, written] :
+         {std::pair{NumberForm::Digits, "0312345678"}, std::pair{NumberForm::International, "+81 3-1234-5678"}}) {
+        auto rewrites = planRewrites(snapshot(), NumberReader("JP"), form, kCodePage);
+        ASSERT_EQ(rewrites.size(), 1u);
+        ASSERT_TRUE(writeNumbers(store, rewrites, false));
+        EXPECT_STREQ(stored(id).faxNumber, written);
+    }
+}
+
+TEST_F(NumberActions, MergeMovesGroupsAndFavouritesToTheKeptEntryAndUndoRestoresThem) {
+    const std::uint16_t keep = addEntry("Yamada", "03-1234-5678");
+    const std::uint16_t twin = addEntry("Yamada", "0312345678", 3);
+    const std::uint16_t third = addEntry("YAMADA", "+81312345678", 4);
+    const std::uint16_t bystander = addEntry("Suzuki", "06-1234-5678");
+    const std::uint16_t both = addGroup({keep, twin, bystander});
+    const std::uint16_t onlyTwin = addGroup({bystander, twin, third});
+    ASSERT_NE(onlyTwin, 0);
+    document.reloadCategoryLists();
+
+    std::optional<MergePlan> plan = planMerge(store, snapshot(), keep, {twin, third});
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->favouriteAfter, 3);  // the first other's list: an entry holds one
+    history.push(mergeAction(store, document, *plan, kVersion, [this] { ++changes; }));
+
+    EXPECT_EQ(membersOf(both), (std::vector<std::uint16_t>{keep, bystander}));
+    EXPECT_EQ(membersOf(onlyTwin), (std::vector<std::uint16_t>{bystander, keep}));
+    EXPECT_EQ(stored(keep).favourite, 3);
+    EXPECT_TRUE(document.isDeletionPending(twin));
+    EXPECT_TRUE(document.isDeletionPending(third));
+    EXPECT_FALSE(document.isDeletionPending(keep));
+
+    ASSERT_TRUE(history.undo());
+    EXPECT_EQ(membersOf(both), (std::vector<std::uint16_t>{keep, twin, bystander}));
+    EXPECT_EQ(membersOf(onlyTwin), (std::vector<std::uint16_t>{bystander, twin, third}));
+    EXPECT_EQ(stored(keep).favourite, 0);
+    EXPECT_FALSE(document.isDeletionPending(twin));
+
+    ASSERT_TRUE(history.redo());
+    EXPECT_TRUE(document.isDeletionPending(third));
+    // The save deletes them, and the groups still reach the number once.
+    ASSERT_TRUE(document.commitPendingDeletions());
+    EXPECT_EQ(TL_IsDeletedIndex(twin), 1);
+    EXPECT_EQ(TL_IsDeletedIndex(third), 1);
+    EXPECT_EQ(membersOf(onlyTwin), (std::vector<std::uint16_t>{bystander, keep}));
+    EXPECT_EQ(changes, 3);
+}
+
+}  // namespace

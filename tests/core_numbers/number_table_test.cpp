@@ -1,0 +1,183 @@
+// One number field at a time: what the check reports about each spelling,
+// how dial characters are kept apart, and how numbers are rewritten.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "zentorix/numbers/dial_string.h"
+#include "zentorix/numbers/known_numbers.h"
+#include "zentorix/numbers/number_region.h"
+#include "zentorix/numbers/phonebook_check.h"
+#include "zentorix/platform/text_code_page.h"
+
+using namespace zentorix;
+using namespace zentorix::numbers;
+
+namespace {
+
+constexpr int kCodePage = 932;
+
+std::string sjis(const char* utf8) {
+    return platform::encodeUtf8ToCodePage(utf8, kCodePage).bytes;
+}
+
+std::u16string u16(const char* utf8) {
+    return QString::fromUtf8(utf8).toStdU16String();
+}
+
+std::vector<FindingKind> kindsFor(const char* fax, bool extension = false) {
+    PhonebookSnapshot book;
+    book.entries.push_back({1, "a", 0, sjis(fax), ""});
+    CheckReport report =
+        checkPhonebook(book, NumberReader("JP"), kCodePage, [extension](std::uint16_t) { return extension; });
+    std::vector<FindingKind> kinds;
+    for (const Finding& finding : report.findings) kinds.push_back(finding.kind);
+    return kinds;
+}
+
+struct NumberCase {
+    const char* what;
+    const char* fax;
+    std::vector<FindingKind> kinds;
+};
+
+class NumberTable : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberTable, ReportsWhatTheNumberNeeds) {
+    EXPECT_EQ(kindsFor(GetParam().fax), GetParam().kinds);
+}
+
+constexpr FindingKind kUnusable = FindingKind::UnusableNumber;
+constexpr FindingKind kFullWidth = FindingKind::FullWidthCharacters;
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, NumberTable,
+    ::testing::Values(NumberCase{"Hyphens", "03-1234-5678", {}}, NumberCase{"DigitsOnly", "0312345678", {}},
+                    NumberCase{"ThreeDigitAreaCode", "052-100-1234", {}}, NumberCase{"Mobile", "090-1234-5678", {}},
+                    NumberCase{"FreeDial", "0120-123-456", {}}, NumberCase{"CountryCode", "+81 3 1234 5678", {}},
+                    NumberCase{"CountryCodeWithTrunkZero", "+81 (0)3-1234-5678", {}},
+                    NumberCase{"FullWidthDigits", "０３－１２３４－５６７８", {kFullWidth}},
+                    NumberCase{"LongVowelMarkAsHyphen", "03ー1234ー5678", {kFullWidth}},
+                    NumberCase{"TooShort", "03-1234-567", {kUnusable}},
+                    NumberCase{"TooLong", "03-1234-56789", {kUnusable}},
+                    NumberCase{"ThreeDigitAreaWithFourDigitExchange", "052-1000-1234", {kUnusable}},
+                    NumberCase{"NoAreaCode", "1234-5678", {kUnusable}},
+                    NumberCase{"Letters", "03-ABCD-5678", {kUnusable}}, NumberCase{"Words", "none", {kUnusable}},
+                    NumberCase{"FullWidthAndTooShort", "０３－１２３４", {kUnusable, kFullWidth}},
+                    NumberCase{"PauseAfterOutsideLineDigit", "0,03-1234-5678", {}},
+                    NumberCase{"TwoPausesAfterOutsideLineDigit", "9,,0312345678", {}},
+                    NumberCase{"PauseLetter", "0P0312345678", {}}, NumberCase{"WaitThenNumber", "W03-1234-5678", {}},
+                    NumberCase{"DigitsSentAfterAPause", "03-1234-5678,,1234", {}},
+                    NumberCase{"PauseDoesNotMendAShortNumber", "0,03-1234", {kUnusable}}, NumberCase{"Empty", "", {}}),
+    [](const ::testing::TestParamInfo<NumberCase>& test) { return std::string(test.param.what); });
+
+TEST(NumberTable, AnExtensionLineNumberIsInternalNotUnusable) {
+    EXPECT_EQ(kindsFor("123", true), std::vector<FindingKind>{});
+    EXPECT_EQ(kindsFor("123", false), std::vector<FindingKind>{kUnusable});
+}
+
+TEST(NumberTable, SpellingsOfOneNumberReadAsTheSameNumber) {
+    NumberReader reader("JP");
+    for (const char* spelling :
+         {"03-1234-5678", "0312345678", "+81 3 1234 5678", "０３－１２３４－５６７８", "(03) 1234-5678"}) {
+        NumberReading reading = reader.read(u16(spelling));
+        EXPECT_EQ(reading.status, NumberStatus::Valid) << spelling;
+        EXPECT_EQ(reading.e164, "+81312345678") << spelling;
+    }
+}
+
+struct SplitCase {
+    const char* text;
+    const char* prefix;
+    const char* number;
+    const char* suffix;
+};
+
+TEST(DialString, KeepsLinePrefixAndPausesApartFromTheNumber) {
+    for (const SplitCase& c :
+         {SplitCase{"0312345678", "", "0312345678", ""}, SplitCase{"0,03-1234-5678", "0,", "03-1234-5678", ""},
+          SplitCase{"9,,0312345678", "9,,", "0312345678", ""}, SplitCase{"P03", "P", "03", ""},
+          SplitCase{"03-1234,,56", "", "03-1234", ",,56"}, SplitCase{"０，03", "０，", "03", ""},
+          // five digits before a pause are a number, not a line prefix
+          SplitCase{"12345,6", "", "12345", ",6"}}) {
+        DialString parts = splitDialString(u16(c.text));
+        EXPECT_EQ(parts.prefix, u16(c.prefix)) << c.text;
+        EXPECT_EQ(parts.number, u16(c.number)) << c.text;
+        EXPECT_EQ(parts.suffix, u16(c.suffix)) << c.text;
+        EXPECT_EQ(withNumber(parts, parts.number), u16(c.text));
+    }
+}
+
+struct FormCase {
+    const char* text;
+    NumberForm form;
+    const char* written;  // nullptr: not rewritten
+};
+
+TEST(NumberForms, WritesValidNumbersInTheChosenForm) {
+    NumberReader reader("JP");
+    for (const FormCase& c :
+         {FormCase{"0312345678", NumberForm::National, "03-1234-5678"},
+          FormCase{"+81 3 1234 5678", NumberForm::Digits, "0312345678"},
+          FormCase{"03-1234-5678", NumberForm::International, "+81 3-1234-5678"},
+          FormCase{"０５２１００１２３４", NumberForm::National, "052-100-1234"},
+          // another country's number, as dialled from Japan
+          FormCase{"+1 650 253 0000", NumberForm::National, "010 1 650-253-0000"},
+          FormCase{"+1 650 253 0000", NumberForm::Digits, "01016502530000"},
+          FormCase{"03-1234", NumberForm::National, nullptr}, FormCase{"abc", NumberForm::Digits, nullptr}}) {
+        std::optional<std::string> written = reader.format(u16(c.text), c.form);
+        if (c.written == nullptr) {
+            EXPECT_FALSE(written) << c.text;
+        } else {
+            EXPECT_EQ(written.value_or("(none)"), c.written) << c.text;
+        }
+    }
+}
+
+TEST(IpFaxAddress, HostNamesAndAddressesAreValid) {
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    for (const Case& c : {Case{"192.168.1.20", true}, Case{"fax.example.co.jp", true}, Case{"faxserver", true},
+                          Case{"fax01@ipfax.example.co.jp", true}, Case{"192.168.1.20:5060", true},
+                          Case{"2001:db8::1", true}, Case{"[2001:db8::1]:5060", true}, Case{"192.168.1.300", false},
+                          Case{"192.168.1", false}, Case{"-fax.example", false}, Case{"fax_server.example", false},
+                          Case{"fax..example", false}, Case{"@example.com", false}, Case{"host:99999", false},
+                          Case{"[2001:db8::1", false}, Case{"ｆａｘ.example", false}, Case{"", false}}) {
+        EXPECT_EQ(isValidIpFaxAddress(c.text), c.valid) << c.text;
+    }
+}
+
+TEST(NumberRegion, TheLocaleTerritoryGivesTheRegion) {
+    struct Case {
+        const char* locale;
+        const char* region;
+    };
+    for (const Case& c :
+         {Case{"ja_JP.UTF-8", "JP"}, Case{"ja_JP", "JP"}, Case{"en_GB.UTF-8@euro", "GB"}, Case{"de_de", "DE"},
+          Case{"C", ""}, Case{"POSIX", ""}, Case{"en", ""}, Case{"en_XX.UTF-8", ""}, Case{"C.UTF-8", ""}}) {
+        EXPECT_EQ(regionOfLocaleName(c.locale), c.region) << c.locale;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KnownNumbers, AnotherSpellingOfAKnownNumberIsTold) {
+    KnownNumbers known("JP", kCodePage);
+    known.add("03-1234-5678", 0);
+    known.add("192.168.1.1", 1);
+    for (const char* spelling : {"0312345678", "+81 3 1234 5678", "(03) 1234 5678", "0,03-1234-5678"})
+        EXPECT_TRUE(known.isRespelling(spelling, 0)) << spelling;
+    EXPECT_TRUE(known.isRespelling(sjis("０３－１２３４－５６７８"), 0));
+    EXPECT_FALSE(known.isRespelling("03-1234-5678", 0));  // the same bytes: the duplicate rule's case
+    EXPECT_FALSE(known.isRespelling("03-1234-5679", 0));
+    EXPECT_FALSE(known.isRespelling("0312345678", 1));  // an IP fax address is no number
+    EXPECT_FALSE(known.isRespelling("192.168.1.1", 1));
+}
+
+}  // namespace

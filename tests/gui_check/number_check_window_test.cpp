@@ -1,0 +1,202 @@
+// Edit > Check Phonebook in the window: the findings by kind, a finding
+// opening its entry, and merge and rewrite as one undoable step each.
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <cstring>
+
+#include "application.h"
+#include "main_window.h"
+#include "zentorix/core/store_cursors.h"
+#include "zentorix/entry/individual_entry_sheet.h"
+#include "zentorix/gui/number_check_dialog.h"
+#include "zentorix/language/language_module.h"
+#include "zentorix/numbers/number_region.h"
+#include "zentorix/test_support/window_session.h"
+
+using namespace zentorix;
+using namespace zentorix::core;
+using namespace zentorix::gui;
+using testing::runWithDialog;
+using testing::whenOpen;
+
+namespace {
+
+// Ids 1 (kept), 2 (the same destination in another spelling, in favourites
+// list 2 and a group), 3 (a number a digit short), 4 (another number).
+struct Person {
+    const char* name;
+    const char* fax;
+    std::uint8_t favourite;
+};
+const Person kPeople[] = {
+    {"山田 太郎", "03-1234-5678", 0},
+    {"山田 太郎", "0312345678", 2},
+    {"鈴木 花子", "03-1234-567", 0},
+    {"Acme Trading", "06 1234 5678", 0},
+};
+
+}  // namespace
+
+class NumberCheckWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(session_.begin()); }
+    void cleanup() { session_.finish(); }
+
+    void findingsAreGroupedByKindWithCounts() {
+        MainWindow* window = openBook();
+        QVERIFY(window);
+        QVERIFY(window->commandEnabled(toInt(CommandId::EditCheckPhonebook)));
+        bool driven = runWithDialog<NumberCheckDialog>(window, CommandId::EditCheckPhonebook, [](NumberCheckDialog* d) {
+            d->runCheck();
+            QCOMPARE(d->regionCombo()->currentText(), QStringLiteral("JP"));
+            QCOMPARE(d->tree()->topLevelItemCount(), numbers::kFindingKindCount);
+            QVERIFY(d->tree()->topLevelItem(0)->text(0).endsWith(QStringLiteral("(1)")));  // the short number
+            QVERIFY(d->tree()->topLevelItem(1)->text(0).endsWith(QStringLiteral("(1)")));  // Yamada twice
+            QVERIFY(d->tree()->topLevelItem(2)->text(0).endsWith(QStringLiteral("(0)")));
+            QVERIFY(d->tree()->topLevelItem(2)->isDisabled());
+            QCOMPARE(d->tree()->topLevelItem(1)->child(0)->childCount(), 2);
+            QCOMPARE(d->progressBar()->value(), d->progressBar()->maximum());
+            QVERIFY(!d->mergeButton()->isEnabled());
+        });
+        QVERIFY(driven);
+        QVERIFY(session_.prompt.shown.isEmpty());
+        QVERIFY(!window->document().isModified());  // the check reads only
+    }
+
+    void mergeIsOneUndoableStep() {
+        MainWindow* window = openBook();
+        QVERIFY(window);
+        QCOMPARE(window->listModel().rowCount(), 5);
+        session_.prompt.answers.enqueue(PromptAnswer::Ok);
+        runWithDialog<NumberCheckDialog>(window, CommandId::EditCheckPhonebook, [](NumberCheckDialog* d) {
+            d->runCheck();
+            const std::size_t duplicates = 1;  // the finding after the short number
+            QCOMPARE(d->report().findings[duplicates].kind, numbers::FindingKind::DuplicateEntries);
+            d->tree()->setCurrentItem(d->entryItem(duplicates, 1));
+            QVERIFY(d->mergeButton()->isEnabled());
+            d->mergeButton()->click();
+            // Checked again: the duplicate is gone.
+            QCOMPARE(d->report().count(numbers::FindingKind::DuplicateEntries), 0);
+        });
+        QCOMPARE(session_.prompt.shown.size(), 1);  // the question before the merge
+        QCOMPARE(window->listModel().rowOfId(2), -1);
+        QVERIFY(window->listModel().rowOfId(1) >= 0);
+        QCOMPARE(membersOfGroup(), std::vector<std::uint16_t>{1});
+        QCOMPARE(favouriteOf(1), 2);
+        QVERIFY(window->document().isModified());
+
+        QVERIFY(window->commandEnabled(toInt(CommandId::EditUndo)));
+        window->runCommand(toInt(CommandId::EditUndo));
+        QVERIFY(window->listModel().rowOfId(2) >= 0);
+        QCOMPARE(membersOfGroup(), std::vector<std::uint16_t>{2});
+        QCOMPARE(favouriteOf(1), 0);
+        window->runCommand(toInt(CommandId::EditRedo));
+        QCOMPARE(window->listModel().rowOfId(2), -1);
+    }
+
+    void rewriteIsOneUndoableStepAndACancelChangesNothing() {
+        MainWindow* window = openBook();
+        QVERIFY(window);
+        session_.prompt.answers.enqueue(PromptAnswer::Cancel);
+        session_.prompt.answers.enqueue(PromptAnswer::Ok);
+        runWithDialog<NumberCheckDialog>(window, CommandId::EditCheckPhonebook, [this](NumberCheckDialog* d) {
+            d->runCheck();
+            d->formCombo()->setCurrentIndex(1);  // digits only
+            d->rewriteButton()->click();         // cancelled
+            QCOMPARE(faxOf(1), std::string("03-1234-5678"));
+            d->rewriteButton()->click();
+        });
+        QCOMPARE(faxOf(1), std::string("0312345678"));
+        QCOMPARE(faxOf(4), std::string("0612345678"));
+        QCOMPARE(faxOf(3), std::string("03-1234-567"));  // not a valid number: left as it is
+        window->runCommand(toInt(CommandId::EditUndo));
+        QCOMPARE(faxOf(1), std::string("03-1234-5678"));
+        QCOMPARE(faxOf(4), std::string("06 1234 5678"));
+    }
+
+    void aFindingOpensItsEntry() {
+        MainWindow* window = openBook();
+        QVERIFY(window);
+        bool sheetShown = false;
+        runWithDialog<NumberCheckDialog>(window, CommandId::EditCheckPhonebook, [&sheetShown](NumberCheckDialog* d) {
+            d->runCheck();
+            d->tree()->setCurrentItem(d->entryItem(0, 3));
+            QVERIFY(d->openButton()->isEnabled());
+            whenOpen<zentorix::entry::IndividualEntrySheet>([&sheetShown](zentorix::entry::IndividualEntrySheet* sheet) {
+                sheetShown = sheet->faxEdit()->text() == QStringLiteral("03-1234-567");
+                sheet->reject();
+            });
+            d->openButton()->click();
+        });
+        QVERIFY(sheetShown);
+    }
+
+    void screenshotsInBothLanguages() {
+        MainWindow* window = openBook();
+        QVERIFY(window);
+        for (const char* language : {"LexpakEG", "LexpakJP"}) {
+            auto module = language::LanguageModule::load(language, ZENTORIX_PROGRAM_DIR);
+            QVERIFY(module.has_value());
+            TextLookup texts = [&module](int id) { return module->text(id); };
+            NumberCheckActions actions;
+            NumberCheckDialog dialog(texts, session_.application()->store(), session_.prompt,
+                                     session_.application()->profile(), actions);
+            dialog.show();
+            dialog.runCheck();
+            dialog.tree()->setCurrentItem(dialog.entryItem(1, 1));
+            QTest::qWait(20);
+            QDir().mkpath(ZENTORIX_SCREENSHOT_DIR);
+            QVERIFY(dialog.grab().save(QStringLiteral(ZENTORIX_SCREENSHOT_DIR "/number_check_%1.png").arg(language)));
+        }
+    }
+
+private:
+    // The phonebook open in the window, its numbers read as Japanese ones.
+    MainWindow* openBook() {
+        MainWindow* window = session_.open(makeBook());
+        if (window) numbers::setNumberRegion(session_.application()->profile(), "JP");
+        return window;
+    }
+    QString makeBook() {
+        QString path = session_.filePath("numbers.kdt2");
+        const bool made = testing::createPhonebook(path, [](const StoreApi& api) {
+            for (const Person& person : kPeople) {
+                KojinRecord record = testing::individual(person.name, "よみ", person.fax);
+                record.favourite = person.favourite;
+                if (testing::writeIndividual(api, record) == 0) return false;
+            }
+            GroupRecord group{};
+            std::strcpy(group.name, "Team");
+            std::strcpy(group.reading, "team");
+            return testing::writeGroup(api, group, {2}) != 0;
+        });
+        return made ? path : QString();
+    }
+    const StoreApi& store() { return session_.application()->store(); }
+    std::vector<std::uint16_t> membersOfGroup() {
+        std::vector<std::uint16_t> members;
+        GroupReader reader(store(), 16385);
+        EntrySummary member{};
+        while (reader.readMember(member) == TL_OK) members.push_back(member.entryId);
+        return members;
+    }
+    int favouriteOf(std::uint16_t id) {
+        KojinRecord record{};
+        return store().TL_readKojin(&record, id) == TL_OK ? record.favourite : -1;
+    }
+    std::string faxOf(std::uint16_t id) {
+        KojinRecord record{};
+        return store().TL_readKojin(&record, id) == TL_OK ? std::string(record.faxNumber) : std::string();
+    }
+
+    testing::WindowSession session_;
+};
+
+QTEST_MAIN(NumberCheckWindowTest)
+#include "number_check_window_test.moc"
