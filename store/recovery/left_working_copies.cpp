@@ -26,15 +26,22 @@ bool processIsGone(long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-// A copy is whole when its front part reads and every record its index names
-// lies inside the file: a copy cut off while it was made fails this.
+// A copy is whole when its front part reads, holds as many entries and
+// groups as its header says, and every record its index names lies inside
+// the file: a copy cut off while it was made fails this. (The newest format
+// always has its whole front part; only older files may be shorter.)
 bool isWholePhonebook(int fd, uint64_t size) {
     FrontPart front;
     if (readFrontPart(fd, front) != 0) return false;
+    if (front.fileVersion == 4 && size < kFrontPartSize) return false;
     auto inside = [size](const Slot& slot) {
         return !slot.inUse() || uint64_t{slot.offset} + slot.length <= size;
     };
-    return std::all_of(front.individuals.begin(), front.individuals.end(), inside) &&
+    auto inUse = [](const std::vector<Slot>& slots) {
+        return std::count_if(slots.begin(), slots.end(), [](const Slot& slot) { return slot.inUse(); });
+    };
+    return inUse(front.individuals) == front.individualCount() && inUse(front.groups) == front.groupCount() &&
+           std::all_of(front.individuals.begin(), front.individuals.end(), inside) &&
            std::all_of(front.groups.begin(), front.groups.end(), inside);
 }
 
