@@ -501,7 +501,7 @@ TEST_F(Cli, ListingsEscapeControlBytesOfAStoredFile) {
     ASSERT_EQ(api.TL_createDataBase(QFile::encodeName(book).constData()), 0);
     KojinRecord record{};
     std::strcpy(record.name, "Ctl\nName\x07\x1b[31m");
-    std::strcpy(record.faxNumber, "01\t2");
+    std::strcpy(record.faxNumber, "01\x1b" "2");  // the store keeps no tab, but this it keeps
     std::uint16_t id = 0;
     ASSERT_EQ(api.TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
     ASSERT_EQ(api.TL_closeDataBase(0, ts::kWriterVersion), 0);
@@ -512,7 +512,7 @@ TEST_F(Cli, ListingsEscapeControlBytesOfAStoredFile) {
     EXPECT_FALSE(listed.out.contains('\x1b'));
     EXPECT_FALSE(listed.out.contains('\x07'));
     EXPECT_TRUE(listed.out.contains("Ctl\\nName\\x07\\x1B[31m\t")) << listed.out.toStdString();
-    EXPECT_TRUE(listed.out.contains("01\\t2")) << listed.out.toStdString();
+    EXPECT_TRUE(listed.out.contains("01\\x1B2")) << listed.out.toStdString();
     Outcome shown = cli({"show", book, QString::number(id)});
     ASSERT_EQ(shown.status, 0);
     EXPECT_FALSE(shown.out.contains('\x1b'));

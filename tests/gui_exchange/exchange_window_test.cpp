@@ -106,7 +106,7 @@ private slots:
         session_.prompt.shown.clear();
         session_.prompt.fileNames << bfd;
         window->runCommand(toInt(CommandId::FileImportBriskFaxData));
-        QCOMPARE(session_.prompt.shown, QStringList{summary({0, 0, 0, 4, 0})});
+        QCOMPARE(session_.prompt.shown, QStringList{summary({0, 0, 0, 4, 0, {}})});
         QCOMPARE(window->listModel().rowCount(), 4);
 
         // Into an empty one: every entry and the group arrive, and are saved.
@@ -115,7 +115,7 @@ private slots:
         session_.prompt.shown.clear();
         session_.prompt.fileNames << bfd;
         window->runCommand(toInt(CommandId::FileImportBriskFaxData));
-        QCOMPARE(session_.prompt.shown, QStringList{summary({3, 1, 0, 0, 0})});
+        QCOMPARE(session_.prompt.shown, QStringList{summary({3, 1, 0, 0, 0, {}})});
         QCOMPARE(window->listModel().rowCount(), 4);
         QVERIFY(!window->document().isModified());
         QCOMPARE(reopenedRowCount(window, people, empty), 4);
@@ -181,7 +181,7 @@ private slots:
         window->runCommand(toInt(CommandId::FileImportPhonebook));
         QCOMPARE(session_.prompt.dialogs.last().filters.size(), 2);
         QCOMPARE(session_.prompt.dialogs.last().defaultSuffix, QStringLiteral("kdt2"));
-        QCOMPARE(session_.prompt.shown, QStringList{summary({2, 1, 0, 1, 0})});
+        QCOMPARE(session_.prompt.shown, QStringList{summary({2, 1, 0, 1, 0, {}})});
         QCOMPARE(window->listModel().rowCount(), 7);
         QVERIFY(!window->document().isModified());
         QCOMPARE(reopenedRowCount(window, other, people), 7);
@@ -223,7 +223,7 @@ private slots:
         QVERIFY2(helpPage.endsWith(QStringLiteral("/%1.html").arg(dialogHelpContext(DialogId::ContactPicker))),
                  qPrintable(helpPage));
         // Yamada is in the phonebook already; Suzuki's two numbers are two entries.
-        QCOMPARE(session_.prompt.shown, QStringList{summary({2, 0, 0, 1, 0})});
+        QCOMPARE(session_.prompt.shown, QStringList{summary({2, 0, 0, 1, 0, {}})});
         QCOMPARE(window->listModel().rowCount(), 5);
         QVERIFY(!window->document().isModified());
 
