@@ -202,7 +202,8 @@ std::vector<RecordField> clearRefusedNumbers(KojinRecord& record) {
     };
     std::vector<RecordField> cleared;
     for (const NumberField& number : fields) {
-        std::string_view bytes(number.buffer, std::find(number.buffer, number.buffer + number.size, '\0') - number.buffer);
+        std::string_view bytes(number.buffer,
+                               std::find(number.buffer, number.buffer + number.size, '\0') - number.buffer);
         if (checkField(number.field, bytes) == FieldVerdict::Accepted) continue;
         std::fill(number.buffer, number.buffer + number.size, '\0');
         cleared.push_back(number.field);

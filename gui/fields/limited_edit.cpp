@@ -25,8 +25,8 @@ QString fieldRefusal(const TextLookup& texts, StringId label, core::entry::Field
 
 namespace {
 
-ByteLimitValidator* attach(QLineEdit* edit, QObject* owner, std::size_t byteLimit, bool numbers,
-                           const QString& limit, const QString& character) {
+ByteLimitValidator* attach(QLineEdit* edit, QObject* owner, std::size_t byteLimit, bool numbers, const QString& limit,
+                           const QString& character) {
     // A new limit (the fax number's, when the address kind changes) replaces the old.
     if (const QValidator* old = edit->validator(); old != nullptr && old->parent() == owner) {
         delete old;
@@ -35,11 +35,12 @@ ByteLimitValidator* attach(QLineEdit* edit, QObject* owner, std::size_t byteLimi
     edit->setValidator(validator);
     // The byte limit is the validator's; the edit's own counts UTF-16 units.
     edit->setMaxLength(32767);
-    QObject::connect(validator, &ByteLimitValidator::refused, edit, [edit, limit, character](ByteLimitValidator::Refusal refusal) {
-        const QString hint = refusal == ByteLimitValidator::Refusal::Limit ? limit : character;
-        // Beside the edit's right end, where the typing stopped.
-        QToolTip::showText(edit->mapToGlobal(QPoint(edit->width(), 0)), hint, edit);
-    });
+    QObject::connect(validator, &ByteLimitValidator::refused, edit,
+                     [edit, limit, character](ByteLimitValidator::Refusal refusal) {
+                         const QString hint = refusal == ByteLimitValidator::Refusal::Limit ? limit : character;
+                         // Beside the edit's right end, where the typing stopped.
+                         QToolTip::showText(edit->mapToGlobal(QPoint(edit->width(), 0)), hint, edit);
+                     });
     return validator;
 }
 
@@ -63,8 +64,9 @@ ByteLimitValidator* limitEdit(QLineEdit* edit, core::entry::RecordField field, c
 
 ByteLimitValidator* limitEdit(QComboBox* combo, std::size_t byteLimit, const TextLookup& texts) {
     // The combo's validator follows the combo when it replaces its line edit.
-    ByteLimitValidator* validator = attach(combo->lineEdit(), combo, byteLimit, false,
-                                           limitHint(texts, byteLimit, false), texts(StringId::FieldCharacterRefusedHint));
+    ByteLimitValidator* validator =
+        attach(combo->lineEdit(), combo, byteLimit, false, limitHint(texts, byteLimit, false),
+               texts(StringId::FieldCharacterRefusedHint));
     combo->setValidator(validator);
     return validator;
 }

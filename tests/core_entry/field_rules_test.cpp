@@ -38,50 +38,47 @@ using V = FieldVerdict;
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, FieldRule,
-    testing::Values(FieldCase{F::Name, repeat(kKanji, 20), V::Accepted},
-                    FieldCase{F::Name, repeat(kKanji, 20) + "a", V::TooLong},
-                    FieldCase{F::Name, std::string(40, 'a'), V::Accepted},
-                    FieldCase{F::Name, "a\x01", V::BadCharacters},
-                    FieldCase{F::Reading, std::string(80, '\xB1'), V::Accepted},
-                    FieldCase{F::Reading, std::string(81, '\xB1'), V::TooLong},
-                    FieldCase{F::Affiliation, std::string(38, 'a') + "\r\n" + std::string(40, 'b'), V::Accepted},
-                    FieldCase{F::Affiliation, std::string(81, 'a'), V::TooLong},
-                    FieldCase{F::TelNumber, std::string(32, '1'), V::Accepted},
-                    FieldCase{F::TelNumber, std::string(33, '1'), V::TooLong},
-                    FieldCase{F::Email, std::string(256, 'e'), V::Accepted},
-                    FieldCase{F::Email, std::string(257, 'e'), V::TooLong},
-                    FieldCase{F::Memo, repeat(kKanji, 32), V::Accepted},
-                    FieldCase{F::Memo, repeat(kKanji, 32) + " ", V::TooLong},
-                    FieldCase{F::FaxNumber, std::string(100, '9'), V::Accepted},
-                    FieldCase{F::FaxNumber, std::string(101, '9'), V::TooLong},
-                    FieldCase{F::FaxNumber, "[03]", V::BadCharacters},
-                    FieldCase{F::FaxNumber, "03" + kKanji, V::BadCharacters},
-                    FieldCase{F::IpFaxAddress, "[192.0.2.1]", V::Accepted},
-                    FieldCase{F::IpFaxAddress, std::string(129, 'a'), V::TooLong},
-                    FieldCase{F::IpFaxAddress, "a\tb", V::BadCharacters}));
+    testing::Values(
+        FieldCase{F::Name, repeat(kKanji, 20), V::Accepted}, FieldCase{F::Name, repeat(kKanji, 20) + "a", V::TooLong},
+        FieldCase{F::Name, std::string(40, 'a'), V::Accepted}, FieldCase{F::Name, "a\x01", V::BadCharacters},
+        FieldCase{F::Reading, std::string(80, '\xB1'), V::Accepted},
+        FieldCase{F::Reading, std::string(81, '\xB1'), V::TooLong},
+        FieldCase{F::Affiliation, std::string(38, 'a') + "\r\n" + std::string(40, 'b'), V::Accepted},
+        FieldCase{F::Affiliation, std::string(81, 'a'), V::TooLong},
+        FieldCase{F::TelNumber, std::string(32, '1'), V::Accepted},
+        FieldCase{F::TelNumber, std::string(33, '1'), V::TooLong},
+        FieldCase{F::Email, std::string(256, 'e'), V::Accepted}, FieldCase{F::Email, std::string(257, 'e'), V::TooLong},
+        FieldCase{F::Memo, repeat(kKanji, 32), V::Accepted}, FieldCase{F::Memo, repeat(kKanji, 32) + " ", V::TooLong},
+        FieldCase{F::FaxNumber, std::string(100, '9'), V::Accepted},
+        FieldCase{F::FaxNumber, std::string(101, '9'), V::TooLong}, FieldCase{F::FaxNumber, "[03]", V::BadCharacters},
+        FieldCase{F::FaxNumber, "03" + kKanji, V::BadCharacters},
+        FieldCase{F::IpFaxAddress, "[192.0.2.1]", V::Accepted},
+        FieldCase{F::IpFaxAddress, std::string(129, 'a'), V::TooLong},
+        FieldCase{F::IpFaxAddress, "a\tb", V::BadCharacters}));
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, FieldRule,
-    testing::Values(FieldCase{F::MailboxNumber, "999", V::Accepted}, FieldCase{F::MailboxNumber, "1", V::Accepted},
-                    FieldCase{F::MailboxNumber, "0", V::BadValue}, FieldCase{F::MailboxNumber, "1000", V::TooLong},
-                    FieldCase{F::MailboxNumber, "12a", V::BadCharacters},
-                    FieldCase{F::MailboxNumber, "1\x83\x41", V::BadCharacters},  // "1ア"
-                    FieldCase{F::MailboxNumber, "1 2", V::BadCharacters},
-                    FieldCase{F::MailboxPassword, "0000", V::Accepted},
-                    FieldCase{F::MailboxPassword, "123", V::BadValue},
-                    FieldCase{F::RelayStationId, "99", V::Accepted}, FieldCase{F::RelayStationId, "00", V::BadValue},
-                    FieldCase{F::RelayStationId, "1\x82\xA0", V::TooLong},  // "1あ"
-                    FieldCase{F::RelayStationId, "1a", V::BadCharacters},
-                    FieldCase{F::RelayNumbers, "1,2,#3,**,", V::Accepted},
-                    FieldCase{F::RelayNumbers, "1,2\x81\x43" "3", V::BadCharacters},  // a full-width comma
-                    FieldCase{F::RelayNumbers, "1,,2", V::BadValue},
-                    FieldCase{F::RelayNumbers,
-                              "99,98,97,96,95,94,93,92,91,90,89,88,87,86,85,84,83,82,81,80", V::Accepted},
-                    FieldCase{F::RelayNumbers, "099", V::BadValue},
-                    FieldCase{F::RelayNumber, "#9", V::Accepted}, FieldCase{F::RelayNumber, "0*", V::Accepted},
-                    FieldCase{F::RelayNumber, "#0", V::BadValue}, FieldCase{F::RelayNumber, "100", V::TooLong},
-                    FieldCase{F::RelayNumber, "1,", V::BadValue}, FieldCase{F::FCode, "12 #*", V::Accepted},
-                    FieldCase{F::FCode, std::string(21, '1'), V::TooLong}, FieldCase{F::PCode, "1a", V::BadCharacters}));
+    testing::Values(
+        FieldCase{F::MailboxNumber, "999", V::Accepted}, FieldCase{F::MailboxNumber, "1", V::Accepted},
+        FieldCase{F::MailboxNumber, "0", V::BadValue}, FieldCase{F::MailboxNumber, "1000", V::TooLong},
+        FieldCase{F::MailboxNumber, "12a", V::BadCharacters},
+        FieldCase{F::MailboxNumber, "1\x83\x41", V::BadCharacters},  // "1ア"
+        FieldCase{F::MailboxNumber, "1 2", V::BadCharacters}, FieldCase{F::MailboxPassword, "0000", V::Accepted},
+        FieldCase{F::MailboxPassword, "123", V::BadValue}, FieldCase{F::RelayStationId, "99", V::Accepted},
+        FieldCase{F::RelayStationId, "00", V::BadValue},
+        FieldCase{F::RelayStationId, "1\x82\xA0", V::TooLong},  // "1あ"
+        FieldCase{F::RelayStationId, "1a", V::BadCharacters}, FieldCase{F::RelayNumbers, "1,2,#3,**,", V::Accepted},
+        FieldCase{F::RelayNumbers,
+                  "1,2\x81\x43"
+                  "3",
+                  V::BadCharacters},  // a full-width comma
+        FieldCase{F::RelayNumbers, "1,,2", V::BadValue},
+        FieldCase{F::RelayNumbers, "99,98,97,96,95,94,93,92,91,90,89,88,87,86,85,84,83,82,81,80", V::Accepted},
+        FieldCase{F::RelayNumbers, "099", V::BadValue}, FieldCase{F::RelayNumber, "#9", V::Accepted},
+        FieldCase{F::RelayNumber, "0*", V::Accepted}, FieldCase{F::RelayNumber, "#0", V::BadValue},
+        FieldCase{F::RelayNumber, "100", V::TooLong}, FieldCase{F::RelayNumber, "1,", V::BadValue},
+        FieldCase{F::FCode, "12 #*", V::Accepted}, FieldCase{F::FCode, std::string(21, '1'), V::TooLong},
+        FieldCase{F::PCode, "1a", V::BadCharacters}));
 
 TEST(FieldRules, LimitsAreTheRecordsBytes) {
     EXPECT_EQ(fieldByteLimit(RecordField::Name), 40u);

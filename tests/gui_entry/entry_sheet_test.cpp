@@ -446,6 +446,17 @@ private slots:
         QCOMPARE(int(stored.lineType), 7);
         QCOMPARE(int(stored.regYear), 2019);
 
+        for (const char* language : {"Japanese", "English"}) {
+            QVERIFY(session_.application()->switchLanguage(language));
+            const QString suffix = QString(language) == "English" ? "en" : "ja";
+            window->selectEntry(listed);
+            withSheet(window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+                saveScreenshot(sheet, "entry_sheet_unnamed_list_" + suffix);
+                sheet->reject();
+            });
+        }
+        window->selectEntry(noLine);
+
         // Choosing a line type asks whether to apply it; No keeps the value held.
         session_.prompt.answers << PromptAnswer::No;
         withSheet(window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {

@@ -23,8 +23,7 @@ class ByteLimitValidator;
 QString limitHint(const TextLookup& texts, std::size_t byteLimit, bool numbers);
 // The message of a field refused at OK (too long, or a character the code
 // page cannot hold), naming the field by its label (without "&" and colon).
-QString fieldRefusal(const TextLookup& texts, StringId label, core::entry::FieldProblem problem,
-                     std::size_t byteLimit);
+QString fieldRefusal(const TextLookup& texts, StringId label, core::entry::FieldProblem problem, std::size_t byteLimit);
 
 // A free-text edit of byteLimit bytes, with the hints given (for widgets
 // that hold their texts rather than the lookup).
