@@ -93,7 +93,7 @@ std::vector<std::uint16_t> FavouriteMembersDialog::candidates() const {
 void FavouriteMembersDialog::candidateSelectionChanged() {
     // Typing moves the selection itself; a row the user picks ends that search.
     QLineEdit* search = picker_->searchEdit();
-    if (search->hasFocus() || search->text().isEmpty()) return;
+    if (picker_->selectingBySearch() || search->text().isEmpty()) return;
     if (picker_->selectedRows(picker::Side::Candidates).size() == 1) search->clear();
 }
 

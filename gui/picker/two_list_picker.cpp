@@ -260,7 +260,9 @@ void TwoListPicker::searchEdited(const QString& text) {
     if (text.isEmpty()) return;
     // No match selects nothing, so that Add never moves a row the text
     // does not describe.
+    searching_ = true;
     selectRow(Side::Candidates, rows_.findPrefix(Side::Candidates, text));
+    searching_ = false;
 }
 
 bool TwoListPicker::eventFilter(QObject* watched, QEvent* event) {

@@ -77,6 +77,9 @@ public:
     std::vector<int> selectedRows(Side side) const;
 
     QLineEdit* searchEdit() const { return search_; }
+    // True while the search moves the candidates' selection, so that a
+    // listener can tell that from a row the user picked.
+    bool selectingBySearch() const { return searching_; }
     QTableView* view(Side side) const { return side == Side::Candidates ? candidates_ : chosen_; }
     QPushButton* addButton() const { return add_; }
     QPushButton* deleteButton() const { return delete_; }
@@ -103,6 +106,7 @@ private:
     core::Prompt& prompt_;
     PickerRows rows_;
     bool readOnly_ = false;
+    bool searching_ = false;
     QLineEdit* search_;
     PickerListModel* candidateModel_;
     PickerListModel* chosenModel_;
