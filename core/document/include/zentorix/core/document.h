@@ -189,12 +189,12 @@ private:
     bool oldFormat_ = false;
     bool openedFile_ = false;
     bool damaged_ = false;
-    bool damageShown_ = false;
+    bool damageShown_ = false;  // the consistency check has told the user already
     struct Fallback {
         QString path;
         bool oldFormat = false;
     };
-    std::optional<Fallback> fallback_;  // while a chosen file is being loaded  // the consistency check has told the user already
+    std::optional<Fallback> fallback_;  // while a chosen file is being loaded
     bool storeOpen_ = false;
     std::vector<uint16_t> pendingDeletions_;
     std::vector<DeferredDeletion> deferred_;
