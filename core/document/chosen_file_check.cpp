@@ -56,8 +56,8 @@ QString PhonebookDocument::whyNotOpenable(const QString& path, int16_t storeResu
     const Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
         const int error = errno;
-        return sayWithReason(isPermissionError(error) ? StringId::OpenFailedNoPermission : StringId::OpenFailedWithReason,
-                             error);
+        return sayWithReason(
+            isPermissionError(error) ? StringId::OpenFailedNoPermission : StringId::OpenFailedWithReason, error);
     }
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) return sayWithReason(StringId::OpenFailedWithReason, errno);
@@ -93,8 +93,8 @@ QString PhonebookDocument::whyNotOpenable(const QString& path, int16_t storeResu
     const Descriptor writable(::open(name.constData(), O_RDWR | O_CLOEXEC));
     if (writable.get() < 0) {
         const int error = errno;
-        return sayWithReason(isPermissionError(error) ? StringId::OpenFailedNoPermission : StringId::OpenFailedWithReason,
-                             error);
+        return sayWithReason(
+            isPermissionError(error) ? StringId::OpenFailedNoPermission : StringId::OpenFailedWithReason, error);
     }
     return texts_(StringId::FileOpenFailed);
 }

@@ -196,8 +196,7 @@ bool PhonebookDocument::saveAs() {
     // The damaged file is kept as it is for another attempt at reading it:
     // what could be read never replaces it, whatever name reaches it.
     if (damaged_ && platform::sameFile(native(newPath).toStdString(), native(currentPath_).toStdString())) {
-        prompt_.message(texts_(StringId::DamagedSaveAsOntoItself).arg(newPath), PromptButtons::Ok,
-                        PromptIcon::Warning);
+        prompt_.message(texts_(StringId::DamagedSaveAsOntoItself).arg(newPath), PromptButtons::Ok, PromptIcon::Warning);
         return false;
     }
 

@@ -74,8 +74,7 @@ bool EntryMatcher::fieldHolds(std::string_view bytes) const {
 bool EntryMatcher::numberHolds(std::string_view bytes) const {
     if (mappedNumber_.empty() || bytes.empty()) return false;
     std::u16string decoded = platform::decodeFromCodePage(bytes, codePage_).text;
-    return platform::containsMapped(numberForSearch(platform::mapText(decoded, platform::kSortMapping)),
-                                    mappedNumber_);
+    return platform::containsMapped(numberForSearch(platform::mapText(decoded, platform::kSortMapping)), mappedNumber_);
 }
 
 bool EntryMatcher::matches(const EntrySummary& summary) const {

@@ -11,7 +11,8 @@ namespace zentorix::core::undo {
 
 UndoAction stateChange(UndoKind kind, QString label, PhonebookState before, PhonebookState after, StateWriter write) {
     // Shared by both directions, held once.
-    auto states = std::make_shared<const std::pair<PhonebookState, PhonebookState>>(std::move(before), std::move(after));
+    auto states =
+        std::make_shared<const std::pair<PhonebookState, PhonebookState>>(std::move(before), std::move(after));
     UndoAction action;
     action.kind = kind;
     action.label = std::move(label);
@@ -37,7 +38,8 @@ bool sameState(const EntryState& a, const EntryState& b) {
 ChangeRecorder::ChangeRecorder(const StoreApi& store, std::vector<std::uint16_t> watched)
     : store_(store), idsBefore_(listedIds(store)) {
     std::vector<std::uint16_t> ids;
-    std::copy_if(watched.begin(), watched.end(), std::back_inserter(ids), [](std::uint16_t id) { return !isGroupId(id); });
+    std::copy_if(watched.begin(), watched.end(), std::back_inserter(ids),
+                 [](std::uint16_t id) { return !isGroupId(id); });
     std::copy_if(idsBefore_.begin(), idsBefore_.end(), std::back_inserter(ids), isGroupId);
     watchedBefore_ = captureStates(store_, ids);
     std::sort(idsBefore_.begin(), idsBefore_.end());

@@ -243,10 +243,9 @@ void EntryListController::writeStates(const core::undo::PhonebookState& states, 
 
 void EntryListController::pushStateChange(core::UndoKind kind, QString label, core::undo::PhonebookState before,
                                           core::undo::PhonebookState after, uint16_t versionWord) {
-    history_.push(core::undo::stateChange(kind, std::move(label), std::move(before), std::move(after),
-                                          [this, versionWord](const core::undo::PhonebookState& states) {
-                                              writeStates(states, versionWord);
-                                          }));
+    history_.push(core::undo::stateChange(
+        kind, std::move(label), std::move(before), std::move(after),
+        [this, versionWord](const core::undo::PhonebookState& states) { writeStates(states, versionWord); }));
 }
 
 void EntryListController::clearHistory() {

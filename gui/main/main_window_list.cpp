@@ -13,10 +13,10 @@
 #include "application.h"
 #include "list_form.h"
 #include "main_window.h"
-#include "zentorix/core/undo/state_change.h"
-#include "zentorix/entry/individual_entry_sheet.h"
 #include "status_progress.h"
+#include "zentorix/core/undo/state_change.h"
 #include "zentorix/detail/detail_pane.h"
+#include "zentorix/entry/individual_entry_sheet.h"
 #include "zentorix/icons/toolbar_icons.h"
 #include "zentorix/ids/string_id.h"
 #include "zentorix/language/language_module.h"
@@ -295,9 +295,10 @@ void MainWindow::paste() {
         const uint16_t pasted = controller_->clipboardEntry();
         core::undo::ChangeRecorder recorder(application_.store(), {pasted});
         controller_->paste();
-        pushRecordedEdit(recorder, core::UndoKind::Paste,
-                         undoLabel(StringId::UndoWhatPaste,
-                                   core::undo::nameOf(core::undo::captureStates(application_.store(), {pasted}).front())));
+        pushRecordedEdit(
+            recorder, core::UndoKind::Paste,
+            undoLabel(StringId::UndoWhatPaste,
+                      core::undo::nameOf(core::undo::captureStates(application_.store(), {pasted}).front())));
     } else {
         controller_->paste();
     }

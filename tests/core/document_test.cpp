@@ -1,8 +1,8 @@
 #include "zentorix/core/document.h"
 
-#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -27,7 +27,8 @@ QString textFor(int id) {
     // The damaged-file message names the file and its numbers.
     if (id == 64600) return QStringLiteral("T64600 %1: %2 of %3, %4 of %5");
     // The messages that name the file, and the system's reason where there is one.
-    if (id >= 64900 && id <= 64905) return QStringLiteral("T%1 %2 (%3)").arg(id).arg(QStringLiteral("%1"), QStringLiteral("%2"));
+    if (id >= 64900 && id <= 64905)
+        return QStringLiteral("T%1 %2 (%3)").arg(id).arg(QStringLiteral("%1"), QStringLiteral("%2"));
     return QStringLiteral("T%1 XXX").arg(id);
 }
 QString shownId(int id) {
@@ -620,8 +621,8 @@ TEST_F(Document, SaveAsNeverWritesOverTheDamagedFileWhateverNameReachesIt) {
     ASSERT_TRUE(document->isDamaged());
     addEntry("four");
 
-    for (const QString& name : {book, path("link.kdt2"), path("hard.kdt2"), path("sub/../flipped.kdt2"),
-                                path("flipped")}) {
+    for (const QString& name :
+         {book, path("link.kdt2"), path("hard.kdt2"), path("sub/../flipped.kdt2"), path("flipped")}) {
         SCOPED_TRACE(name.toStdString());
         prompt.shown.clear();
         prompt.fileNames << name;

@@ -51,8 +51,8 @@ protected:
         std::strcpy(group.name, name);
         std::strcpy(group.reading, "\xb1");
         group.favourite = favourite;
-        EXPECT_EQ(api().TL_writeGroup(&group, &id, static_cast<uint16_t>(members.size()), members.data(), kVersion, 0, 0),
-                  0);
+        EXPECT_EQ(
+            api().TL_writeGroup(&group, &id, static_cast<uint16_t>(members.size()), members.data(), kVersion, 0, 0), 0);
         return id;
     }
     std::vector<uint16_t> membersOf(uint16_t group) { return captureStates(api(), {group}).front().members; }
@@ -76,16 +76,17 @@ protected:
 
 TEST_F(EntryStates, AnEditGoesBackWithItsGroupsAndFavouritesListAndComesAgain) {
     ChangeRecorder recorder(api(), {one});
-    write(individual("uno", 4), one);  // renamed and moved to favourites list 4
-    writeGroup("team", {two}, team);   // taken out of one group
+    write(individual("uno", 4), one);        // renamed and moved to favourites list 4
+    writeGroup("team", {two}, team);         // taken out of one group
     writeGroup("other", {two, one}, other);  // and put into another
     RecordedChange change = recorder.finish();
     ASSERT_EQ(change.before.size(), 3u) << "the entry and the two groups whose members changed";
 
     UndoHistory history;
     std::vector<bool> written;
-    history.push(stateChange(UndoKind::EntryEdit, QStringLiteral("Edit of uno"), change.before, change.after,
-                             [&](const PhonebookState& states) { written.push_back(restoreStates(api(), states, kVersion)); }));
+    history.push(
+        stateChange(UndoKind::EntryEdit, QStringLiteral("Edit of uno"), change.before, change.after,
+                    [&](const PhonebookState& states) { written.push_back(restoreStates(api(), states, kVersion)); }));
     EXPECT_EQ(history.current()->label, QStringLiteral("Edit of uno"));
 
     ASSERT_TRUE(history.undo());

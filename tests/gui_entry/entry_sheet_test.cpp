@@ -356,12 +356,14 @@ private slots:
         QVERIFY(id != 0);
         window->refreshCommandStates();
         QCOMPARE(window->action(CommandId::EditUndo)->text(),
-                 menuText(CommandId::EditUndo, StringId::UndoNamedCommand, StringId::UndoWhatNewEntry, QString::fromUtf8("佐藤")));
+                 menuText(CommandId::EditUndo, StringId::UndoNamedCommand, StringId::UndoWhatNewEntry,
+                          QString::fromUtf8("佐藤")));
         window->runCommand(toInt(CommandId::EditUndo));
         QCOMPARE(window->listModel().rowCount(), rows);
         QCOMPARE(session_.application()->store().TL_IsDeletedIndex(id), int16_t(1));
         QCOMPARE(window->action(CommandId::EditRedo)->text(),
-                 menuText(CommandId::EditRedo, StringId::RedoNamedCommand, StringId::UndoWhatNewEntry, QString::fromUtf8("佐藤")));
+                 menuText(CommandId::EditRedo, StringId::RedoNamedCommand, StringId::UndoWhatNewEntry,
+                          QString::fromUtf8("佐藤")));
         window->runCommand(toInt(CommandId::EditRedo));
         QCOMPARE(window->listModel().rowCount(), rows + 1);
         QVERIFY(window->listModel().rowOfId(id) >= 0);
@@ -376,7 +378,8 @@ private slots:
         QCOMPARE(session_.application()->store().TL_readKojin(&record, id), 0);
         QCOMPARE(QByteArray(record.memo), QByteArray("changed"));
         QCOMPARE(window->action(CommandId::EditUndo)->text(),
-                 menuText(CommandId::EditUndo, StringId::UndoNamedCommand, StringId::UndoWhatEdit, QString::fromUtf8("佐藤")));
+                 menuText(CommandId::EditUndo, StringId::UndoNamedCommand, StringId::UndoWhatEdit,
+                          QString::fromUtf8("佐藤")));
         window->runCommand(toInt(CommandId::EditUndo));
         QCOMPARE(session_.application()->store().TL_readKojin(&record, id), 0);
         QCOMPARE(QByteArray(record.memo), QByteArray());

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
@@ -191,6 +192,37 @@ private slots:
         session_.prompt.fileNames << session_.filePath("missing.kdt2");
         window->runCommand(toInt(CommandId::FileImportPhonebook));
         QCOMPARE(session_.prompt.shown, QStringList{session_.application()->texts().text(StringId::FileNotFound)});
+    }
+
+    void aWholeImportIsOneStepOfUndo() {
+        QString people = makeBook("people.kdt2", kPeople, {{"Team", {1, 2}}});
+        QString other = makeBook(
+            "other.kdt2", {kPeople[0], {"Kato Jiro", "kato", "011-222-3333"}, {"鈴木 一郎", "すずき", "06-1111-2222"}},
+            {{"Partners", {1, 2, 3}}});
+        QVERIFY(!people.isEmpty() && !other.isEmpty());
+        MainWindow* window = session_.start(people);
+        QVERIFY(window);
+        const int before = window->listModel().rowCount();
+        session_.prompt.fileNames << other;
+        window->runCommand(toInt(CommandId::FileImportPhonebook));
+        QCOMPARE(window->listModel().rowCount(), before + 3);
+        const auto& texts = session_.application()->texts();
+        const QString caption = texts.commandCaption(CommandId::EditUndo);
+        const QString named = window->action(CommandId::EditUndo)->text();
+        QVERIFY2(named != caption && named.endsWith(caption.mid(caption.indexOf(u'\t'))), qPrintable(named));
+        QVERIFY(named.contains(texts.text(StringId::UndoWhatImport).section(u'%', 0, 0)));
+
+        window->runCommand(toInt(CommandId::EditUndo));
+        QCOMPARE(window->listModel().rowCount(), before);
+        QVERIFY2(window->document().isModified(), "the saved import is taken back in the working copy");
+        QVERIFY(!window->commandEnabled(toInt(CommandId::EditUndo)));
+        window->runCommand(toInt(CommandId::EditRedo));
+        QCOMPARE(window->listModel().rowCount(), before + 3);
+        uint16_t individuals = 0, groups = 0, ipFax = 0;
+        QCOMPARE(session_.application()->store().TL_readDataCount(&individuals, &groups, &ipFax), 0);
+        QCOMPARE(int(groups), 2);
+        QVERIFY(session_.prompt.shown.size() == 1);  // the import's summary only
+        window->document().setModified(false);
     }
 
     void addressBookFileImportThroughThePicker() {
