@@ -251,8 +251,8 @@ std::vector<std::string> installCommand(const Options& options, const Environmen
 void printUsage(std::ostream& out) {
     out << "Usage: zentorix-setup [--quiet | /qn] [PACKAGE.deb] [ARGUMENT...]\n"
            "\n"
-           "Installs or upgrades Zentorix from PACKAGE.deb (by default the one\n"
-           "zentorix_*.deb beside this program) and keeps the editor's settings.\n"
+           "Installs or upgrades Dialvane Utility from PACKAGE.deb (by default the\n"
+           "one zentorix_*.deb beside this program) and keeps the editor's settings.\n"
            "\n"
            "  --quiet, /qn  ask no questions: check free space first, stop when an\n"
            "                editor does not close at once, answer yes for the package tool\n"

@@ -5,9 +5,9 @@
 
 namespace zentorix::print {
 
-QString printJobName(const QString& currentPath) {
-    QString name = currentPath.isEmpty() ? QStringLiteral("New File") : QFileInfo(currentPath).fileName();
-    return QStringLiteral("Dialvane Tool - ") + name;
+QString printJobName(const TextLookup& texts, const QString& currentPath) {
+    QString name = currentPath.isEmpty() ? texts(StringId::UntitledDocument) : QFileInfo(currentPath).fileName();
+    return texts(StringId::AppTitle) + QStringLiteral(" - ") + name;
 }
 
 PageFrame pageFrame(int widthUnits, int heightUnits) {

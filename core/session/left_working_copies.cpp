@@ -73,7 +73,8 @@ LeftCopiesOutcome offerLeftWorkingCopies(const QString& folder, Prompt& prompt, 
     if (left.empty()) return outcome;
     const LeftWorkingCopy newest = left.back();
     left.pop_back();
-    const PromptAnswer answer = prompt.message(texts(StringId::RecoverLeftChangesQuestion).arg(describe(newest, folder, texts)),
+    const PromptAnswer answer = prompt.message(texts(StringId::RecoverLeftChangesQuestion)
+                                                   .arg(describe(newest, folder, texts), texts(StringId::AppTitle)),
                                                PromptButtons::YesNoCancel, PromptIcon::Question);
     if (answer == PromptAnswer::Cancel) return outcome;
     if (answer == PromptAnswer::Yes) {

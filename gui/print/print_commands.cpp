@@ -28,7 +28,7 @@ QPrinter& windowPrinter(QWidget& window) {
 
 void runPrintCommand(QWidget& window, const PrintSource& source, core::Prompt& prompt, PrintCommand command) {
     QPrinter& printer = windowPrinter(window);
-    printer.setDocName(printJobName(source.currentPath));
+    printer.setDocName(printJobName(source.texts, source.currentPath));
     // Every page of what is printed; the dialog may narrow it to the selection.
     printer.setPrintRange(QPrinter::AllPages);
     PrintSource printed = source;

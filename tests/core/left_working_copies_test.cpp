@@ -24,7 +24,8 @@ protected:
     zentorix::TextLookup texts = [](int id) {
         using zentorix::StringId;
         if (id == zentorix::toInt(StringId::LeftWorkingCopyLine)) return QStringLiteral("%1 @ %2");
-        if (id == zentorix::toInt(StringId::RecoverLeftChangesQuestion)) return QStringLiteral("Recover?\n%1");
+        if (id == zentorix::toInt(StringId::RecoverLeftChangesQuestion)) return QStringLiteral("%2: Recover?\n%1");
+        if (id == zentorix::toInt(StringId::AppTitle)) return QStringLiteral("Dialvane Utility");
         return QStringLiteral("Remove?\n%1");
     };
     QStringList recovered;
@@ -73,7 +74,9 @@ TEST_F(LeftWorkingCopies, TheNewestIsOfferedForRecoveryTheOlderOnesForRemoval) {
     zentorix::core::LeftCopiesOutcome outcome = offer();
     EXPECT_FALSE(outcome.recovered);
     ASSERT_EQ(prompt.shown.size(), 1);
-    EXPECT_TRUE(prompt.shown[0].startsWith(QStringLiteral("Recover?\n/home/user/office book.kdt2 @ ")))
+    // The question names the program by its title.
+    EXPECT_TRUE(
+        prompt.shown[0].startsWith(QStringLiteral("Dialvane Utility: Recover?\n/home/user/office book.kdt2 @ ")))
         << prompt.shown[0].toStdString();
     EXPECT_TRUE(recovered.isEmpty());
 
@@ -118,12 +121,14 @@ TEST_F(LeftWorkingCopies, AnUnnamedPhonebookIsNamedAsTheWindowNamesIt) {
         using zentorix::StringId;
         if (id == zentorix::toInt(StringId::LeftWorkingCopyLine)) return QStringLiteral("%1 @ %2");
         if (id == zentorix::toInt(StringId::UntitledDocument)) return QStringLiteral("Untitled");
-        return QStringLiteral("Recover?\n%1");
+        if (id == zentorix::toInt(StringId::AppTitle)) return QStringLiteral("Dialvane Utility");
+        return QStringLiteral("%2: Recover?\n%1");
     };
     prompt.answers.enqueue(PromptAnswer::Cancel);
     offer();
     ASSERT_EQ(prompt.shown.size(), 1);
-    EXPECT_TRUE(prompt.shown[0].startsWith(QStringLiteral("Recover?\nUntitled @ "))) << prompt.shown[0].toStdString();
+    EXPECT_TRUE(prompt.shown[0].startsWith(QStringLiteral("Dialvane Utility: Recover?\nUntitled @ ")))
+        << prompt.shown[0].toStdString();
 }
 
 // A copy that is not a whole phonebook is never offered as changes, however

@@ -289,5 +289,23 @@ TEST(ShippedModules, ChineseIsNotShipped) {
     EXPECT_FALSE(error.isEmpty());
 }
 
+// Every text names the program by its title (string 57344), never by the
+// package's name nor by an older name; command names ("zentorix-cli") stay
+// as they are typed, and string 128 holds the document template's fixed
+// fields.
+TEST(ShippedModules, NameTheProgramByItsTitle) {
+    for (const char* language : {"English", "Japanese"}) {
+        const LanguageModule module = loadShipped(language);
+        ASSERT_FALSE(module.text(57344).isEmpty());
+        for (int id : module.textIds()) {
+            if (id == 128) continue;
+            for (const char* other : {"Zentorix", "Dialvane Tool"}) {
+                EXPECT_FALSE(module.text(id).contains(QLatin1String(other)))
+                    << language << " " << id << ": " << module.text(id).toStdString();
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zentorix::language

@@ -26,9 +26,21 @@ QString englishText(int id) {
     }
 }
 
-TEST(PrintJobName, FileNameOrNewFile) {
-    EXPECT_EQ(printJobName(QStringLiteral("/home/a/books/Office.kdt2")), QStringLiteral("Dialvane Tool - Office.kdt2"));
-    EXPECT_EQ(printJobName(QString()), QStringLiteral("Dialvane Tool - New File"));
+// Named after the program's title and the file, in the current language.
+TEST(PrintJobName, TitleAndFileNameOrUntitled) {
+    TextLookup texts([](int id) {
+        switch (id) {
+            case 57344:
+                return QStringLiteral("Dialvane Utility");
+            case 62255:
+                return QStringLiteral("無題");
+            default:
+                return QString::number(id);
+        }
+    });
+    EXPECT_EQ(printJobName(texts, QStringLiteral("/home/a/books/Office.kdt2")),
+              QStringLiteral("Dialvane Utility - Office.kdt2"));
+    EXPECT_EQ(printJobName(texts, QString()), QStringLiteral("Dialvane Utility - 無題"));
 }
 
 // The header counts every listed row, on every page; a '%' in the path is

@@ -386,7 +386,7 @@ private slots:
         QCOMPARE(prompt.shown, QStringList{english_->text(63135)});
         QVERIFY(pages > 1);
         QCOMPARE(pagesAgain, pages);
-        QCOMPARE(printer.docName(), QStringLiteral("Dialvane Tool - Office book.kdt2"));
+        QCOMPARE(printer.docName(), english_->text(57344) + QStringLiteral(" - Office book.kdt2"));
     }
 
     // The print dialog offers Selection only when rows are selected; chosen,

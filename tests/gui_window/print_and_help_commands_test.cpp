@@ -1,6 +1,8 @@
 // The print commands in the File menu and on their keys, and the help: F1 in
 // every window, and the help of a modal dialog usable beside it.
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -23,6 +25,7 @@
 #include "zentorix/gui/find_dialog.h"
 #include "zentorix/language/language_module.h"
 #include "zentorix/language/menu_description.h"
+#include "zentorix/list/sortable_list_view.h"
 #include "zentorix/test_support/window_session.h"
 
 using namespace zentorix;

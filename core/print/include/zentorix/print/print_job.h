@@ -21,9 +21,9 @@ inline constexpr int kLineHeight = 8;  // one printed line
 // line and room under it.
 inline constexpr int kBodyOffset = 3 * kLineHeight;
 
-// "Dialvane Tool - " and the file name, or "New File" for an unnamed
-// phonebook (empty path).
-QString printJobName(const QString& currentPath);
+// The program's title, " - " and the file name, or the untitled text for an
+// unnamed phonebook (empty path). A PDF printout is named after it.
+QString printJobName(const TextLookup& texts, const QString& currentPath);
 
 // The page's rectangles in units: the whole printable area, and the content
 // inside the margins (top 4 lines, bottom 3 lines, left 8 units, right 4).
