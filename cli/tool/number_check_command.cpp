@@ -6,7 +6,7 @@
 
 #include "cli_tool.h"
 #include "entry_output.h"
-#include "zentorix/interchange/csv/error_log.h"
+#include "zentorix/platform/safe_replace.h"
 #include "zentorix/numbers/number_actions.h"
 #include "zentorix/numbers/number_region.h"
 #include "zentorix/platform/file_bytes.h"
@@ -94,7 +94,7 @@ std::string findingsAsJson(const numbers::CheckReport& report, const numbers::Ph
 bool backUp(const QString& path, QString& backup) {
     backup = QFileInfo(path).absoluteFilePath() + QStringLiteral(".bak");
     std::optional<platform::FileBytes> bytes = platform::readWholeFile(nativePath(path), std::size_t{1} << 31);
-    return bytes && interchange::csv::writeFileAtomically(nativePath(backup), bytes->view());
+    return bytes && platform::replaceFile(nativePath(backup), bytes->view());
 }
 
 }  // namespace
