@@ -873,16 +873,19 @@ TEST_F(Cli, ListsSortAndExportsChooseAsTheWindowDoes) {
         const char* file;
         QStringList options;
         std::pair<int, int> expected;
+        int status;
     };
+    // The generated phonebook's passwords only look sealed, so the fax data
+    // file leaves them out: done in part.
     const std::vector<Export> exports = {
-        {"export", "import", "chosen.csv", {"--individuals"}, {3, 0}},
-        {"export-bfd", "import-bfd", "chosen.bfd", {"--favourites", "1"}, {2, 0}},
-        {"export-vcard", "import-vcard", "chosen.vcf", {"--favourites", "0", "--individuals"}, {1, 0}},
+        {"export", "import", "chosen.csv", {"--individuals"}, {3, 0}, 0},
+        {"export-bfd", "import-bfd", "chosen.bfd", {"--favourites", "1"}, {2, 0}, 3},
+        {"export-vcard", "import-vcard", "chosen.vcf", {"--favourites", "0", "--individuals"}, {1, 0}, 0},
     };
     for (const Export& e : exports) {
         SCOPED_TRACE(e.file);
         Outcome exported = cli(QStringList{e.exportCommand, book, path(e.file)} + e.options);
-        ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+        ASSERT_EQ(exported.status, e.status) << exported.err.toStdString();
         const QString target = path("target.kdt2");
         QFile::remove(target);
         ASSERT_EQ(cli({"create", target}).status, 0);

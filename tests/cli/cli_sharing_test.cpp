@@ -263,11 +263,17 @@ TEST_F(Sharing, AReadOnlyPhonebookIsReadAndNeverWritten) {
     }
     const QByteArray before = bytesOf(book);
 
-    for (const QStringList& arguments :
-         {QStringList{"info", book}, QStringList{"ls", book}, QStringList{"export", book, path("out.csv")},
-          QStringList{"export-bfd", book, path("out.bfd")}, QStringList{"check", book}}) {
+    // The generated passwords only look sealed, so the fax data file leaves
+    // them out: done in part, yet read and written.
+    const std::vector<std::pair<QStringList, int>> reads = {
+        {{"info", book}, 0},
+        {{"ls", book}, 0},
+        {{"export", book, path("out.csv")}, 0},
+        {{"export-bfd", book, path("out.bfd")}, 3},
+        {{"check", book}, 0}};
+    for (const auto& [arguments, status] : reads) {
         const Outcome run = cli(arguments);
-        EXPECT_EQ(run.status, 0) << arguments.join(' ').toStdString() << run.err.toStdString();
+        EXPECT_EQ(run.status, status) << arguments.join(' ').toStdString() << run.err.toStdString();
     }
     const QString refusal = english(StringId::CliPhonebookNotWritable).arg(reason);
     for (const QStringList& arguments :
