@@ -25,8 +25,10 @@ int LeftOut::exitStatus(const Tool& tool, const QString& path, const QString& lo
         phrases << (counted_[i] ? phrase.arg(parts_[i].second) : phrase);
     }
     const QString what = phrases.join(QStringLiteral(", "));
-    tool.fail(path, logPath.isEmpty() ? tool.text(StringId::CliDoneInPart).arg(what)
-                                      : tool.text(StringId::CliDoneInPartLog).arg(what, logPath));
+    // Nothing written is a failure, and the line must not say otherwise.
+    const StringId said = written ? (logPath.isEmpty() ? StringId::CliDoneInPart : StringId::CliDoneInPartLog)
+                                  : (logPath.isEmpty() ? StringId::CliNothingWritten : StringId::CliNothingWrittenLog);
+    tool.fail(path, logPath.isEmpty() ? tool.text(said).arg(what) : tool.text(said).arg(what, logPath));
     return written ? kExitPartial : kExitFailure;
 }
 

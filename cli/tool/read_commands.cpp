@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -125,12 +126,14 @@ int runList(Tool& tool, const Arguments& arguments) {
     const EntryFilter filter(store, *selection);
 
     EntryTable table(*format, tool.codePage());
-    // In the store's order the rows go out as they are read; a sorted list is gathered first.
+    // In the store's order the rows go out as they are read; a sorted or
+    // reversed list is gathered first (--descending alone reverses the store's order).
+    const bool descending = arguments.has("descending");
     std::vector<EntrySummary> gathered;
     core::SearchCursor cursor(store);
     for (EntrySummary summary{}; cursor.next(summary); summary = EntrySummary{}) {
         if (summary.entryId == 0 || !filter.keeps(summary.entryId)) continue;
-        if (*sort < 0) {
+        if (*sort < 0 && !descending) {
             table.add(summary);
         } else {
             gathered.push_back(summary);
@@ -140,8 +143,12 @@ int runList(Tool& tool, const Arguments& arguments) {
         tool.failWithContext(book.path(), toInt(StringId::PhonebookReadError), 20, 44);
         return kExitFailure;
     }
-    for (const EntrySummary& summary : sortedSummaries(std::move(gathered), *sort, !arguments.has("descending")))
-        table.add(summary);
+    if (*sort < 0) {
+        std::reverse(gathered.begin(), gathered.end());
+    } else {
+        gathered = sortedSummaries(std::move(gathered), *sort, !descending);
+    }
+    for (const EntrySummary& summary : gathered) table.add(summary);
     if (!table.finish()) return kExitFailure;
     LeftOut leftOut;
     book.noteDamage(leftOut);

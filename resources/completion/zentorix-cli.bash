@@ -31,6 +31,9 @@ _zentorix_cli() {
             return ;;
         --wait)
             return ;;
+        --sort)
+            COMPREPLY=($(compgen -W "name reading fax company" -- "$cur"))
+            return ;;
         --fix-format)
             COMPREPLY=($(compgen -W "national digits international" -- "$cur"))
             return ;;
@@ -38,7 +41,8 @@ _zentorix_cli() {
 
     local options="--help"
     case $command in
-        ls) options+=" --groups --individuals --favourites --format" ;;
+        ls) options+=" --groups --individuals --favourites --format --sort --descending" ;;
+        export|export-bfd|export-vcard) options+=" --groups --individuals --favourites" ;;
         show) options+=" --format" ;;
         import) options+=" --mode --dry-run" ;;
         check) options+=" --repair --numbers --region --format --fix-format" ;;
@@ -55,7 +59,7 @@ _zentorix_cli() {
     local i position=0
     for ((i = 2; i < cword; i++)); do
         case ${words[i]} in
-            --format|--favourites|--mode|--wait|--region|--fix-format) ((i++)) ;;
+            --format|--favourites|--mode|--wait|--region|--fix-format|--sort) ((i++)) ;;
             -*) ;;
             *) ((position++)) ;;
         esac

@@ -1,5 +1,6 @@
 // zentorix-cli as a whole process: its output, messages and exit status on
 // phonebooks built here through the store, good ones and bad ones.
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -638,6 +639,16 @@ TEST_F(Cli, OneExitStatusRuleForEveryCommand) {
         return target;
     };
 
+    // The header of a phonebook CSV and one row without a name: nothing to add.
+    const QString allRefused = path("all_refused.csv");
+    {
+        QFile in(refusedRow), out(allRefused);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        QByteArray bytes;
+        for (int line = 0; line < 3; ++line) bytes += in.readLine();
+        bytes += "K9,,,,0,03-1111-2222,,,,,,0,,,,,,0\r\n";
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
     struct Case {
         const char* what;
         QStringList arguments;
@@ -654,6 +665,7 @@ TEST_F(Cli, OneExitStatusRuleForEveryCommand) {
         {"import of known rows", {"import", book, path("rows.csv")}, 0, {}},
         {"import with a refused row", {"import", fresh("a.kdt2"), refusedRow}, 3, refusedRow, true},
         {"import of a file that is no phonebook CSV", {"import", book, junk}, 1, {}},
+        {"import where every row is refused", {"import", fresh("f.kdt2"), allRefused}, 1, {}},
         {"convert with a refused row", {"convert", refusedRow, path("converted.kdt2")}, 3, refusedRow, true},
         {"import-bfd of a whole file", {"import-bfd", fresh("b.kdt2"), path("whole.bfd")}, 0, {}},
         {"import-bfd of a cut file", {"import-bfd", fresh("c.kdt2"), path("cut.bfd")}, 3, path("cut.bfd")},
@@ -675,9 +687,9 @@ TEST_F(Cli, OneExitStatusRuleForEveryCommand) {
             const QString donePart = english(StringId::CliDoneInPart).section(u'%', 0, 0);
             EXPECT_TRUE(line.startsWith(start + donePart)) << line.toStdString();
             EXPECT_EQ(line.contains(QStringLiteral(".log")), c.log) << line.toStdString();
-        } else if (c.status == 0) {
-            EXPECT_TRUE(run.err.isEmpty() || !run.err.contains(english(StringId::CliDoneInPart).section(u'%', 0, 0)))
-                << run.err.toStdString();
+        } else {
+            // Only what was written in part may say so.
+            EXPECT_FALSE(run.err.contains(english(StringId::CliDoneInPart).section(u'%', 0, 0))) << run.err.toStdString();
         }
     }
     // What was done in part was written.
@@ -865,6 +877,10 @@ TEST_F(Cli, ListsSortAndExportsChooseAsTheWindowDoes) {
         {{"--sort", "fax", "--descending"}, {"Aardvarks", "cherry", "banana", "Apple"}},
     };
     for (const Case& c : cases) EXPECT_EQ(names(c.options), c.expected) << c.options.join(' ').toStdString();
+    // --descending alone turns the store's order round.
+    QStringList stored = names({});
+    std::reverse(stored.begin(), stored.end());
+    EXPECT_EQ(names({"--descending"}), stored);
 
     // The exports choose their entries as ls does: what they write is read back.
     struct Export {

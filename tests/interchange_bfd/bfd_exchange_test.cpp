@@ -509,6 +509,8 @@ TEST_F(BfdStore, ReImportingTheExportIntoTheSamePhonebookAddsNothing) {
     std::vector<std::uint16_t> ids{write(longName), write(ipFax), write(plain)};
     ids.push_back(writeGroup("A group name longer than thirty-one bytes", "reading", {ids[0], ids[2]}));
     ids.push_back(writeGroup("Empty", "", {}));
+    // A damaged group listing a member twice goes out and comes back as itself.
+    ids.push_back(writeGroup("Twice", "", {ids[1], ids[1], ids[2]}));
     BfdExportResult exported = exportBfd(api(), ids);
     ASSERT_EQ(exported.written, ids.size());
     EXPECT_EQ(exported.textsCut, 2u);       // the entry with the long name and company, the group name
@@ -519,14 +521,14 @@ TEST_F(BfdStore, ReImportingTheExportIntoTheSamePhonebookAddsNothing) {
     EXPECT_EQ(again.entriesAdded, 0u);
     EXPECT_EQ(again.groupsAdded, 0u);
     EXPECT_EQ(again.duplicates, 3u);
-    EXPECT_EQ(again.groupDuplicates, 2u);
+    EXPECT_EQ(again.groupDuplicates, 3u);
     EXPECT_EQ(listed().size(), before);
 
     // Into an empty phonebook every field the format carries comes back.
     freshPhonebook("copy.kdt2");
     BfdImportResult copied = import(exported.bytes);
     EXPECT_EQ(copied.entriesAdded, 3u);
-    EXPECT_EQ(copied.groupsAdded, 2u);
+    EXPECT_EQ(copied.groupsAdded, 3u);
     EXPECT_STREQ(read(idNamed("A name far longer than thirty ")).affiliation, std::string(59, 'c').c_str());
     EXPECT_STREQ(read(idNamed("Desk")).faxNumber, "fax@example.com");
     EXPECT_STREQ(read(idNamed(csv_testing::sjis("山田太郎"))).faxNumber, "06-1234");

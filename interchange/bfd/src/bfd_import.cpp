@@ -74,7 +74,7 @@ public:
     std::optional<std::uint16_t> find(std::string_view name, std::vector<std::uint16_t> members) {
         auto found = byName_.find(carriedName(name));
         if (found == byName_.end()) return std::nullopt;
-        std::sort(members.begin(), members.end());
+        asSet(members);
         for (Known& known : found->second) {
             if (!known.membersRead) readMembers(known);
             if (known.members == members) return known.id;
@@ -83,16 +83,23 @@ public:
     }
 
     void add(std::uint16_t id, std::string_view name, std::vector<std::uint16_t> members) {
-        std::sort(members.begin(), members.end());
+        asSet(members);
         byName_[carriedName(name)].push_back({id, std::move(members), true});
     }
 
 private:
     struct Known {
         std::uint16_t id = 0;
-        std::vector<std::uint16_t> members;  // sorted
+        std::vector<std::uint16_t> members;  // sorted, each once
         bool membersRead = false;
     };
+
+    // A member listed twice (a damaged group) is one member: the import
+    // keeps it once, so the two lists compare as sets.
+    static void asSet(std::vector<std::uint16_t>& members) {
+        std::sort(members.begin(), members.end());
+        members.erase(std::unique(members.begin(), members.end()), members.end());
+    }
 
     std::string carriedName(std::string_view name) const {
         return std::string(platform::cutToByteLimit(name, kExportGroupNameLimit, codePage_));
@@ -109,7 +116,7 @@ private:
             if (status == TL_ERR_GENERAL) break;
             if (status == 0 && member.entryId != 0) known.members.push_back(member.entryId);
         }
-        std::sort(known.members.begin(), known.members.end());
+        asSet(known.members);
     }
 
     const core::StoreApi& store_;
