@@ -137,6 +137,7 @@ void NumberCheckDialog::runCheck() {
     updateButtons();
     const std::string region = chosenRegion();
     if (region.empty()) return;
+    progress_->setFormat(texts_(StringId::NumberCheckProgress) + QStringLiteral(" %p%"));
     std::optional<numbers::PhonebookSnapshot> book =
         numbers::readSnapshot(store_, actions_.isPending, [this](int done, int total) {
             progress_->setRange(0, std::max(total, 1));
@@ -151,6 +152,10 @@ void NumberCheckDialog::runCheck() {
     report_ = numbers::checkPhonebook(book_, numbers::NumberReader(region), platform::ansiCodePage(),
                                       numbers::extensionLineTest(store_));
     fill();
+    // The bar says what the finished check found, not that it is still checking.
+    progress_->setFormat(report_.findings.empty()
+                             ? texts_(StringId::NumberCheckNoFindings)
+                             : texts_(StringId::CliNumberFindings).arg(report_.findings.size()));
 }
 
 QString NumberCheckDialog::entryText(std::uint16_t id) const {

@@ -62,6 +62,9 @@ private slots:
             QVERIFY(d->tree()->topLevelItem(2)->isDisabled());
             QCOMPARE(d->tree()->topLevelItem(1)->child(0)->childCount(), 2);
             QCOMPARE(d->progressBar()->value(), d->progressBar()->maximum());
+            // Once done the bar says what was found, not that it is checking.
+            QVERIFY(!d->progressBar()->text().contains(QStringLiteral("%")));
+            QVERIFY(!d->progressBar()->text().contains(QStringLiteral("Checking")));
             QVERIFY(!d->mergeButton()->isEnabled());
         });
         QVERIFY(driven);
