@@ -666,6 +666,7 @@ TEST_F(Cli, OneExitStatusRuleForEveryCommand) {
         {"import with a refused row", {"import", fresh("a.kdt2"), refusedRow}, 3, refusedRow, true},
         {"import of a file that is no phonebook CSV", {"import", book, junk}, 1, {}},
         {"import where every row is refused", {"import", fresh("f.kdt2"), allRefused}, 1, {}},
+        {"convert where every row is refused", {"convert", allRefused, path("none.kdt2")}, 1, {}},
         {"convert with a refused row", {"convert", refusedRow, path("converted.kdt2")}, 3, refusedRow, true},
         {"import-bfd of a whole file", {"import-bfd", fresh("b.kdt2"), path("whole.bfd")}, 0, {}},
         {"import-bfd of a cut file", {"import-bfd", fresh("c.kdt2"), path("cut.bfd")}, 3, path("cut.bfd")},
@@ -692,8 +693,9 @@ TEST_F(Cli, OneExitStatusRuleForEveryCommand) {
             EXPECT_FALSE(run.err.contains(english(StringId::CliDoneInPart).section(u'%', 0, 0))) << run.err.toStdString();
         }
     }
-    // What was done in part was written.
+    // What was done in part was written; what could add nothing was not.
     EXPECT_EQ(counts(path("converted.kdt2")).first, 2);
+    EXPECT_FALSE(QFileInfo::exists(path("none.kdt2")));
     EXPECT_TRUE(QFileInfo(path("big.bfd")).size() > 0);
     EXPECT_GT(counts(path("c.kdt2")).first, 0);
     Outcome damagedInfo = cli({"info", damaged});
@@ -732,6 +734,10 @@ TEST_F(Cli, MessagesAboutFilesGiveTheFileAndTheSystemsReason) {
     }
     Outcome create = cli({"create", path("no-such-folder/new.kdt2")});
     EXPECT_TRUE(create.err.contains(english(StringId::SystemReasonNoSuchFile))) << create.err.toStdString();
+    ASSERT_EQ(cli({"export", book, path("rows.csv")}).status, 0);
+    Outcome convert = cli({"convert", path("rows.csv"), path("no-such-folder/new.kdt2")});
+    EXPECT_EQ(convert.status, 1);
+    EXPECT_TRUE(convert.err.contains(english(StringId::SystemReasonNoSuchFile))) << convert.err.toStdString();
 }
 
 // Every export and save on a full disk: the old file stays as it was, no

@@ -209,16 +209,22 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
     const bool existed = target.exists();
     std::string temporary;
     int16_t opened = 0;
+    // The output's own message, then the file and the system's reason.
+    auto writeFailed = [&](int error) {
+        warn(context, withSystemReason(text(context, StringId::OutputPhonebookWriteFailed), target.absoluteFilePath(),
+                                       error, context.texts));
+    };
+    errno = 0;
     if (existed) {
         opened = store.TL_openDataBase(outputPath.c_str());
     } else {
         if (!target.absoluteDir().exists()) {
-            warn(context, StringId::OutputPhonebookWriteFailed);
+            writeFailed(ENOENT);
             return 1;
         }
         temporary = platform::makeUniqueTempFile(localPath(target.absolutePath()));
         if (temporary.empty()) {
-            warn(context, StringId::OutputPhonebookWriteFailed);
+            writeFailed(errno);
             return 1;
         }
         opened = store.TL_createDataBase(temporary.c_str());
@@ -228,9 +234,13 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
         if (!temporary.empty()) ::unlink(temporary.c_str());
     };
     if (opened != 0) {
+        const int error = errno;
         if (!temporary.empty()) ::unlink(temporary.c_str());
-        warn(context, opened == TL_ERR_FILE      ? StringId::OutputPhonebookWriteFailed
-                      : opened == TL_ERR_VERSION ? StringId::UnsupportedFileVersion
+        if (opened == TL_ERR_FILE) {
+            writeFailed(error);
+            return 1;
+        }
+        warn(context, opened == TL_ERR_VERSION ? StringId::UnsupportedFileVersion
                       : opened == TL_ERR_IN_USE  ? StringId::FileInUse
                                                  : StringId::FileOpenFailed);
         return 1;
@@ -281,10 +291,18 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
     if (result.status == CsvImportStatus::StoppedAtEntryLimit) warn(context, StringId::ImportStoppedIndividualLimit);
     if (result.groupLimitReached) warn(context, StringId::ImportGroupLimitReached);
 
+    // Every row refused: nothing is written, an existing phonebook stays as it was.
+    if (result.written == 0 && result.groupsWritten == 0 && result.refused > 0) {
+        abandon();
+        warn(context, StringId::ConversionFailed);
+        return 1;
+    }
+    errno = 0;
     int16_t saved = store.TL_closeAndFileName(outputPath.c_str(), existed ? 1 : 0, versionWord);
     if (saved != 0) {
+        const int error = errno;
         abandon();
-        warn(context, StringId::OutputPhonebookWriteFailed);
+        writeFailed(error);
         return 1;
     }
     std::string logPath = csvLogPathFor(localPath(input));
