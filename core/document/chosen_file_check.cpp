@@ -7,22 +7,18 @@
 
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "document_paths.h"
 #include "zentorix/core/document.h"
 #include "zentorix/ids/string_id.h"
+#include "zentorix/language/system_reason.h"
 #include "zentorix/platform/file_identity.h"
 #include "zentorix/platform/file_lock.h"
 
 namespace zentorix::core {
 
 namespace {
-
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 bool isPermissionError(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
@@ -48,7 +44,7 @@ QString PhonebookDocument::whyNotOpenable(const QString& path, int16_t storeResu
     const QFileInfo info(path);
     const QString shown = info.absoluteFilePath();
     auto say = [&](StringId id) { return texts_(id).arg(shown); };
-    auto sayWithReason = [&](StringId id, int error) { return texts_(id).arg(shown, systemReason(error)); };
+    auto sayWithReason = [&](StringId id, int error) { return texts_(id).arg(shown, systemReason(error, texts_)); };
 
     if (!info.exists()) return texts_(StringId::FileNotFound);
     if (info.isDir()) return say(StringId::OpenFailedFolder);
@@ -96,7 +92,9 @@ QString PhonebookDocument::whyNotOpenable(const QString& path, int16_t storeResu
         return sayWithReason(
             isPermissionError(error) ? StringId::OpenFailedNoPermission : StringId::OpenFailedWithReason, error);
     }
-    return texts_(StringId::FileOpenFailed);
+    // Readable, writable and held by no one, yet refused: not a phonebook
+    // the store can read, not even in part.
+    return say(StringId::OpenFailedNotPhonebook);
 }
 
 bool PhonebookDocument::chosenFileOpens(const QString& path) {

@@ -428,7 +428,9 @@ TEST_F(Document, AFileOnlyTheStoreRefusesBringsBackThePhonebookOpenBeforeIt) {
     EXPECT_FALSE(document->openPath(stub));
     ASSERT_EQ(prompt.shown.size(), 2);
     EXPECT_EQ(prompt.shown[0], shownId(63112)) << "the save question";
-    EXPECT_EQ(prompt.shown[1], shownId(63017));
+    // A file the store refuses outright, readable and writable, is no phonebook it can read: said with its name.
+    EXPECT_TRUE(prompt.shown[1].startsWith(QStringLiteral("T64901 ") + QFileInfo(stub).absoluteFilePath()))
+        << prompt.shown[1].toStdString();
     EXPECT_EQ(document->currentPath(), book) << "back to the phonebook open before, as last saved";
     EXPECT_TRUE(document->isStoreOpen());
     EXPECT_FALSE(document->isModified());
