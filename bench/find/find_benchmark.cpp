@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "zentorix/bench_support/linked_store.h"
 #include "zentorix/bench_support/ratio_main.h"
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/search/entry_search.h"
@@ -12,18 +13,8 @@ using namespace zentorix;
 
 namespace {
 
-// The linked store, bound as the editor binds the loaded one.
-core::StoreApi linkedStore() {
-    core::StoreApi store;
-#define ZENTORIX_STORE_FUNCTION(name) store.name = &::name;
-#include "zentorix/store_functions.inc"
-#undef ZENTORIX_STORE_FUNCTION
-    return store;
-}
-
 const core::StoreApi& store() {
-    static const core::StoreApi api = linkedStore();
-    return api;
+    return bench::linkedStore();
 }
 
 // Baseline: every record through the enumeration, nothing else.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "zentorix/bench_support/linked_store.h"
 #include "zentorix/bench_support/ratio_main.h"
 #include "zentorix/core/group/group_choice.h"
 #include "zentorix/core/group/group_store.h"
@@ -26,17 +27,8 @@ constexpr std::uint16_t kFirstGroup = TL_GROUP_ID_BASE + 1;
 // A text no reading begins with: the search looks at every row.
 const QString kTyped = QString::fromUtf8("ﾝﾝﾝ");
 
-core::StoreApi linkedStore() {
-    core::StoreApi store;
-#define ZENTORIX_STORE_FUNCTION(name) store.name = &::name;
-#include "zentorix/store_functions.inc"
-#undef ZENTORIX_STORE_FUNCTION
-    return store;
-}
-
 const core::StoreApi& store() {
-    static const core::StoreApi api = linkedStore();
-    return api;
+    return bench::linkedStore();
 }
 
 TextLookup texts() {

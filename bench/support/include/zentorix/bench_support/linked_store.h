@@ -1,0 +1,19 @@
+#pragma once
+
+#include "zentorix/core/store_cursors.h"
+
+namespace zentorix::bench {
+
+// The store linked into the benchmark, bound as the editor binds the loaded one.
+inline const core::StoreApi& linkedStore() {
+    static const core::StoreApi api = [] {
+        core::StoreApi store;
+#define ZENTORIX_STORE_FUNCTION(name) store.name = &::name;
+#include "zentorix/store_functions.inc"
+#undef ZENTORIX_STORE_FUNCTION
+        return store;
+    }();
+    return api;
+}
+
+}  // namespace zentorix::bench
