@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "zentorix/bench_support/linked_store.h"
 #include "zentorix/bench_support/ratio_main.h"
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/search/entry_search.h"
+#include "zentorix/test_support/linked_store.h"
 #include "zentorix/test_support/phonebook_fixture.h"
 
 using namespace zentorix;
@@ -14,7 +14,7 @@ using namespace zentorix;
 namespace {
 
 const core::StoreApi& store() {
-    return bench::linkedStore();
+    return zentorix::testing::linkedStore();
 }
 
 // Baseline: every record through the enumeration, nothing else.

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "zentorix/bench_support/linked_store.h"
 #include "zentorix/bench_support/ratio_main.h"
 #include "zentorix/core/group/group_choice.h"
 #include "zentorix/core/group/group_store.h"
@@ -16,6 +15,7 @@
 #include "zentorix/entry/select_groups_dialog.h"
 #include "zentorix/group/group_entry_sheet.h"
 #include "zentorix/platform/text_mapping.h"
+#include "zentorix/test_support/linked_store.h"
 #include "zentorix/test_support/phonebook_fixture.h"
 #include "zentorix/test_support/scripted_prompt.h"
 
@@ -28,7 +28,7 @@ constexpr std::uint16_t kFirstGroup = TL_GROUP_ID_BASE + 1;
 const QString kTyped = QString::fromUtf8("ﾝﾝﾝ");
 
 const core::StoreApi& store() {
-    return bench::linkedStore();
+    return zentorix::testing::linkedStore();
 }
 
 TextLookup texts() {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "zentorix/bench_support/linked_store.h"
 #include "zentorix/bench_support/ratio_main.h"
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/numbers/phonebook_check.h"
+#include "zentorix/test_support/linked_store.h"
 #include "zentorix/test_support/phonebook_fixture.h"
 
 using namespace zentorix;
@@ -15,7 +15,7 @@ using namespace zentorix;
 namespace {
 
 const core::StoreApi& store() {
-    return bench::linkedStore();
+    return zentorix::testing::linkedStore();
 }
 
 // Baseline: every record through the enumeration, nothing else.

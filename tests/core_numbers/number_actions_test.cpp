@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "zentorix/core/store_cursors.h"
+#include "zentorix/test_support/linked_store.h"
 #include "zentorix/test_support/quiet_host.h"
 #include "zentorix/test_support/scratch_dir.h"
 #include "zentorix/test_support/scripted_prompt.h"
@@ -18,14 +19,6 @@ namespace {
 
 constexpr int kCodePage = 932;
 constexpr std::uint16_t kVersion = 0x5100;
-
-core::StoreApi linkedStore() {
-    core::StoreApi store;
-#define ZENTORIX_STORE_FUNCTION(name) store.name = &::name;
-#include "zentorix/store_functions.inc"
-#undef ZENTORIX_STORE_FUNCTION
-    return store;
-}
 
 std::uint16_t addEntry(const char* name, const char* fax, std::uint8_t favourite = 0) {
     KojinRecord record{};
@@ -75,7 +68,7 @@ protected:
     }
 
     test_support::ScratchDir scratch;
-    core::StoreApi store = linkedStore();
+    core::StoreApi store = zentorix::testing::linkedStore();
     zentorix::testing::ScriptedPrompt prompt;
     zentorix::testing::QuietHost host;
     core::PhonebookDocument document{store,    prompt,   host, [](int id) { return QString::number(id); },

@@ -10,6 +10,7 @@
 
 #include "zentorix/core/store_binding.h"
 #include "zentorix/platform/text_code_page.h"
+#include "zentorix/test_support/linked_store.h"
 #include "zentorix/test_support/phonebook_fixture.h"
 #include "zentorix/test_support/scratch_dir.h"
 
@@ -20,14 +21,6 @@ namespace {
 
 constexpr int kCodePage = 932;
 constexpr std::uint16_t kVersion = 0x5100;
-
-core::StoreApi linkedStore() {
-    core::StoreApi store;
-#define ZENTORIX_STORE_FUNCTION(name) store.name = &::name;
-#include "zentorix/store_functions.inc"
-#undef ZENTORIX_STORE_FUNCTION
-    return store;
-}
 
 template <std::size_t N>
 void put(char (&field)[N], const char* utf8) {
@@ -94,7 +87,7 @@ protected:
     }
 
     test_support::ScratchDir scratch;
-    core::StoreApi store = linkedStore();
+    core::StoreApi store = zentorix::testing::linkedStore();
     std::uint16_t same1 = 0, same2 = 0, other = 0, katakana = 0, hiragana = 0, shortNumber = 0, badIp = 0, goodIp = 0,
                   wideTel = 0, plain = 0, repeating = 0, fine = 0;
 };
@@ -137,7 +130,7 @@ TEST(FullBook, TheGeneratedFullPhonebookHasNoFindings) {
     const std::string path = scratch.file("full.kdt2");
     ASSERT_TRUE(test_support::buildFullPhonebook(path, TL_MAX_INDIVIDUALS, 200, 50));
     ASSERT_EQ(TL_openDataBase(path.c_str()), TL_OK);
-    core::StoreApi store = linkedStore();
+    core::StoreApi store = zentorix::testing::linkedStore();
     int lastDone = 0, lastTotal = -1;
     std::optional<PhonebookSnapshot> book = readSnapshot(store, {}, [&](int done, int total) {
         lastDone = done;

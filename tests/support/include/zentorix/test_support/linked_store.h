@@ -1,8 +1,9 @@
 #pragma once
 
-#include "zentorix/core/store_cursors.h"
+#include "zentorix/core/store_binding.h"
+#include "zentorix/store.h"
 
-namespace zentorix::bench {
+namespace zentorix::testing {
 
 // The store linked into the benchmark, bound as the editor binds the loaded one.
 inline const core::StoreApi& linkedStore() {
@@ -16,4 +17,4 @@ inline const core::StoreApi& linkedStore() {
     return api;
 }
 
-}  // namespace zentorix::bench
+}  // namespace zentorix::testing
