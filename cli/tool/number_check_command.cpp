@@ -1,6 +1,6 @@
 // check BOOK --numbers: the telephone-number check of the phonebook, and
 // --fix-format, which rewrites the valid fax numbers in one form after a
-// backup copy of the file.
+// backup copy of the file, and tells how many it left as they were.
 #include <QFileInfo>
 #include <string>
 
@@ -55,11 +55,14 @@ std::string findingsAsTsv(const numbers::CheckReport& report, const numbers::Pho
 }
 
 std::string findingsAsJson(const numbers::CheckReport& report, const numbers::PhonebookSnapshot& book,
-                           const std::string& region, int codePage, std::optional<std::size_t> rewritten,
+                           const std::string& region, int codePage, const std::optional<numbers::RewritePlan>& plan,
                            const QString& backup) {
     std::string out = "{\"region\": ";
     appendJsonString(out, region);
-    if (rewritten) out += ", \"rewritten\": " + std::to_string(*rewritten);
+    if (plan) {
+        out += ", \"rewritten\": " + std::to_string(plan->rewrites.size());
+        out += ", \"left_out\": " + std::to_string(plan->leftOut);
+    }
     if (!backup.isEmpty()) {
         out += ", \"backup\": ";
         appendJsonString(out, backup.toStdString());
@@ -139,11 +142,11 @@ int runNumberCheck(Tool& tool, const Arguments& arguments) {
         tool.failWithContext(book.path(), toInt(StringId::PhonebookReadError), 20, 44);
         return kExitFailure;
     }
-    std::optional<std::size_t> rewritten;
+    std::optional<numbers::RewritePlan> plan;
     QString backup;
     if (form) {
-        std::vector<numbers::NumberRewrite> rewrites = numbers::planRewrites(*snapshot, reader, *form, tool.codePage());
-        rewritten = rewrites.size();
+        plan = numbers::planRewrites(*snapshot, reader, *form, tool.codePage());
+        const std::vector<numbers::NumberRewrite>& rewrites = plan->rewrites;
         if (!rewrites.empty()) {
             if (!backUp(book.path(), backup)) {
                 tool.fail(book.path(), StringId::CliBackupNotMade);
@@ -162,10 +165,11 @@ int runNumberCheck(Tool& tool, const Arguments& arguments) {
     }
     numbers::CheckReport report =
         numbers::checkPhonebook(*snapshot, reader, tool.codePage(), numbers::extensionLineTest(store));
-    std::string out = json ? findingsAsJson(report, *snapshot, region, tool.codePage(), rewritten, backup)
+    std::string out = json ? findingsAsJson(report, *snapshot, region, tool.codePage(), plan, backup)
                            : findingsAsTsv(report, *snapshot, tool.codePage());
-    if (!json && rewritten) {
-        out += "rewritten\t" + std::to_string(*rewritten) + '\n';
+    if (!json && plan) {
+        out += "rewritten\t" + std::to_string(plan->rewrites.size()) + '\n';
+        out += "left_out\t" + std::to_string(plan->leftOut) + '\n';
         if (!backup.isEmpty()) out += "backup\t" + backup.toStdString() + '\n';
     }
     if (!writeOut(out)) return kExitFailure;

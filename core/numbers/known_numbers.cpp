@@ -32,7 +32,14 @@ KnownNumbers::KnownNumbers(std::string region, int codePage)
       codePage_(codePage != 0 ? codePage : platform::ansiCodePage()) {}
 
 std::string KnownNumbers::dialledDigits(std::string_view faxNumber) const {
-    std::u16string number = splitDialString(decoded(faxNumber, codePage_)).number;
+    DialString parts = splitDialString(decoded(faxNumber, codePage_));
+    std::string digits = numberDigits(parts.number);
+    // The tail tells destinations apart as the phonebook check does: the
+    // same number with another extension is another destination.
+    return digits.empty() ? digits : digits + tailKey(parts.suffix);
+}
+
+std::string KnownNumbers::numberDigits(std::u16string_view number) const {
     std::string digits;
     bool plus = false;
     for (char16_t c : number) {

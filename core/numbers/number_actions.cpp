@@ -20,26 +20,44 @@ bool contains(const std::vector<std::uint16_t>& ids, std::uint16_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// What a rewrite writes is only digits and the plain separators, and reads
+// back as the valid number it replaces.
+bool dialsTheSameNumber(const NumberReader& reader, const std::string& written, const std::string& e164) {
+    if (written.find_first_not_of("0123456789+-() ") != std::string::npos) return false;
+    NumberReading again = reader.read(std::u16string(written.begin(), written.end()));
+    return again.status == NumberStatus::Valid && again.e164 == e164;
+}
+
 }  // namespace
 
-std::vector<NumberRewrite> planRewrites(const PhonebookSnapshot& book, const NumberReader& reader, NumberForm form,
-                                        int codePage, const std::vector<std::uint16_t>& onlyIds) {
-    std::vector<NumberRewrite> rewrites;
+RewritePlan planRewrites(const PhonebookSnapshot& book, const NumberReader& reader, NumberForm form, int codePage,
+                         const std::vector<std::uint16_t>& onlyIds) {
+    RewritePlan plan;
     for (const CheckedEntry& entry : book.entries) {
         if (entry.addressType != 0 || (!onlyIds.empty() && !contains(onlyIds, entry.id))) continue;
         std::u16string text = isAscii(entry.faxNumber) ? std::u16string(entry.faxNumber.begin(), entry.faxNumber.end())
                                                        : platform::decodeFromCodePage(entry.faxNumber, codePage).text;
         DialString parts = splitDialString(text);
+        NumberReading reading = reader.read(parts.number);
+        if (reading.status != NumberStatus::Valid) continue;
         std::optional<std::string> formatted = reader.format(parts.number, form);
         if (!formatted) continue;
+        // A line is taken before the number is dialled, so no "+" can follow.
+        if ((form == NumberForm::International && !parts.prefix.empty()) ||
+            !dialsTheSameNumber(reader, *formatted, reading.e164)) {
+            ++plan.leftOut;
+            continue;
+        }
         std::u16string rewritten = withNumber(parts, std::u16string(formatted->begin(), formatted->end()));
         platform::EncodedText bytes = platform::encodeToCodePage(rewritten, codePage);
-        if (!bytes.complete() || bytes.bytes == entry.faxNumber ||
-            bytes.bytes.size() >= sizeof(KojinRecord{}.faxNumber))
+        if (bytes.complete() && bytes.bytes == entry.faxNumber) continue;
+        if (!bytes.complete() || bytes.bytes.size() >= sizeof(KojinRecord{}.faxNumber)) {
+            ++plan.leftOut;
             continue;
-        rewrites.push_back({entry.id, entry.faxNumber, bytes.bytes});
+        }
+        plan.rewrites.push_back({entry.id, entry.faxNumber, bytes.bytes});
     }
-    return rewrites;
+    return plan;
 }
 
 bool writeNumbers(const core::StoreApi& store, const std::vector<NumberRewrite>& rewrites, bool back) {

@@ -102,15 +102,21 @@ CheckReport checkPhonebook(const PhonebookSnapshot& book, const NumberReader& re
                          0,
                          NumberField::Fax,
                          utf8(entry.faxNumber, codePage)});
-            NumberReading reading = reader.read(splitDialString(fax).number);
-            if ((reading.status == NumberStatus::Unreadable || reading.status == NumberStatus::Invalid) &&
-                !(onExtension && onExtension(entry.id))) {
+            DialString parts = splitDialString(fax);
+            NumberReading reading = reader.read(parts.number);
+            // Dial characters or words with no number among them dial nothing,
+            // on any line; only a field left empty is no number to judge.
+            const bool noNumber = reading.status == NumberStatus::Empty && !entry.faxNumber.empty();
+            if (noNumber || ((reading.status == NumberStatus::Unreadable || reading.status == NumberStatus::Invalid) &&
+                             !(onExtension && onExtension(entry.id)))) {
                 out.add(
                     {FindingKind::UnusableNumber, {entry.id}, 0, NumberField::Fax, utf8(entry.faxNumber, codePage)});
             }
             if (!reading.e164.empty()) {
-                auto [at, added] = numberIndex.try_emplace(reading.e164, numbers.size());
-                if (added) numbers.push_back({reading.e164, {}});
+                // One destination: the same number with the same tail.
+                std::string destination = reading.e164 + tailKey(parts.suffix);
+                auto [at, added] = numberIndex.try_emplace(destination, numbers.size());
+                if (added) numbers.push_back({std::move(destination), {}});
                 numbers[at->second].second.push_back(&entry);
                 numberOfEntry[entry.id] = at->second;
             }

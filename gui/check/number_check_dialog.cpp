@@ -274,18 +274,24 @@ void NumberCheckDialog::rewriteNumbers() {
     const std::string region = chosenRegion();
     if (region.empty()) return;
     const int chosen = std::max(0, form_->currentIndex());
-    std::vector<numbers::NumberRewrite> rewrites =
+    numbers::RewritePlan plan =
         numbers::planRewrites(book_, numbers::NumberReader(region), kForms[chosen], platform::ansiCodePage());
-    if (rewrites.empty()) {
-        prompt_.message(texts_(StringId::NumberCheckNothingToRewrite), core::PromptButtons::Ok,
+    // Numbers the form cannot be written for are told, not passed over in silence.
+    const QString leftOut =
+        plan.leftOut == 0
+            ? QString()
+            : QStringLiteral("\n") + texts_(StringId::NumberRewriteLeftOut).arg(QString::number(plan.leftOut));
+    if (plan.rewrites.empty()) {
+        prompt_.message(texts_(StringId::NumberCheckNothingToRewrite) + leftOut, core::PromptButtons::Ok,
                         core::PromptIcon::Information);
         return;
     }
     QString question =
-        texts_(StringId::NumberRewriteConfirm).arg(QString::number(rewrites.size()), form_->currentText());
+        texts_(StringId::NumberRewriteConfirm).arg(QString::number(plan.rewrites.size()), form_->currentText()) +
+        leftOut;
     if (prompt_.message(question, core::PromptButtons::OkCancel, core::PromptIcon::Question) != core::PromptAnswer::Ok)
         return;
-    if (actions_.rewrite) actions_.rewrite(std::move(rewrites));
+    if (actions_.rewrite) actions_.rewrite(std::move(plan.rewrites));
     runCheck();
 }
 

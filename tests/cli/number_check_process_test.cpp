@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "zentorix/test_support/phonebook_fixture.h"
 #include "zentorix/test_support/scratch_dir.h"
@@ -50,10 +51,16 @@ protected:
 
     // Yamada twice (two spellings of one number) and a number a digit short.
     QString plantedBook() {
-        QString book = path("planted.kdt2");
+        return bookOf("planted.kdt2", {{"Yamada", "03-1234-5678"},
+                                       {"Yamada", "0312345678"},
+                                       {"Short", "03-1234-567"},
+                                       {"Osaka", "06 1234 5678"}});
+    }
+
+    QString bookOf(const char* file, const std::vector<std::pair<const char*, const char*>>& entries) {
+        QString book = path(file);
         EXPECT_EQ(TL_createDataBase(QFile::encodeName(book).constData()), TL_OK);
-        for (auto [name, fax] : {std::pair{"Yamada", "03-1234-5678"}, std::pair{"Yamada", "0312345678"},
-                                 std::pair{"Short", "03-1234-567"}, std::pair{"Osaka", "06 1234 5678"}}) {
+        for (auto [name, fax] : entries) {
             KojinRecord record{};
             std::strcpy(record.name, name);
             std::strcpy(record.faxNumber, fax);
@@ -123,6 +130,46 @@ TEST_F(NumberCheckCli, FixFormatBacksUpFirstAndRewritesValidNumbersOnly) {
     Outcome digits = cli({"check", book, "--numbers", "--fix-format", "digits", "--format", "json"});
     EXPECT_EQ(QJsonDocument::fromJson(digits.out).object()["rewritten"].toInt(), 3);
     EXPECT_EQ(faxNumbers(book), (std::vector<std::string>{"0312345678", "0312345678", "03-1234-567", "0612345678"}));
+}
+
+// Only the number is rewritten: the extension or tone-dialled tail and the
+// line prefix stay byte for byte, and the check afterwards finds every number
+// still diallable and no two entries made one.
+TEST_F(NumberCheckCli, FixFormatKeepsExtensionTailsAndLinePrefixes) {
+    QString book = bookOf("tails.kdt2", {{"Hash", "03-1234-5678#123"},
+                                         {"Letter", "0312345678 x12"},
+                                         {"Word", "03-1234-5678 ext. 12"},
+                                         {"Outside", "0,0312345678"}});
+    struct Step {
+        const char* form;
+        const char* rewritten;
+        const char* leftOut;
+        std::vector<std::string> after;
+    };
+    for (const Step& step :
+         {Step{"national",
+               "rewritten\t2\n",
+               "left_out\t0\n",
+               {"03-1234-5678#123", "03-1234-5678 x12", "03-1234-5678 ext. 12", "0,03-1234-5678"}},
+          Step{"digits",
+               "rewritten\t4\n",
+               "left_out\t0\n",
+               {"0312345678#123", "0312345678 x12", "0312345678 ext. 12", "0,0312345678"}},
+          // no "+" after the outside-line prefix: that entry is left as it is, and counted
+          Step{"international",
+               "rewritten\t3\n",
+               "left_out\t1\n",
+               {"+81 3-1234-5678#123", "+81 3-1234-5678 x12", "+81 3-1234-5678 ext. 12", "0,0312345678"}}}) {
+        Outcome run = cli({"check", book, "--numbers", "--region", "JP", "--fix-format", step.form});
+        EXPECT_EQ(run.status, 0) << step.form << run.err.toStdString() << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(step.rewritten)) << step.form << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(step.leftOut)) << step.form << run.out.toStdString();
+        EXPECT_EQ(faxNumbers(book), step.after) << step.form;
+    }
+    Outcome json = cli({"check", book, "--numbers", "--fix-format", "international", "--format", "json"});
+    QJsonObject object = QJsonDocument::fromJson(json.out).object();
+    EXPECT_EQ(object["rewritten"].toInt(), 0);
+    EXPECT_EQ(object["left_out"].toInt(), 1);
 }
 
 TEST_F(NumberCheckCli, BadValuesAndAMissingRegionAreUsageErrors) {

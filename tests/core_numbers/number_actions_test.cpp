@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "zentorix/core/store_cursors.h"
@@ -84,7 +85,7 @@ TEST_F(NumberActions, RewriteWritesOnlyTheNumbersAndUndoPutsBackEveryByte) {
     const std::uint16_t broken = addEntry("D", "03-12");
     const KojinRecord before = stored(digits);
 
-    auto rewrites = planRewrites(snapshot(), NumberReader("JP"), NumberForm::National, kCodePage);
+    auto rewrites = planRewrites(snapshot(), NumberReader("JP"), NumberForm::National, kCodePage).rewrites;
     // Already national, and not a valid number: left alone.
     ASSERT_EQ(rewrites.size(), 2u);
     history.push(rewriteAction(store, document, rewrites, [this] { ++changes; }));
@@ -109,10 +110,57 @@ TEST_F(NumberActions, RewriteInTheOtherForms) {
     const std::uint16_t id = addEntry("A", "03-1234-5678");
     for (auto [form, written] :
          {std::pair{NumberForm::Digits, "0312345678"}, std::pair{NumberForm::International, "+81 3-1234-5678"}}) {
-        auto rewrites = planRewrites(snapshot(), NumberReader("JP"), form, kCodePage);
+        auto rewrites = planRewrites(snapshot(), NumberReader("JP"), form, kCodePage).rewrites;
         ASSERT_EQ(rewrites.size(), 1u);
         ASSERT_TRUE(writeNumbers(store, rewrites, false));
         EXPECT_STREQ(stored(id).faxNumber, written);
+    }
+}
+
+// Only the number is rewritten: an extension, a tone-dialled tail and a line
+// prefix stay as typed, no letters are written, and no "+" follows a prefix.
+TEST_F(NumberActions, RewriteKeepsTailsAndPrefixesAsTyped) {
+    struct Case {
+        const char* stored;
+        const char* national;  // nullptr: left as it is
+        const char* digits;
+        const char* international;
+    };
+    const std::vector<Case> cases = {
+        {"03-1234-5678#123", nullptr, "0312345678#123", "+81 3-1234-5678#123"},
+        {"0312345678 x12", "03-1234-5678 x12", nullptr, "+81 3-1234-5678 x12"},
+        {"03-1234-5678 ext. 12", nullptr, "0312345678 ext. 12", "+81 3-1234-5678 ext. 12"},
+        {"0312345678,,1234", "03-1234-5678,,1234", nullptr, "+81 3-1234-5678,,1234"},
+        {"0,0312345678", "0,03-1234-5678", nullptr, nullptr},
+        {"0,+81 3 1234 5678 ext. 12", "0,03-1234-5678 ext. 12", "0,0312345678 ext. 12", nullptr},
+        {"0P(03)1234-5678", "0P03-1234-5678", "0P0312345678", nullptr},
+        {"P", nullptr, nullptr, nullptr},
+        {"Tel 0312345678", nullptr, nullptr, nullptr},
+        {"03-1234-56789#1", nullptr, nullptr, nullptr},
+    };
+    std::vector<std::uint16_t> ids;
+    for (const Case& c : cases) ids.push_back(addEntry("A", c.stored));
+    const PhonebookSnapshot book = snapshot();
+    const NumberReader reader("JP");
+    // The three valid numbers after a line prefix are left out of the international form.
+    for (auto [form, leftOut] : {std::pair{NumberForm::National, 0u}, std::pair{NumberForm::Digits, 0u},
+                                 std::pair{NumberForm::International, 3u}}) {
+        RewritePlan plan = planRewrites(book, reader, form, kCodePage);
+        EXPECT_EQ(plan.leftOut, leftOut);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const char* expected = form == NumberForm::National ? cases[i].national
+                                   : form == NumberForm::Digits ? cases[i].digits
+                                                                : cases[i].international;
+            auto found = std::find_if(plan.rewrites.begin(), plan.rewrites.end(),
+                                      [&](const NumberRewrite& r) { return r.id == ids[i]; });
+            if (expected == nullptr) {
+                EXPECT_EQ(found, plan.rewrites.end()) << cases[i].stored << " became " << found->after;
+                continue;
+            }
+            ASSERT_NE(found, plan.rewrites.end()) << cases[i].stored;
+            EXPECT_EQ(found->before, cases[i].stored);
+            EXPECT_EQ(found->after, expected) << cases[i].stored;
+        }
     }
 }
 

@@ -70,7 +70,17 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"TwoPausesAfterOutsideLineDigit", "9,,0312345678", {}},
                     NumberCase{"PauseLetter", "0P0312345678", {}}, NumberCase{"WaitThenNumber", "W03-1234-5678", {}},
                     NumberCase{"DigitsSentAfterAPause", "03-1234-5678,,1234", {}},
-                    NumberCase{"PauseDoesNotMendAShortNumber", "0,03-1234", {kUnusable}}, NumberCase{"Empty", "", {}}),
+                    NumberCase{"PauseDoesNotMendAShortNumber", "0,03-1234", {kUnusable}},
+                    NumberCase{"ToneDialledExtension", "03-1234-5678#123", {}},
+                    NumberCase{"ExtensionWord", "03-1234-5678 ext. 12", {}},
+                    NumberCase{"ExtensionLetter", "0312345678 x12", {}},
+                    NumberCase{"PauseLetterAfterTheNumber", "03-1234-5678p12", {}},
+                    // A field with no number in it dials nothing: only a field left empty is not judged.
+                    NumberCase{"OnlyBlanks", "   ", {kUnusable}}, NumberCase{"OnlyAPause", "P", {kUnusable}},
+                    NumberCase{"OnlyAnOutsideLinePrefix", "0,", {kUnusable}},
+                    NumberCase{"PrefixAndBlanks", "9,,  ", {kUnusable}},
+                    NumberCase{"PrintableJunk", " !\"#$%&'()*+,-./:;<=>?@", {kUnusable}},
+                    NumberCase{"WordBeforeTheNumber", "Tel 03-1234-5678", {kUnusable}}, NumberCase{"Empty", "", {}}),
     [](const ::testing::TestParamInfo<NumberCase>& test) { return std::string(test.param.what); });
 
 TEST(NumberTable, AnExtensionLineNumberIsInternalNotUnusable) {
@@ -101,12 +111,40 @@ TEST(DialString, KeepsLinePrefixAndPausesApartFromTheNumber) {
           SplitCase{"9,,0312345678", "9,,", "0312345678", ""}, SplitCase{"P03", "P", "03", ""},
           SplitCase{"03-1234,,56", "", "03-1234", ",,56"}, SplitCase{"０，03", "０，", "03", ""},
           // five digits before a pause are a number, not a line prefix
-          SplitCase{"12345,6", "", "12345", ",6"}}) {
+          SplitCase{"12345,6", "", "12345", ",6"},
+          // the number ends at its last digit; the tail is kept as typed
+          SplitCase{"03-1234-5678#123", "", "03-1234-5678", "#123"},
+          SplitCase{"03-1234-5678 ext. 12", "", "03-1234-5678", " ext. 12"},
+          SplitCase{"0312345678 x12", "", "0312345678", " x12"},
+          SplitCase{"0,03-1234-5678 ext. 12", "0,", "03-1234-5678", " ext. 12"},
+          SplitCase{"(03) 1234-5678 ", "", "(03) 1234-5678", " "},
+          SplitCase{"0,+81 3 1234 5678", "0,", "+81 3 1234 5678", ""},
+          SplitCase{"0P0312345678", "0P", "0312345678", ""}, SplitCase{"PW03", "PW", "03", ""},
+          SplitCase{"03-1234-5678p12", "", "03-1234-5678", "p12"},
+          SplitCase{"０３－１２３４－５６７８＃１", "", "０３－１２３４－５６７８", "＃１"},
+          // no number at all: the whole text is a prefix or a tail
+          SplitCase{"Tel 03", "", "", "Tel 03"}, SplitCase{"0,", "0,", "", ""}, SplitCase{"   ", "", "", "   "},
+          SplitCase{"+", "", "", "+"}}) {
         DialString parts = splitDialString(u16(c.text));
         EXPECT_EQ(parts.prefix, u16(c.prefix)) << c.text;
         EXPECT_EQ(parts.number, u16(c.number)) << c.text;
         EXPECT_EQ(parts.suffix, u16(c.suffix)) << c.text;
         EXPECT_EQ(withNumber(parts, parts.number), u16(c.text));
+    }
+}
+
+TEST(DialString, ALetterDialsOnlyAmongDialLettersAlone) {
+    struct Case {
+        const char* text;
+        std::size_t index;
+        bool dial;
+    };
+    for (const Case& c :
+         {Case{"0P03", 1, true}, Case{"PW03", 0, true}, Case{"PW03", 1, true}, Case{"03t5", 2, true},
+          Case{"03 T", 3, true}, Case{"ｐ03", 0, true}, Case{"03,1", 2, true}, Case{"03!", 2, true},
+          Case{"ext. 12", 2, false}, Case{"Tel 03", 0, false}, Case{"wait 03", 0, false}, Case{"pw03x", 1, true},
+          Case{"03xp", 3, false}, Case{"03#1", 2, false}, Case{"0312", 4, false}}) {
+        EXPECT_EQ(isDialCharacterAt(u16(c.text), c.index), c.dial) << c.text << " at " << c.index;
     }
 }
 
@@ -179,5 +217,44 @@ TEST(KnownNumbers, AnotherSpellingOfAKnownNumberIsTold) {
     EXPECT_FALSE(known.isRespelling("0312345678", 1));  // an IP fax address is no number
     EXPECT_FALSE(known.isRespelling("192.168.1.1", 1));
 }
+
+// One destination is one number with one tail. The import's count and the
+// check's duplicates follow the same rule, so each pair is asked of both.
+struct DestinationCase {
+    const char* first;
+    const char* second;
+    bool same;
+};
+
+class OneDestination : public ::testing::TestWithParam<DestinationCase> {};
+
+TEST_P(OneDestination, TheImportAndTheCheckAgree) {
+    const DestinationCase& c = GetParam();
+    KnownNumbers known("JP", kCodePage);
+    known.add(sjis(c.first), 0);
+    EXPECT_EQ(known.isRespelling(sjis(c.second), 0), c.same);
+
+    PhonebookSnapshot book;
+    book.entries.push_back({1, "Yamada", 0, sjis(c.first), ""});
+    book.entries.push_back({2, "Yamada", 0, sjis(c.second), ""});
+    CheckReport report = checkPhonebook(book, NumberReader("JP"), kCodePage);
+    EXPECT_EQ(report.count(FindingKind::DuplicateEntries), c.same ? 1 : 0);
+    EXPECT_EQ(report.count(FindingKind::UnusableNumber), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, OneDestination,
+                         ::testing::Values(DestinationCase{"03-1234-5678", "0312345678", true},
+                                           DestinationCase{"03-1234-5678#123", "0312345678#123", true},
+                                           DestinationCase{"03-1234-5678#123", "(03) 1234-5678 # 123", true},
+                                           DestinationCase{"０３－１２３４－５６７８＃１２３", "03-1234-5678#123",
+                                                           true},
+                                           DestinationCase{"+81 3 1234 5678 ext. 12", "03-1234-5678 ext. 12", true},
+                                           DestinationCase{"03-1234-5678,,1234", "0312345678,,1234", true},
+                                           DestinationCase{"0,03-1234-5678", "03-1234-5678", true},
+                                           DestinationCase{"03-1234-5678#123", "03-1234-5678", false},
+                                           DestinationCase{"0312345678 x12", "03-1234-5678", false},
+                                           DestinationCase{"0312345678 x12", "03-1234-5678#12", false},
+                                           DestinationCase{"03-1234-5678#123", "03-1234-5678#124", false},
+                                           DestinationCase{"03-1234-5678,,1234", "0312345678", false}));
 
 }  // namespace

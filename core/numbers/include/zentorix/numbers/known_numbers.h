@@ -5,9 +5,10 @@
 // (03-1234-5678 against 0312345678, full-width digits, +81 3 1234 5678).
 //
 // Numbers are compared by the digits a fax driver dials for them: full-width
-// digits folded, separators and dial characters around the number left out,
-// and a number written with "+" turned into the digits dialled from the
-// region. That needs the numbering plan only for "+" numbers, so an import
+// digits folded, separators and the line prefix left out, and a number
+// written with "+" turned into the digits dialled from the region; the tail
+// after the number (an extension, digits sent after a pause) must be the
+// same, as in the phonebook check. That needs the numbering plan only for "+" numbers, so an import
 // of thousands of entries is not slowed by reading each one in full; Edit >
 // Check Phonebook compares them fully.
 
@@ -38,7 +39,9 @@ public:
     bool isRespelling(const KojinRecord& incoming) const;
 
 private:
+    // The number's digits as dialled from the region, then the tail's key.
     std::string dialledDigits(std::string_view faxNumber) const;
+    std::string numberDigits(std::u16string_view number) const;
 
     std::string region_;
     int codePage_;

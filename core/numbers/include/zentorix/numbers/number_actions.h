@@ -26,11 +26,20 @@ struct NumberRewrite {
     std::string after;
 };
 
-// The fax numbers that are valid and not yet written in form; dial
-// characters around a number stay where they are. Only the entries listed
-// in onlyIds when it is not empty.
-std::vector<NumberRewrite> planRewrites(const PhonebookSnapshot& book, const NumberReader& reader, NumberForm form,
-                                        int codePage, const std::vector<std::uint16_t>& onlyIds = {});
+struct RewritePlan {
+    std::vector<NumberRewrite> rewrites;
+    // Valid numbers left as they are because the form would change what is
+    // dialled: "+" after a line prefix, or a form that does not read back as
+    // the same number.
+    std::size_t leftOut = 0;
+};
+
+// The fax numbers that are valid and not yet written in form. Only the
+// number is rewritten: the line prefix before it and the tail after it (an
+// extension, digits sent after a pause) stay byte for byte. Only the entries
+// listed in onlyIds when it is not empty.
+RewritePlan planRewrites(const PhonebookSnapshot& book, const NumberReader& reader, NumberForm form, int codePage,
+                         const std::vector<std::uint16_t>& onlyIds = {});
 
 // Writes each entry's after (or, with back, its before) text; the rest of
 // the record stays as stored. False at the first write the store refuses.

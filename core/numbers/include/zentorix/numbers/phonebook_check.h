@@ -37,7 +37,7 @@ struct Finding {
     std::vector<std::uint16_t> entries;  // individual entries, by id
     std::uint16_t group = 0;             // GroupRepeatsNumber: the group
     NumberField field = NumberField::Fax;
-    std::string number;  // the number shared (E.164), or the field's text (UTF-8)
+    std::string number;  // the number shared (E.164, then its tail as tailKey gives it), or the field's text (UTF-8)
 };
 
 // The phonebook as the check reads it: record texts as the store holds them.
