@@ -123,6 +123,27 @@ private slots:
         QCOMPARE(faxOf(4), std::string("06 1234 5678"));
     }
 
+    // No "+" can follow a line prefix: the international form leaves such a
+    // number as it is, and the question says how many were left.
+    void aRewriteTellsTheNumbersItLeavesAsTheyAre() {
+        MainWindow* window = openBook();
+        QVERIFY(window);
+        const std::uint16_t outside =
+            testing::writeIndividual(store(), testing::individual("Outside", "そと", "0,0612345679"));
+        QVERIFY(outside != 0);
+        session_.prompt.answers.enqueue(PromptAnswer::Ok);
+        runWithDialog<NumberCheckDialog>(window, CommandId::EditCheckPhonebook, [](NumberCheckDialog* d) {
+            d->runCheck();
+            d->formCombo()->setCurrentIndex(2);  // international
+            d->rewriteButton()->click();
+        });
+        QCOMPARE(session_.prompt.shown.size(), 1);
+        QVERIFY2(session_.prompt.shown[0].contains(QStringLiteral("after a line prefix): 1.")),
+                 qPrintable(session_.prompt.shown[0]));
+        QCOMPARE(faxOf(outside), std::string("0,0612345679"));
+        QCOMPARE(faxOf(1), std::string("+81 3-1234-5678"));
+    }
+
     void aFindingOpensItsEntry() {
         MainWindow* window = openBook();
         QVERIFY(window);
