@@ -278,17 +278,17 @@ void NumberCheckDialog::rewriteNumbers() {
         numbers::planRewrites(book_, numbers::NumberReader(region), kForms[chosen], platform::ansiCodePage());
     // Numbers the form cannot be written for are told, not passed over in silence.
     const QString leftOut =
-        plan.leftOut == 0
-            ? QString()
-            : QStringLiteral("\n") + texts_(StringId::NumberRewriteLeftOut).arg(QString::number(plan.leftOut));
+        plan.leftOut == 0 ? QString() : texts_(StringId::NumberRewriteLeftOut).arg(QString::number(plan.leftOut));
     if (plan.rewrites.empty()) {
-        prompt_.message(texts_(StringId::NumberCheckNothingToRewrite) + leftOut, core::PromptButtons::Ok,
-                        core::PromptIcon::Information);
+        QString text = texts_(StringId::NumberCheckNothingToRewrite);
+        if (!leftOut.isEmpty()) text += QStringLiteral("\n") + leftOut;
+        prompt_.message(text, core::PromptButtons::Ok, core::PromptIcon::Information);
         return;
     }
+    // The question comes last, after what is left out.
     QString question =
-        texts_(StringId::NumberRewriteConfirm).arg(QString::number(plan.rewrites.size()), form_->currentText()) +
-        leftOut;
+        texts_(StringId::NumberRewriteConfirm).arg(QString::number(plan.rewrites.size()), form_->currentText());
+    if (!leftOut.isEmpty()) question = leftOut + QStringLiteral("\n") + question;
     if (prompt_.message(question, core::PromptButtons::OkCancel, core::PromptIcon::Question) != core::PromptAnswer::Ok)
         return;
     if (actions_.rewrite) actions_.rewrite(std::move(plan.rewrites));
