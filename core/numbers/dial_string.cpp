@@ -110,6 +110,7 @@ std::u16string withNumber(const DialString& parts, std::u16string_view number) {
 }
 
 std::string tailKey(std::u16string_view suffix) {
+    if (suffix.empty()) return {};
     std::u16string key;
     for (char16_t c : suffix) {
         c = halfWidth(c);
