@@ -21,7 +21,8 @@ bool PhonebookDocument::fileNew() {
         closed = closeStore(false);
         setOldFormat(false);
     } else {
-        closed = closeStore(true);
+        // Not modified: the file already holds everything worth keeping.
+        closed = closeStore(false);
     }
     if (!closed) {
         showMessage(StringId::CloseBeforeNewFailed);
@@ -92,7 +93,7 @@ bool PhonebookDocument::fileOpen() {
 
 bool PhonebookDocument::closeForOpening(SaveAnswer answer) {
     commitPendingDeletions();
-    if (!closeStore(answer == SaveAnswer::Yes || answer == SaveAnswer::NotModified)) {
+    if (!closeStore(answer == SaveAnswer::Yes)) {
         showMessage(StringId::FileOpenFailed);
         return false;
     }
@@ -256,7 +257,9 @@ bool PhonebookDocument::closeMainWindow() {
         store_.TL_deleteTempFile(native(temporaryPath_).constData());
         return true;
     }
-    if (closeStore(true)) store_.TL_deleteTempFile(native(temporaryPath_).constData());
+    // Unmodified, the window closes without writing: only Save and the
+    // answer Yes to the save question write the file.
+    if (closeStore(false)) store_.TL_deleteTempFile(native(temporaryPath_).constData());
     return true;
 }
 

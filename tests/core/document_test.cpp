@@ -322,6 +322,33 @@ TEST_F(Document, PendingDeletionsAreCommittedOnlyWhenTheChangesAreKept) {
     EXPECT_EQ(individualsIn(book), 1);
 }
 
+// Only Save, and Yes to the save question, write the file: whatever the store
+// holds, a document not marked as changed is closed without writing it.
+TEST_F(Document, AnUnmarkedDocumentIsClosedWithoutWritingTheFile) {
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        QString book = makeBook("a.kdt2", {"one"});
+        QString other = makeBook("b.kdt2", {"other"});
+        document->setStartupPath(book);
+        ASSERT_TRUE(document->load());
+        KojinRecord record = individual("two");
+        uint16_t id = 0;
+        ASSERT_EQ(api().TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+        ASSERT_FALSE(document->isModified());
+        if (way == 0) {
+            ASSERT_TRUE(document->closeMainWindow());
+        } else if (way == 1) {
+            ASSERT_TRUE(document->fileNew());
+            ASSERT_TRUE(document->closeMainWindow());
+        } else {
+            ASSERT_TRUE(document->openPath(other));
+            ASSERT_TRUE(document->closeMainWindow());
+        }
+        EXPECT_TRUE(prompt.shown.isEmpty());
+        EXPECT_EQ(individualsIn(book), 1);
+    }
+}
+
 TEST_F(Document, ClosingTheWindowAsksAndSavesANamedDocument) {
     QString book = makeBook("a.kdt2", {"one"});
     document->setStartupPath(book);
