@@ -129,7 +129,6 @@ bool PhonebookDocument::openPath(const QString& path) {
     }
     if (!closeForOpening(answer)) return false;
     store_.TL_deleteTempFile(native(temporaryPath_).constData());
-    host_.clearList();
     if (!loadChosenFile(path, previousOldFormat)) return false;
     host_.addRecentFile(path);  // only what opened
     return true;

@@ -422,25 +422,40 @@ TEST_F(Document, AFileThatCannotBeOpenedLeavesTheOpenPhonebookAndSaysWhy) {
     EXPECT_EQ(host->recent, (QStringList{book, other}));
 }
 
+// Files that pass the check made before the open phonebook is closed, yet the
+// store refuses: the phonebook open before comes back, and its entries stay
+// listed while the message says why.
 TEST_F(Document, AFileTheStoreRefusesAfterTheCheckBringsBackThePhonebookOpenBeforeIt) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
     QString book = makeBook("kept.kdt2", {"one", "two"});
-    QString readOnly = makeBook("read-only.kdt2", {"x"});
-    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
-    QString unreadable = makeBook("unreadable.kdt2", {"x"});
-    ASSERT_TRUE(QFile::setPermissions(unreadable, QFileDevice::WriteOwner));
+    const QByteArray whole = bytesOf(makeBook("whole.kdt2", {"x"}));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"header-only.kdt2", whole.left(12)},       // the header and nothing after it
+        {"cut-in-front.kdt2", whole.left(100)},     // cut inside the front part
+        {"half-a-front.kdt2", whole.left(4000)},    // the index tables cut short
+    };
     document->setStartupPath(book);
     ASSERT_TRUE(document->load());
-    for (const QString& file : {readOnly, unreadable}) {
-        SCOPED_TRACE(file.toStdString());
+    std::size_t listedWhileShown = 0;
+    prompt.whileShown = [&](const QString&) { listedWhileShown = host->listed.size(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(c.name);
+        writeFile(file, c.bytes);
         prompt.shown.clear();
+        listedWhileShown = 0;
         EXPECT_FALSE(document->openPath(file));
         ASSERT_EQ(prompt.shown.size(), 1);
-        EXPECT_TRUE(prompt.shown[0].startsWith("T64904 " + file)) << prompt.shown[0].toStdString();
+        EXPECT_TRUE(prompt.shown[0].startsWith("T64901 " + QFileInfo(file).absoluteFilePath()))
+            << prompt.shown[0].toStdString();
+        EXPECT_EQ(listedWhileShown, 2u) << "the list emptied while the message was up";
         EXPECT_EQ(document->currentPath(), book);
         EXPECT_TRUE(document->isStoreOpen());
         EXPECT_EQ(host->listed.size(), 2u);
         EXPECT_TRUE(host->recent.isEmpty());
+        EXPECT_EQ(bytesOf(file), c.bytes);
     }
 }
 

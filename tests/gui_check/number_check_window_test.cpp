@@ -178,6 +178,40 @@ private slots:
         QVERIFY(window->commandEnabled(toInt(CommandId::EditRedo)));
     }
 
+    // The check's steps are named in the Edit menu as the list's own are.
+    void mergeAndRewriteAreNamedInTheEditMenu_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("undoRewrite");
+        QTest::addColumn<QString>("undoMerge");
+        QTest::addColumn<QString>("redoRewrite");
+        QTest::addColumn<QString>("redoMerge");
+        QTest::newRow("English") << "English" << "&Undo Rewrite of 2 numbers\tCtrl+Z"
+                                 << QString::fromUtf8("&Undo Merge of 山田 太郎\tCtrl+Z")
+                                 << "&Redo Rewrite of 2 numbers\tCtrl+Y"
+                                 << QString::fromUtf8("&Redo Merge of 山田 太郎\tCtrl+Y");
+        QTest::newRow("Japanese") << "Japanese" << QString::fromUtf8("2 件の番号の書き換えを元に戻す(&U)\tCtrl+Z")
+                                  << QString::fromUtf8("「山田 太郎」への統合を元に戻す(&U)\tCtrl+Z")
+                                  << QString::fromUtf8("2 件の番号の書き換えをやり直す(&R)\tCtrl+Y")
+                                  << QString::fromUtf8("「山田 太郎」への統合をやり直す(&R)\tCtrl+Y");
+    }
+    void mergeAndRewriteAreNamedInTheEditMenu() {
+        QFETCH(QString, language);
+        QFETCH(QString, undoRewrite);
+        QFETCH(QString, undoMerge);
+        QFETCH(QString, redoRewrite);
+        QFETCH(QString, redoMerge);
+        QVERIFY(session_.chooseLanguage(language.toLatin1().constData()));
+        MainWindow* window = openBook();
+        QVERIFY(window);
+        mergeAndRewrite(window);
+        QCOMPARE(window->action(CommandId::EditUndo)->text(), undoRewrite);
+        window->runCommand(toInt(CommandId::EditUndo));
+        QCOMPARE(window->action(CommandId::EditUndo)->text(), undoMerge);
+        QCOMPARE(window->action(CommandId::EditRedo)->text(), redoRewrite);
+        window->runCommand(toInt(CommandId::EditUndo));
+        QCOMPARE(window->action(CommandId::EditRedo)->text(), redoMerge);
+    }
+
     // A filter change lets the store delete what waits for deletion, so the
     // history goes with it: Undo is offered for nothing that has become
     // permanent, and still nothing reaches the file before a Save.
