@@ -25,7 +25,7 @@ QString helpPagePath(const QString& bookFolder, int contextId) {
 }
 
 QRect placeBeside(const QRect& anchor, const QSize& size, const QRect& available, int minimumWidth,
-                  const QRect& keepClear, int minimumHeight) {
+                  const std::vector<QRect>& keepClear, int minimumHeight) {
     constexpr int kGap = 8;
     const int roomRight = available.right() - anchor.right() - kGap;
     const int roomLeft = anchor.left() - available.left() - kGap;
@@ -43,20 +43,29 @@ QRect placeBeside(const QRect& anchor, const QSize& size, const QRect& available
                             : std::max(anchor.left() - kGap - width, available.left());
         return QRect(x, top, width, height);
     };
-    // Covering the anchor, it ends above what must stay clear (the buttons)
-    // when enough of it is left, starting higher up if it has to.
+    auto covers = [&](const QRect& place) {
+        return std::any_of(keepClear.begin(), keepClear.end(), [&](const QRect& area) { return place.intersects(area); });
+    };
+    // Covering the anchor, it ends above the highest of the areas to keep
+    // clear (the buttons) below its top, when enough of it is left, starting
+    // higher up if it has to.
     auto clearOf = [&](QRect place) -> std::optional<QRect> {
-        if (keepClear.isEmpty() || !place.intersects(keepClear)) return place;
-        const int bottom = keepClear.top() - kGap - 1;
+        if (!covers(place)) return place;
+        int highest = available.bottom() + 1;
+        for (const QRect& area : keepClear) {
+            const bool across = area.left() <= place.right() && area.right() >= place.left();
+            if (across && area.bottom() >= place.top()) highest = std::min(highest, area.top());
+        }
+        const int bottom = highest - kGap - 1;
         const int least = std::max(minimumHeight, 1);
         if (bottom - place.top() + 1 < least) place.moveTop(std::max(available.top(), bottom + 1 - place.height()));
         place.setBottom(std::min(place.bottom(), bottom));
-        if (place.height() < least || place.intersects(keepClear)) return std::nullopt;
+        if (place.height() < least || covers(place)) return std::nullopt;
         return place;
     };
     const bool rightFirst = roomRight >= roomLeft;
     for (bool right : {rightFirst, !rightFirst}) {
-        if (keepClear.isEmpty() || !onSide(right).intersects(keepClear)) return onSide(right);
+        if (!covers(onSide(right))) return onSide(right);
     }
     for (bool right : {rightFirst, !rightFirst}) {
         if (std::optional<QRect> place = clearOf(onSide(right))) return *place;
@@ -86,12 +95,12 @@ void HelpViewer::showPage(const QString& path) {
     setWindowTitle(browser_->documentTitle());
 }
 
-QRect buttonArea(const QWidget* window) {
-    QRect area;
+std::vector<QRect> buttonAreas(const QWidget* window) {
+    std::vector<QRect> areas;
     for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (button->isVisible()) area |= QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        if (button->isVisible()) areas.emplace_back(button->mapToGlobal(QPoint(0, 0)), button->size());
     }
-    return area;
+    return areas;
 }
 
 void HelpViewer::showFor(QWidget* requester) {
@@ -107,7 +116,7 @@ void HelpViewer::showFor(QWidget* requester) {
         QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
         QSize frame = size() + (frameGeometry().size() - geometry().size());
         QRect place = placeBeside(requester->window()->frameGeometry(), frame, available, kMinimumWidth,
-                                  buttonArea(requester->window()), kMinimumHeight);
+                                  buttonAreas(requester->window()), kMinimumHeight);
         resize(size() - (frame - place.size()));
         move(place.topLeft());
     }
