@@ -2,6 +2,7 @@
 // opening its entry, and merge and rewrite as one undoable step each.
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -123,6 +124,123 @@ private slots:
         QCOMPARE(faxOf(4), std::string("06 1234 5678"));
     }
 
+    // Merge, rewrite, then undo, redo and undo again, with whatever happens
+    // in between: the phonebook file is written by Save only, the window
+    // stays marked as changed, and undoing the merge brings the merged entry
+    // back with its group and favourites list.
+    void mergeAndRewriteUndoWithoutTouchingTheFile_data() {
+        QTest::addColumn<int>("between");
+        QTest::newRow("nothing between") << 0;
+        QTest::newRow("typing into the search box") << 1;
+        QTest::newRow("the check opened and closed again") << 2;
+        QTest::newRow("an entry opened from a finding and cancelled") << 3;
+    }
+    void mergeAndRewriteUndoWithoutTouchingTheFile() {
+        QFETCH(int, between);
+        MainWindow* window = openBook();
+        QVERIFY(window);
+        const QByteArray onDisk = fileBytes();
+        mergeAndRewrite(window);
+        QVERIFY(window->document().isModified());
+        QCOMPARE(fileBytes(), onDisk);
+        if (between == 1) {
+            window->searchBox()->setFocus();
+            QTest::keyClicks(window->searchBox(), QStringLiteral("kw"));
+            QTest::keyClick(window->searchBox(), Qt::Key_K, Qt::AltModifier);
+        } else if (between >= 2) {
+            runWithDialog<NumberCheckDialog>(window, CommandId::EditCheckPhonebook, [between](NumberCheckDialog* d) {
+                d->runCheck();
+                if (between != 3) return;
+                d->tree()->setCurrentItem(d->entryItem(0, 3));
+                whenOpen<zentorix::entry::IndividualEntrySheet>(
+                    [](zentorix::entry::IndividualEntrySheet* sheet) { sheet->reject(); });
+                d->openButton()->click();
+            });
+        }
+        QCOMPARE(window->listController().history().size(), 2);
+        QCOMPARE(faxOf(1), std::string("0312345678"));
+
+        window->runCommand(toInt(CommandId::EditUndo));  // the rewrite
+        QCOMPARE(faxOf(1), std::string("03-1234-5678"));
+        QCOMPARE(window->listModel().rowOfId(2), -1);
+        window->runCommand(toInt(CommandId::EditRedo));
+        QCOMPARE(faxOf(1), std::string("0312345678"));
+        window->runCommand(toInt(CommandId::EditUndo));
+        window->runCommand(toInt(CommandId::EditUndo));  // the merge
+        QVERIFY(window->listModel().rowOfId(2) >= 0);
+        QCOMPARE(membersOfGroup(), std::vector<std::uint16_t>{2});
+        QCOMPARE(favouriteOf(2), 2);
+        QCOMPARE(favouriteOf(1), 0);
+        QCOMPARE(faxOf(4), std::string("06 1234 5678"));
+        QVERIFY(window->document().isModified());
+        QVERIFY(window->isWindowModified());
+        QCOMPARE(fileBytes(), onDisk);
+        QVERIFY(window->commandEnabled(toInt(CommandId::EditRedo)));
+    }
+
+    // The check's steps are named in the Edit menu as the list's own are.
+    void mergeAndRewriteAreNamedInTheEditMenu_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("undoRewrite");
+        QTest::addColumn<QString>("undoMerge");
+        QTest::addColumn<QString>("redoRewrite");
+        QTest::addColumn<QString>("redoMerge");
+        QTest::newRow("English") << "English" << "&Undo Rewrite of 2 numbers\tCtrl+Z"
+                                 << QString::fromUtf8("&Undo Merge of 山田 太郎\tCtrl+Z")
+                                 << "&Redo Rewrite of 2 numbers\tCtrl+Y"
+                                 << QString::fromUtf8("&Redo Merge of 山田 太郎\tCtrl+Y");
+        QTest::newRow("Japanese") << "Japanese" << QString::fromUtf8("2 件の番号の書き換えを元に戻す(&U)\tCtrl+Z")
+                                  << QString::fromUtf8("「山田 太郎」への統合を元に戻す(&U)\tCtrl+Z")
+                                  << QString::fromUtf8("2 件の番号の書き換えをやり直す(&R)\tCtrl+Y")
+                                  << QString::fromUtf8("「山田 太郎」への統合をやり直す(&R)\tCtrl+Y");
+    }
+    void mergeAndRewriteAreNamedInTheEditMenu() {
+        QFETCH(QString, language);
+        QFETCH(QString, undoRewrite);
+        QFETCH(QString, undoMerge);
+        QFETCH(QString, redoRewrite);
+        QFETCH(QString, redoMerge);
+        QVERIFY(session_.chooseLanguage(language.toLatin1().constData()));
+        MainWindow* window = openBook();
+        QVERIFY(window);
+        mergeAndRewrite(window);
+        QCOMPARE(window->action(CommandId::EditUndo)->text(), undoRewrite);
+        window->runCommand(toInt(CommandId::EditUndo));
+        QCOMPARE(window->action(CommandId::EditUndo)->text(), undoMerge);
+        QCOMPARE(window->action(CommandId::EditRedo)->text(), redoRewrite);
+        window->runCommand(toInt(CommandId::EditUndo));
+        QCOMPARE(window->action(CommandId::EditRedo)->text(), redoMerge);
+    }
+
+    // A filter change lets the store delete what waits for deletion, so the
+    // history goes with it: Undo is offered for nothing that has become
+    // permanent, and still nothing reaches the file before a Save.
+    void aFilterChangeAfterAMergeOffersNoUndoAndWritesNothing() {
+        MainWindow* window = openBook();
+        QVERIFY(window);
+        const QByteArray onDisk = fileBytes();
+        mergeAndRewrite(window);
+        QVERIFY(window->commandEnabled(toInt(CommandId::EditUndo)));
+        QComboBox* filter = window->filterCombo();
+        filter->setCurrentIndex(1);
+        emit filter->activated(1);
+        filter->setCurrentIndex(0);
+        emit filter->activated(0);
+        QVERIFY(!window->commandEnabled(toInt(CommandId::EditUndo)));
+        QVERIFY(!window->commandEnabled(toInt(CommandId::EditRedo)));
+        QVERIFY(!window->action(CommandId::EditUndo)->isEnabled());
+        QCOMPARE(window->listModel().rowOfId(2), -1);
+        QCOMPARE(membersOfGroup(), std::vector<std::uint16_t>{1});
+        QVERIFY(window->document().isModified());
+        QVERIFY(window->isWindowModified());
+        QCOMPARE(fileBytes(), onDisk);
+        // Exit asks; No leaves the file as it was.
+        session_.prompt.answers.enqueue(PromptAnswer::No);
+        QVERIFY(window->close());
+        QCOMPARE(session_.prompt.shown.size(), 1);
+        QCOMPARE(fileBytes(), onDisk);
+    }
+
     void aFindingOpensItsEntry() {
         MainWindow* window = openBook();
         QVERIFY(window);
@@ -160,6 +278,23 @@ private slots:
     }
 
 private:
+    // Keeps entry 1 of the Yamada pair, then rewrites every number as digits.
+    void mergeAndRewrite(MainWindow* window) {
+        session_.prompt.answers.enqueue(PromptAnswer::Ok);
+        session_.prompt.answers.enqueue(PromptAnswer::Ok);
+        runWithDialog<NumberCheckDialog>(window, CommandId::EditCheckPhonebook, [](NumberCheckDialog* d) {
+            d->runCheck();
+            d->tree()->setCurrentItem(d->entryItem(1, 1));
+            d->mergeButton()->click();
+            d->formCombo()->setCurrentIndex(1);
+            d->rewriteButton()->click();
+        });
+        session_.prompt.shown.clear();
+    }
+    QByteArray fileBytes() {
+        QFile file(session_.filePath("numbers.kdt2"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     // The phonebook open in the window, its numbers read as Japanese ones.
     MainWindow* openBook() {
         MainWindow* window = session_.open(makeBook());
