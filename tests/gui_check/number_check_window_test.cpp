@@ -15,6 +15,7 @@
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/entry/individual_entry_sheet.h"
 #include "zentorix/gui/number_check_dialog.h"
+#include "zentorix/gui/region_combo.h"
 #include "zentorix/language/language_module.h"
 #include "zentorix/numbers/number_region.h"
 #include "zentorix/test_support/window_session.h"
@@ -55,7 +56,7 @@ private slots:
         QVERIFY(window->commandEnabled(toInt(CommandId::EditCheckPhonebook)));
         bool driven = runWithDialog<NumberCheckDialog>(window, CommandId::EditCheckPhonebook, [](NumberCheckDialog* d) {
             d->runCheck();
-            QCOMPARE(d->regionCombo()->currentText(), QStringLiteral("JP"));
+            QCOMPARE(d->regionCombo()->currentRegion(), QStringLiteral("JP"));
             QCOMPARE(d->tree()->topLevelItemCount(), numbers::kFindingKindCount);
             QVERIFY(d->tree()->topLevelItem(0)->text(0).endsWith(QStringLiteral("(1)")));  // the short number
             QVERIFY(d->tree()->topLevelItem(1)->text(0).endsWith(QStringLiteral("(1)")));  // Yamada twice
@@ -249,13 +250,75 @@ private slots:
             d->runCheck();
             d->tree()->setCurrentItem(d->entryItem(0, 3));
             QVERIFY(d->openButton()->isEnabled());
-            whenOpen<zentorix::entry::IndividualEntrySheet>([&sheetShown](zentorix::entry::IndividualEntrySheet* sheet) {
-                sheetShown = sheet->faxEdit()->text() == QStringLiteral("03-1234-567");
-                sheet->reject();
-            });
+            whenOpen<zentorix::entry::IndividualEntrySheet>(
+                [&sheetShown](zentorix::entry::IndividualEntrySheet* sheet) {
+                    sheetShown = sheet->faxEdit()->text() == QStringLiteral("03-1234-567");
+                    sheet->reject();
+                });
             d->openButton()->click();
         });
         QVERIFY(sheetShown);
+    }
+
+    // Regions by name in the user's language, the code beside each; typed
+    // letters find a name or a code.
+    void regionsAreNamedInTheLanguageAndSortedByName() {
+        const std::vector<std::string> codes{"JP", "US", "DE", "FR"};
+        struct Case {
+            const char* language;
+            QStringList labels;
+            const char* typed;
+            const char* found;
+        } cases[] = {
+            {"en", {"France (FR)", "Germany (DE)", "Japan (JP)", "United States (US)"}, "ja", "JP"},
+            {"ja",
+             {QString::fromUtf8("アメリカ合衆国 (US)"), QString::fromUtf8("ドイツ (DE)"),
+              QString::fromUtf8("フランス (FR)"), QString::fromUtf8("日本 (JP)")},
+             "jp",
+             "JP"},
+            {"ja", {}, "ふら", "FR"},  // kana type folded: the hiragana finds フランス
+            {"en", {}, "u", "US"},
+            {"en", {}, "zz", nullptr},
+        };
+        for (const Case& c : cases) {
+            const std::vector<RegionItem> items = regionItems(codes, QString::fromLatin1(c.language));
+            QStringList labels;
+            for (const RegionItem& item : items) labels << item.label;
+            if (!c.labels.isEmpty()) QCOMPARE(labels, c.labels);
+            const int row = findRegionItem(items, QString::fromUtf8(c.typed));
+            QCOMPARE(row < 0 ? QString() : items[std::size_t(row)].code, QString::fromLatin1(c.found));
+        }
+        // Every region the check knows has a name in both languages.
+        for (const char* language : {"en", "ja"}) {
+            for (const RegionItem& item : regionItems(numbers::knownRegions(), QString::fromLatin1(language)))
+                QVERIFY2(item.label != item.code, qPrintable(item.code));
+        }
+    }
+
+    void theRegionListIsNamedSelectedAndSearchedByTyping() {
+        MainWindow* window = openBook();
+        QVERIFY(window);
+        const struct {
+            const char* language;
+            const char* japan;
+            const char* typed;
+            const char* found;
+        } cases[] = {{"English", "Japan (JP)", "ger", "DE"}, {"Japanese", "日本 (JP)", "us", "US"}};
+        for (const auto& c : cases) {
+            numbers::setNumberRegion(session_.application()->profile(), "JP");
+            QVERIFY(session_.application()->switchLanguage(c.language));
+            runWithDialog<NumberCheckDialog>(window, CommandId::EditCheckPhonebook, [&](NumberCheckDialog* d) {
+                RegionCombo* regions = d->regionCombo();
+                QCOMPARE(regions->currentRegion(), QStringLiteral("JP"));
+                QCOMPARE(regions->currentText(), QString::fromUtf8(c.japan));
+                QVERIFY(regions->count() > 200);
+                regions->setFocus();
+                QTest::keyClicks(regions, QString::fromLatin1(c.typed));
+                QCOMPARE(regions->currentRegion(), QString::fromLatin1(c.found));
+                // The region picked is the check's from now on.
+                QCOMPARE(numbers::numberRegion(session_.application()->profile()), std::string(c.found));
+            });
+        }
     }
 
     void screenshotsInBothLanguages() {
