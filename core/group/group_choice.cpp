@@ -1,7 +1,7 @@
 #include "zentorix/core/group/group_choice.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <utility>
 
 #include "zentorix/core/entry_id.h"
 #include "zentorix/core/group/group_rules.h"
@@ -59,8 +59,13 @@ GroupListing listGroups(const StoreApi& store, std::uint16_t entryId,
     // Every group's record and member ids at once: the entries are checked,
     // not copied, however many groups name them.
     const GroupTable table = GroupTable::read(store);
-    std::unordered_set<std::uint16_t> seen;
+    // Which group last listed each entry, by its place in ids (from 1): a
+    // repeat is found without a set to fill and empty for every group.
+    std::vector<std::uint32_t> listedBy(std::size_t{TL_MAX_INDIVIDUALS} + 1, 0);
+    std::uint32_t groupNumber = 0;
+    listing.groups.reserve(ids.size());
     for (std::uint16_t id : ids) {
+        ++groupNumber;
         const GroupTableRow* row = table.find(id);
         if (row == nullptr || row->result != TL_OK) {
             listing.failedGroup = id;
@@ -72,17 +77,17 @@ GroupListing listGroups(const StoreApi& store, std::uint16_t entryId,
         group.limited = isLimited(group.record, row->stamp);
         const std::span<const std::uint16_t> members = table.memberIds(*row);
         const std::span<const std::int16_t> results = table.memberResults(*row);
-        seen.clear();
         // A damaged count cannot make the walk run on: the store lists no
         // more members than the group has slots.
         const std::size_t handedOut = std::min<std::size_t>(members.size(), group.record.memberCount);
         for (std::size_t at = 0; at < handedOut; ++at) {
-            if (results[at] != TL_OK) {
+            // The store reads members 1..9999 only; the bound keeps the marks in range.
+            if (results[at] != TL_OK || members[at] > TL_MAX_INDIVIDUALS) {
                 group.inconsistent = true;
                 break;
             }
             ++group.membersRead;
-            if (!seen.insert(members[at]).second) group.inconsistent = true;
+            if (std::exchange(listedBy[members[at]], groupNumber) == groupNumber) group.inconsistent = true;
             if (members[at] == entryId && entryId != 0) group.holdsEntry = true;
         }
         if (group.limited && group.membersRead > kMemberLimit) group.inconsistent = true;
