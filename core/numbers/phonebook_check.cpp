@@ -89,6 +89,7 @@ CheckReport checkPhonebook(const PhonebookSnapshot& book, const NumberReader& re
     std::unordered_map<std::string, std::size_t> numberIndex;
     std::vector<std::pair<std::string, std::vector<const CheckedEntry*>>> numbers;
     std::unordered_map<std::uint16_t, std::size_t> numberOfEntry;
+    NumberReadings readings(reader);
 
     for (const CheckedEntry& entry : book.entries) {
         if (entry.addressType == 1) {
@@ -102,7 +103,7 @@ CheckReport checkPhonebook(const PhonebookSnapshot& book, const NumberReader& re
                          0,
                          NumberField::Fax,
                          utf8(entry.faxNumber, codePage)});
-            NumberReading reading = reader.read(splitDialString(fax).number);
+            NumberReading reading = readings.read(splitDialString(fax).number);
             if ((reading.status == NumberStatus::Unreadable || reading.status == NumberStatus::Invalid) &&
                 !(onExtension && onExtension(entry.id))) {
                 out.add(
