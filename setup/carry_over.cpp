@@ -221,7 +221,7 @@ ParsedSettings parseCarryOver(std::string_view text, std::string_view rootPath) 
     return {std::move(node), {}};
 }
 
-std::string writeSettings(platform::Registry& registry, const SettingsNode& node) {
+std::string writeSettings(platform::Registry& registry, const SettingsNode& node, bool japanese) {
     RegKey root = registry.createKey(platform::Hive::CurrentUser, node.key);
     if (!root) return "目的のレジストリキーを作成または開けませんでした。エラーコード：refused (" + node.key + ")";
     std::vector<std::string> failures;
@@ -230,7 +230,10 @@ std::string writeSettings(platform::Registry& registry, const SettingsNode& node
     platform::RegistryResult flushed = registry.flush(platform::Hive::CurrentUser);
     if (!flushed.ok()) return flushed.error;
     if (failures.empty()) return {};
-    std::string report = std::to_string(failures.size()) + " settings could not be restored: " + failures.front();
+    // The launcher loads no language module: its few texts of its own are here in both languages.
+    std::string report = std::to_string(failures.size()) +
+                         (japanese ? " 件の設定を復元できませんでした: " : " settings could not be restored: ") +
+                         failures.front();
     for (std::size_t i = 1; i < failures.size() && i < kFailuresNamed; ++i) report += "; " + failures[i];
     if (failures.size() > kFailuresNamed) report += "; ...";
     return report;

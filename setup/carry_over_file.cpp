@@ -118,7 +118,8 @@ ExportResult exportSettings(platform::Registry& registry, const std::string& dir
     return result;
 }
 
-ImportResult importSettings(platform::Registry& registry, const std::string& path, std::string_view rootPath) {
+ImportResult importSettings(platform::Registry& registry, const std::string& path, std::string_view rootPath,
+                            bool japanese) {
     std::string content;
     std::string error;
     if (!readCarryOver(path, content, error)) return {false, error};
@@ -134,7 +135,7 @@ ImportResult importSettings(platform::Registry& registry, const std::string& pat
         std::string where = kept.empty() ? "it stays at " + path : "it is kept as " + kept;
         return {false, "Error parsing JSON: " + parsed.error + "; the settings were not restored, " + where};
     }
-    if (std::string failed = writeSettings(registry, *parsed.node); !failed.empty()) {
+    if (std::string failed = writeSettings(registry, *parsed.node, japanese); !failed.empty()) {
         return {false, failed + "; not every setting was restored, the file stays at " + path};
     }
     if (::unlink(path.c_str()) != 0) return {true, "ファイルの削除に失敗しました: " + path};

@@ -171,7 +171,7 @@ private:
 
     std::string restoreSettings(const std::string& carryOver) {
         platform::Registry registry;
-        ImportResult restored = importSettings(registry, carryOver, settings::kSettingsRoot);
+        ImportResult restored = importSettings(registry, carryOver, settings::kSettingsRoot, env_.japanese);
         if (!restored.ok) return restored.message;
         out_ << "zentorix-setup: the settings are restored; " << restored.message << '\n';
         return {};

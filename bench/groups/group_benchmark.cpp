@@ -24,6 +24,8 @@ using namespace zentorix;
 namespace {
 
 constexpr std::uint16_t kFirstGroup = TL_GROUP_ID_BASE + 1;
+// Ratios are of medians over this many runs of each benchmark.
+constexpr int kRepetitions = 5;
 // A text no reading begins with: the search looks at every row.
 const QString kTyped = QString::fromUtf8("ﾝﾝﾝ");
 
@@ -47,7 +49,8 @@ void BM_Enumerate(benchmark::State& state) {
 }
 BENCHMARK(BM_Enumerate)->Unit(benchmark::kMillisecond);
 
-// Select Groups of entry 1: every group read whole, then the dialog built.
+// Select Groups of entry 1: every group's record and member ids from the
+// group table, then the dialog built.
 void BM_SelectGroupsOpen(benchmark::State& state) {
     testing::ScriptedPrompt prompt;
     for (auto _ : state) {
@@ -136,15 +139,17 @@ int main(int argc, char** argv) {
             return test_support::buildFullPhonebook(path) && TL_openDataBase(path.c_str()) == TL_OK;
         },
         [](const bench_support::RunTimes& times) {
-            std::printf("Select Groups opened / enumeration alone: %.2f\n",
-                        times.ratio("BM_SelectGroupsOpen", "BM_Enumerate"));
-            std::printf("Group sheet on a 50-member group / enumeration alone: %.2f\n",
-                        times.ratio("BM_GroupSheetOpen", "BM_Enumerate"));
-            std::printf("Member picker rows over every entry / enumeration alone: %.2f\n",
-                        times.ratio("BM_MemberPickerRows", "BM_Enumerate"));
+            std::printf("Select Groups opened / enumeration alone: %s (goal: at most 10); %.1f ms\n",
+                        times.describe("BM_SelectGroupsOpen", "BM_Enumerate").c_str(),
+                        times.median("BM_SelectGroupsOpen"));
+            std::printf("Group sheet on a 50-member group / enumeration alone: %s (goal: at most 10); %.1f ms\n",
+                        times.describe("BM_GroupSheetOpen", "BM_Enumerate").c_str(), times.median("BM_GroupSheetOpen"));
+            std::printf("Member picker rows over every entry / enumeration alone: %s\n",
+                        times.describe("BM_MemberPickerRows", "BM_Enumerate").c_str());
             std::printf("One search keystroke / enumeration alone: %.4f\n",
                         times.ratio("BM_SearchKeystroke", "BM_Enumerate"));
             std::printf("One search keystroke / the same keystroke refolding every row: %.4f\n",
                         times.ratio("BM_SearchKeystroke", "BM_SearchKeystrokeRefolding"));
-        });
+        },
+        kRepetitions);
 }

@@ -14,6 +14,9 @@ using namespace zentorix;
 
 namespace {
 
+// Ratios are of medians over this many runs of each benchmark.
+constexpr int kRepetitions = 5;
+
 const core::StoreApi& store() {
     return zentorix::testing::linkedStore();
 }
@@ -63,9 +66,10 @@ int main(int argc, char** argv) {
             return test_support::buildFullPhonebook(path) && TL_openDataBase(path.c_str()) == TL_OK;
         },
         [](const bench_support::RunTimes& times) {
-            std::printf("Reading for the check / enumeration alone: %.2f\n",
-                        times.ratio("BM_ReadSnapshot", "BM_Enumerate"));
-            std::printf("Check of the full phonebook / enumeration alone: %.2f (goal: at most 20)\n",
-                        times.ratio("BM_CheckPhonebook", "BM_Enumerate"));
-        });
+            std::printf("Reading for the check / enumeration alone: %s\n",
+                        times.describe("BM_ReadSnapshot", "BM_Enumerate").c_str());
+            std::printf("Check of the full phonebook / enumeration alone: %s (goal: at most 20); %.1f ms\n",
+                        times.describe("BM_CheckPhonebook", "BM_Enumerate").c_str(), times.median("BM_CheckPhonebook"));
+        },
+        kRepetitions);
 }

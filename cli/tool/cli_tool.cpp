@@ -44,8 +44,8 @@ void Tool::failDamaged(const QString& path, const StoreDamage& damage) const {
                         QString::number(counts.readableGroups), QString::number(counts.groups)));
 }
 
-void Tool::failWithContext(const QString& path, int id, int operation, int step) const {
-    fail(path, interchange::csv::withContext(text(id), operation, step));
+void Tool::failWithContext(const QString& path, int id, int operation, int step, int systemError) const {
+    fail(path, withTemporaryFolderReason(interchange::csv::withContext(text(id), operation, step), systemError, texts()));
 }
 
 void Tool::failWithReason(const QString& path, StringId id, int error) const {
@@ -64,15 +64,28 @@ const interchange::RunKeyMaterial& Tool::runKeyMaterial() {
 namespace {
 
 // Why the store could not open a file: the system's answer to opening it
-// for reading and writing, as the store does (0 when the system allows it).
+// as the store does, for reading and writing, or for reading alone when
+// writing is not allowed (0 when the system allows it).
 int openFailureReason(const QString& path) {
-    const int fd = ::open(nativePath(path).c_str(), O_RDWR | O_CLOEXEC);
+    const std::string native = nativePath(path);
+    int fd = ::open(native.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
     ::close(fd);
     return 0;
 }
 
 }  // namespace
+
+void failToOpen(const Tool& tool, const QString& path, std::int16_t result) {
+    if (result == TL_ERR_NOT_PHONEBOOK || result == TL_ERR_VERSION || result == TL_ERR_IN_USE) {
+        tool.fail(path, result == TL_ERR_NOT_PHONEBOOK ? StringId::CliNotPhonebook
+                        : result == TL_ERR_VERSION     ? StringId::UnsupportedFileVersion
+                                                       : StringId::FileInUse);
+    } else {
+        tool.failWithReason(path, StringId::FileOpenFailed, openFailureReason(path));
+    }
+}
 
 OpenBook::OpenBook(Tool& tool, QString path) : tool_(tool), path_(std::move(path)) {}
 
@@ -89,13 +102,7 @@ bool OpenBook::open() {
     int16_t result = tool_.store().TL_openDataBase(nativePath(path_).c_str());
     if (result != TL_OK) {
         tool_.store().TL_closeDataBase(1, tool_.versionWord());
-        if (result == TL_ERR_NOT_PHONEBOOK || result == TL_ERR_VERSION || result == TL_ERR_IN_USE) {
-            tool_.fail(path_, result == TL_ERR_NOT_PHONEBOOK ? StringId::CliNotPhonebook
-                              : result == TL_ERR_VERSION     ? StringId::UnsupportedFileVersion
-                                                             : StringId::FileInUse);
-        } else {
-            tool_.failWithReason(path_, StringId::FileOpenFailed, openFailureReason(path_));
-        }
+        failToOpen(tool_, path_, result);
         return false;
     }
     open_ = true;

@@ -67,8 +67,10 @@ public:
     void fail(const QString& path, StringId id) const { fail(path, text(id)); }
     // The phonebook is damaged: how much of it can be read.
     void failDamaged(const QString& path, const StoreDamage& damage) const;
-    // A message number with its context pair (0, 0 for none) filled in.
-    void failWithContext(const QString& path, int id, int operation, int step) const;
+    // A message number with its context pair (0, 0 for none) filled in;
+    // with a system error, the private temporary folder (where the working
+    // copies are) and the system's reason after it.
+    void failWithContext(const QString& path, int id, int operation, int step, int systemError = 0) const;
     // The message, then the file and the system's reason (an errno value).
     void failWithReason(const QString& path, StringId id, int error) const;
 
@@ -119,6 +121,10 @@ private:
     bool damaged_ = false;
     StoreDamage damage_{};
 };
+
+// Why the store refused to open path (its open result), with the system's
+// reason when the file itself could not be opened.
+void failToOpen(const Tool& tool, const QString& path, std::int16_t result);
 
 // Every entry and group of the open store in the store's order.
 std::vector<std::uint16_t> allEntryIds(const core::StoreApi& store);

@@ -9,6 +9,8 @@
 #include "cli_tool.h"
 #include "zentorix/core/entry_id.h"
 #include "zentorix/core/store_cursors.h"
+#include "zentorix/interchange/seal.h"
+#include "zentorix/platform/control_escape.h"
 #include "zentorix/platform/text_code_page.h"
 
 namespace zentorix::cli::tool {
@@ -19,58 +21,8 @@ std::string escapeTsv(std::string_view text) {
     return out;
 }
 
-namespace {
-
-// A byte that a terminal would act on rather than show: C0 controls, DEL,
-// and the lead of a UTF-8 C1 control (U+0080..U+009F, which some terminals
-// take as escape sequences).
-bool needsTsvEscape(std::string_view text, std::size_t i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x20 || b == 0x7F || b == '\\') return true;
-    return b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
-           static_cast<unsigned char>(text[i + 1]) >= 0x80;
-}
-
-}  // namespace
-
 void appendEscapedTsv(std::string& out, std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && !needsTsvEscape(text, i)) ++i;
-    if (i == text.size()) {
-        out += text;
-        return;
-    }
-    out += text.substr(0, i);
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default: {
-                if (!needsTsvEscape(text, i)) {
-                    out += c;
-                    break;
-                }
-                char escaped[8];
-                if (static_cast<unsigned char>(c) == 0xC2) {
-                    std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned char>(text[++i]));
-                } else {
-                    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
-                }
-                out += escaped;
-            }
-        }
-    }
+    platform::appendEscapedControls(out, text);
 }
 
 void appendQuotedCsv(std::string& out, std::string_view text) {
@@ -173,8 +125,12 @@ std::string dateOf(std::uint16_t year, std::uint16_t monthDay) {
     return text;
 }
 
+// What a password field holds, never its text: an old-format phonebook keeps
+// its passwords plain, and they must not be taken for sealed ones.
 std::string secretState(const char* field, std::size_t size) {
-    return ::strnlen(field, size) == 0 ? "empty" : "sealed";
+    const std::string_view value(field, ::strnlen(field, size));
+    if (value.empty()) return "empty";
+    return interchange::SealedPlainLength(value) >= 0 ? "sealed" : "set, not sealed";
 }
 
 std::string favouritesName(const core::StoreApi& store, int list, int codePage) {

@@ -47,7 +47,7 @@ private:
 };
 
 // Every field of one individual entry or group (its members listed);
-// passwords only as "sealed" or "empty". Nothing when the store holds no
+// passwords only as "sealed", "set, not sealed" (plain) or "empty". Nothing when the store holds no
 // such entry.
 std::optional<std::string> showEntry(const core::StoreApi& store, std::uint16_t id, OutputFormat format, int codePage);
 

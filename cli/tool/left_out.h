@@ -18,6 +18,9 @@ namespace zentorix::cli::tool {
 class Tool;
 
 inline constexpr int kExitPartial = 3;
+// A check (of the groups or of the numbers) that ran to its end and reported
+// findings: nothing failed and nothing was changed, but not all is well.
+inline constexpr int kExitFindings = kExitPartial;
 
 class LeftOut {
 public:

@@ -9,14 +9,10 @@
 #include "zentorix/platform/safe_replace.h"
 #include "zentorix/numbers/number_actions.h"
 #include "zentorix/numbers/number_region.h"
-#include "zentorix/platform/file_bytes.h"
 
 namespace zentorix::cli::tool {
 
 namespace {
-
-// The check ran and found something: done, with findings to look at.
-constexpr int kExitFindings = 3;
 
 std::optional<numbers::NumberForm> formOption(const QString& value) {
     if (value == QStringLiteral("national")) return numbers::NumberForm::National;
@@ -25,8 +21,12 @@ std::optional<numbers::NumberForm> formOption(const QString& value) {
     return std::nullopt;
 }
 
-const char* fieldName(numbers::NumberField field) {
-    return field == numbers::NumberField::Fax ? "fax" : "voice";
+// The field as show names it: an IP fax entry's address is no fax number.
+const char* fieldName(const numbers::Finding& finding, const numbers::PhonebookSnapshot& book) {
+    if (finding.field == numbers::NumberField::Telephone) return "voice";
+    if (finding.kind == numbers::FindingKind::BadIpAddress) return "ip_address";
+    const numbers::CheckedEntry* entry = finding.entries.empty() ? nullptr : book.entry(finding.entries.front());
+    return entry != nullptr && entry->addressType == 1 ? "ip_address" : "fax";
 }
 
 std::string entryName(const numbers::PhonebookSnapshot& book, std::uint16_t id, int codePage) {
@@ -41,7 +41,7 @@ std::string findingsAsTsv(const numbers::CheckReport& report, const numbers::Pho
     for (const numbers::Finding& finding : report.findings) {
         out += numbers::findingKindName(finding.kind);
         out += '\t';
-        out += fieldName(finding.field);
+        out += fieldName(finding, book);
         out += '\t';
         appendEscapedTsv(out, finding.number);
         out += '\t' + std::to_string(finding.group);
@@ -75,7 +75,7 @@ std::string findingsAsJson(const numbers::CheckReport& report, const numbers::Ph
         out += "{\"kind\": ";
         appendJsonString(out, numbers::findingKindName(finding.kind));
         out += ", \"field\": ";
-        appendJsonString(out, fieldName(finding.field));
+        appendJsonString(out, fieldName(finding, book));
         out += ", \"number\": ";
         appendJsonString(out, finding.number);
         if (finding.group != 0) out += ", \"group\": " + std::to_string(finding.group);
@@ -94,10 +94,9 @@ std::string findingsAsJson(const numbers::CheckReport& report, const numbers::Ph
 
 // BOOK.bak holds the file as it was before the rewrite, written whole
 // before anything is changed.
-bool backUp(const QString& path, QString& backup) {
+platform::ReplaceResult backUp(const QString& path, QString& backup) {
     backup = QFileInfo(path).absoluteFilePath() + QStringLiteral(".bak");
-    std::optional<platform::FileBytes> bytes = platform::readWholeFile(nativePath(path), std::size_t{1} << 31);
-    return bytes && platform::replaceFile(nativePath(backup), bytes->view());
+    return platform::replaceWithCopyOf(nativePath(backup), nativePath(path));
 }
 
 }  // namespace
@@ -148,8 +147,8 @@ int runNumberCheck(Tool& tool, const Arguments& arguments) {
         plan = numbers::planRewrites(*snapshot, reader, *form, tool.codePage());
         const std::vector<numbers::NumberRewrite>& rewrites = plan->rewrites;
         if (!rewrites.empty()) {
-            if (!backUp(book.path(), backup)) {
-                tool.fail(book.path(), StringId::CliBackupNotMade);
+            if (const platform::ReplaceResult backedUp = backUp(book.path(), backup); !backedUp) {
+                tool.failWithReason(backup, StringId::CliBackupNotMade, backedUp.error);
                 return kExitFailure;
             }
             if (!numbers::writeNumbers(store, rewrites, false) || !book.save()) {

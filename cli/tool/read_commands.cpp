@@ -185,11 +185,7 @@ int runCheck(Tool& tool, const Arguments& arguments) {
     const bool repair = arguments.has("repair");
     core::ConsistencyCheck check = core::checkPhonebookConsistency(tool.store(), path, tool.versionWord(), repair);
     if (check.openResult != TL_OK) {
-        int16_t result = check.openResult;
-        tool.fail(path, result == TL_ERR_NOT_PHONEBOOK ? StringId::CliNotPhonebook
-                        : result == TL_ERR_VERSION     ? StringId::UnsupportedFileVersion
-                        : result == TL_ERR_IN_USE      ? StringId::FileInUse
-                                                       : StringId::FileOpenFailed);
+        failToOpen(tool, path, check.openResult);
         return kExitFailure;
     }
     if (check.readOnlyReason == EBUSY) tool.fail(path, StringId::CliReadingLastSaved);
@@ -212,7 +208,8 @@ int runCheck(Tool& tool, const Arguments& arguments) {
         if (check.damage.firstUnreadable != 0) out += line("first_unreadable", check.damage.firstUnreadable);
         if (!writeOut(out)) return kExitFailure;
         tool.failDamaged(path, check.damage);
-        if (repair) tool.fail(path, StringId::CliDamagedNotChanged);
+        if (!repair) return kExitFindings;
+        tool.fail(path, StringId::CliDamagedNotChanged);
         return kExitFailure;
     }
     if (!findings.walked) {
@@ -238,11 +235,11 @@ int runCheck(Tool& tool, const Arguments& arguments) {
 
     if (repair) {
         if (check.backupFailed) {
-            tool.fail(path, StringId::BackupFailed);
+            tool.failWithReason(path + QStringLiteral(".bak"), StringId::BackupFailed, check.systemError);
             return kExitFailure;
         }
         if (check.saveFailed) {
-            tool.fail(path, StringId::SaveFailed);
+            tool.failWithReason(path, StringId::SaveFailed, check.systemError);
             return kExitFailure;
         }
         if (findings.repaired()) {
@@ -250,16 +247,17 @@ int runCheck(Tool& tool, const Arguments& arguments) {
             message.replace(QStringLiteral("XXX"), QFileInfo(path).fileName());
             tool.fail(path, message);
         }
+        // What could be repaired is saved; what could not remains a finding.
         if (!findings.failedGroups.empty()) {
             tool.fail(path, StringId::CliCheckNotRepairable);
-            return kExitFailure;
+            return kExitFindings;
         }
         return kExitOk;
     }
     if (findings.clean()) return kExitOk;
     if (!findings.failedGroups.empty()) tool.fail(path, StringId::MemberCheckFailedNotice);
     if (findings.walkTrouble || !findings.deletedMembers.empty()) tool.fail(path, StringId::CliCheckProblemsFound);
-    return kExitFailure;
+    return kExitFindings;
 }
 
 int runCreate(Tool& tool, const Arguments& arguments) {

@@ -20,6 +20,7 @@
 #include "zentorix/interchange/vcard/contact_import.h"
 #include "zentorix/interchange/vcard/contact_import_notes.h"
 #include "zentorix/interchange/vcard/vcard_export.h"
+#include "zentorix/platform/file_identity.h"
 #include "zentorix/platform/temp_dir.h"
 
 namespace zentorix::cli::tool {
@@ -206,7 +207,7 @@ int runImportBfd(Tool& tool, const Arguments& arguments) {
         return kExitFailure;
     }
     for (const auto& message : result.messages)
-        tool.failWithContext(bfdPath, message.id, message.operation, message.step);
+        tool.failWithContext(bfdPath, message.id, message.operation, message.step, message.systemError);
 
     std::string out;
     out += line("added", result.entriesAdded);
@@ -270,6 +271,10 @@ int runMerge(Tool& tool, const Arguments& arguments) {
     namespace pi = interchange::phonebook_import;
     const QString& other = arguments.positional[1];
     if (!inputExists(tool, other)) return kExitFailure;
+    if (platform::sameFile(nativePath(arguments.positional[0]), nativePath(other))) {
+        tool.fail(other, StringId::MergeIntoItself);
+        return kExitFailure;
+    }
     OpenBook book(tool, arguments.positional[0]);
     if (!book.openForChange()) return kExitFailure;
     pi::PhonebookImportOptions options;
@@ -279,7 +284,11 @@ int runMerge(Tool& tool, const Arguments& arguments) {
     // The pre-check (precheckPhonebook) runs inside the merge, on a copy.
     pi::PhonebookImportResult result = pi::mergePhonebook(tool.store(), otherPath, options);
     if (result.message.id != 0) {
-        tool.failWithContext(other, result.message.id, result.message.operation, result.message.step);
+        // A write that failed is the phonebook's (its working copy's), not the other file's.
+        const bool writeFailed =
+            result.message.systemError != 0 && result.message.id != toInt(StringId::TemporaryCopyFailed);
+        tool.failWithContext(writeFailed ? book.path() : other, result.message.id, result.message.operation,
+                             result.message.step, result.message.systemError);
     }
     std::string out;
     out += line("added", result.entriesAdded);

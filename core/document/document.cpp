@@ -122,7 +122,9 @@ bool PhonebookDocument::load() {
     int16_t result = 0;
     if (!currentPath_.isEmpty() && currentPath_ != temporaryPath_) {
         if (openedFile_) {
-            host_.clearList();
+            // The list keeps showing the phonebook open before while a
+            // message says why the chosen one cannot be opened; it is
+            // refilled once one of them is loaded.
             if (!consistencyCheck(currentPath_)) {
                 damageShown_ = false;
                 return fallBack();
@@ -156,7 +158,9 @@ bool PhonebookDocument::load() {
         // A named file falls back to the phonebook open before it or a new
         // unnamed one; when even that cannot be created there is nothing
         // further to fall back to.
-        return currentPath_.isEmpty() ? false : fallBack();
+        if (!currentPath_.isEmpty()) return fallBack();
+        host_.clearList();  // nothing is open whose entries it could show
+        return false;
     }
     rebuildCategoryLists();
     if (openedFile_ && !checkedGroups_.empty()) {

@@ -21,7 +21,8 @@ bool PhonebookDocument::fileNew() {
         closed = closeStore(false);
         setOldFormat(false);
     } else {
-        closed = closeStore(true);
+        // Not modified: the file already holds everything worth keeping.
+        closed = closeStore(false);
     }
     if (!closed) {
         showMessage(StringId::CloseBeforeNewFailed);
@@ -92,7 +93,7 @@ bool PhonebookDocument::fileOpen() {
 
 bool PhonebookDocument::closeForOpening(SaveAnswer answer) {
     commitPendingDeletions();
-    if (!closeStore(answer == SaveAnswer::Yes || answer == SaveAnswer::NotModified)) {
+    if (!closeStore(answer == SaveAnswer::Yes)) {
         showMessage(StringId::FileOpenFailed);
         return false;
     }
@@ -128,7 +129,6 @@ bool PhonebookDocument::openPath(const QString& path) {
     }
     if (!closeForOpening(answer)) return false;
     store_.TL_deleteTempFile(native(temporaryPath_).constData());
-    host_.clearList();
     if (!loadChosenFile(path, previousOldFormat)) return false;
     host_.addRecentFile(path);  // only what opened
     return true;
@@ -256,7 +256,9 @@ bool PhonebookDocument::closeMainWindow() {
         store_.TL_deleteTempFile(native(temporaryPath_).constData());
         return true;
     }
-    if (closeStore(true)) store_.TL_deleteTempFile(native(temporaryPath_).constData());
+    // Unmodified, the window closes without writing: only Save and the
+    // answer Yes to the save question write the file.
+    if (closeStore(false)) store_.TL_deleteTempFile(native(temporaryPath_).constData());
     return true;
 }
 

@@ -2,6 +2,7 @@
 // entries are taken out (after a backup copy), groups that cannot be read
 // are remembered for the list.
 #include <QFile>
+#include <cerrno>
 #include <QFileInfo>
 #include <algorithm>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "zentorix/core/group_check.h"
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/ids/string_id.h"
+#include "zentorix/platform/safe_replace.h"
 
 namespace zentorix::core {
 
@@ -102,18 +104,22 @@ ConsistencyCheck checkPhonebookConsistency(const StoreApi& store, const QString&
         return check;
     }
     if (check.findings.repaired()) {
-        // The original stays beside the repaired file.
-        QString backup = path + QStringLiteral(".bak");
-        QFile::remove(backup);
-        if (!QFile::copy(path, backup)) {
+        // The original stays beside the repaired file. The backup a former
+        // repair made is replaced only by a whole new one.
+        const platform::ReplaceResult backedUp =
+            platform::replaceWithCopyOf(native(path + QStringLiteral(".bak")).toStdString(), native(path).toStdString());
+        if (!backedUp) {
             check.backupFailed = true;
+            check.systemError = backedUp.error;
             store.TL_closeDataBase(1, versionWord);
             return check;
         }
         store.TL_setWriteFlag();
     }
+    errno = 0;
     if (store.TL_closeDataBase(0, versionWord) != TL_OK) {
         check.saveFailed = true;
+        check.systemError = errno;
         store.TL_closeDataBase(1, versionWord);
     }
     return check;

@@ -6,14 +6,7 @@ namespace zentorix::core::entry {
 
 namespace {
 
-enum class Characters {
-    Text,            // anything the code page holds
-    Dial,            // printable ASCII without square brackets
-    PrintableAscii,  // printable ASCII
-    Code,            // digits, space, "#", "*"
-    Digits,
-    Relay,  // digits, ",", "#", "*"
-};
+using Characters = FieldCharacters;
 
 struct FieldRule {
     std::size_t bytes;
@@ -109,6 +102,15 @@ std::size_t fieldByteLimit(RecordField field) {
     return ruleOf(field).bytes;
 }
 
+FieldCharacters fieldCharacters(RecordField field) {
+    return ruleOf(field).characters;
+}
+
+bool takesCharacters(RecordField field, std::string_view bytes) {
+    const Characters characters = ruleOf(field).characters;
+    return std::all_of(bytes.begin(), bytes.end(), [&](char c) { return takes(characters, c); });
+}
+
 bool isRelayItemValid(std::string_view item) {
     if (item.empty() || item.size() > 2) return false;
     if (item == "*" || item == "**") return true;
@@ -129,8 +131,7 @@ FieldVerdict checkField(RecordField field, std::string_view bytes) {
     if (bytes.empty()) return FieldVerdict::Accepted;
     const FieldRule rule = ruleOf(field);
     if (bytes.size() > rule.bytes) return FieldVerdict::TooLong;
-    if (!std::all_of(bytes.begin(), bytes.end(), [&](char c) { return takes(rule.characters, c); }))
-        return FieldVerdict::BadCharacters;
+    if (!takesCharacters(field, bytes)) return FieldVerdict::BadCharacters;
     switch (field) {
         case RecordField::MailboxNumber: {
             long value = digitsValue(bytes);

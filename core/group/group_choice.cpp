@@ -1,10 +1,11 @@
 #include "zentorix/core/group/group_choice.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <utility>
 
 #include "zentorix/core/entry_id.h"
 #include "zentorix/core/group/group_rules.h"
+#include "zentorix/core/group_table.h"
 #include "zentorix/core/store_cursors.h"
 
 namespace zentorix::core::group {
@@ -55,31 +56,39 @@ GroupListing listGroups(const StoreApi& store, std::uint16_t entryId,
     });
     if (listing.failedStep != TabWalkStep::None) return listing;
 
-    std::unordered_set<std::uint16_t> seen;
+    // Every group's record and member ids at once: the entries are checked,
+    // not copied, however many groups name them.
+    const GroupTable table = GroupTable::read(store);
+    // Which group last listed each entry, by its place in ids (from 1): a
+    // repeat is found without a set to fill and empty for every group.
+    std::vector<std::uint32_t> listedBy(std::size_t{TL_MAX_INDIVIDUALS} + 1, 0);
+    std::uint32_t groupNumber = 0;
+    listing.groups.reserve(ids.size());
     for (std::uint16_t id : ids) {
-        ChoosableGroup group;
-        group.id = id;
-        GroupReader reader(store, id);
-        GroupStamp stamp{};
-        if (!reader.opened() || reader.readRecord(group.record, &stamp) != TL_OK) {
+        ++groupNumber;
+        const GroupTableRow* row = table.find(id);
+        if (row == nullptr || row->result != TL_OK) {
             listing.failedGroup = id;
             return listing;
         }
-        group.limited = isLimited(group.record, stamp);
-        seen.clear();
-        // A damaged count cannot make the walk run on: the store hands out
-        // no more members than the group has slots.
-        for (std::uint32_t slot = 0; slot < group.record.memberCount; ++slot) {
-            EntrySummary member{};
-            const std::int16_t result = reader.readMember(member);
-            if (result == TL_ERR_GENERAL) break;
-            if (result != TL_OK) {
+        ChoosableGroup group;
+        group.id = id;
+        group.record = row->record;
+        group.limited = isLimited(group.record, row->stamp);
+        const std::span<const std::uint16_t> members = table.memberIds(*row);
+        const std::span<const std::int16_t> results = table.memberResults(*row);
+        // A damaged count cannot make the walk run on: the store lists no
+        // more members than the group has slots.
+        const std::size_t handedOut = std::min<std::size_t>(members.size(), group.record.memberCount);
+        for (std::size_t at = 0; at < handedOut; ++at) {
+            // The store reads members 1..9999 only; the bound keeps the marks in range.
+            if (results[at] != TL_OK || members[at] > TL_MAX_INDIVIDUALS) {
                 group.inconsistent = true;
                 break;
             }
             ++group.membersRead;
-            if (!seen.insert(member.entryId).second) group.inconsistent = true;
-            if (member.entryId == entryId && entryId != 0) group.holdsEntry = true;
+            if (std::exchange(listedBy[members[at]], groupNumber) == groupNumber) group.inconsistent = true;
+            if (members[at] == entryId && entryId != 0) group.holdsEntry = true;
         }
         if (group.limited && group.membersRead > kMemberLimit) group.inconsistent = true;
         if (group.record.memberCount > 0 && group.membersRead + 1 < group.record.memberCount)

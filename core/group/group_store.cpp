@@ -1,5 +1,7 @@
 #include "zentorix/core/group/group_store.h"
 
+#include <algorithm>
+
 #include "zentorix/core/entry_id.h"
 #include "zentorix/core/group_check.h"
 #include "zentorix/core/store_cursors.h"
@@ -16,11 +18,41 @@ bool isDeletedInStore(const StoreApi& store, std::uint16_t id) {
 
 }  // namespace
 
+namespace {
+
+// The members as the store handed them out, judged: those waiting for their
+// deletion left out, those of entries the store has deleted kept for the
+// save to clean up, anything else unreadable failing the whole read.
+GroupRead takeMembers(const StoreApi& store, OpenedGroup group, std::span<const std::uint16_t> ids,
+                      std::span<const std::int16_t> results, const std::function<bool(std::uint16_t)>& isPending,
+                      std::size_t capacity) {
+    GroupRead read;
+    // The live slot count includes the closing empty slot, so a whole group
+    // hands out one member fewer. Whatever the count claims, no more than
+    // `capacity` members are taken.
+    const std::size_t handedOut = std::min<std::size_t>(ids.size(), group.record.memberCount);
+    for (std::size_t at = 0; at < handedOut; ++at) {
+        const bool deleted = results[at] == TL_ERR_MISSING_MEMBER && isDeletedInStore(store, ids[at]);
+        if ((results[at] != TL_OK && !deleted) || at == capacity) {
+            read.failedStep = GroupReadStep::Member;
+            return read;
+        }
+        if (isPending && isPending(ids[at])) continue;
+        group.members.push_back(ids[at]);
+    }
+    read.group = std::move(group);
+    return read;
+}
+
+}  // namespace
+
 GroupRead readGroup(const StoreApi& store, std::uint16_t id, const std::function<bool(std::uint16_t)>& isPending,
                     std::size_t capacity) {
     GroupRead read;
     OpenedGroup group;
     group.id = id;
+    std::vector<std::uint16_t> ids;
+    std::vector<std::int16_t> results;
     {
         GroupReader reader(store, id);
         if (!reader.opened()) {
@@ -31,29 +63,31 @@ GroupRead readGroup(const StoreApi& store, std::uint16_t id, const std::function
             read.failedStep = GroupReadStep::Data;
             return read;
         }
-        group.limitLifted = limitLiftedAsOpened(false, group.record, group.stamp);
-        // The live slot count includes the closing empty slot, so a whole
-        // group hands out one member fewer; the walk ends when the store has
-        // none left. Whatever the count claims, no more than `capacity`
-        // members are taken.
-        std::size_t taken = 0;
-        for (std::uint32_t slot = 0; slot < group.record.memberCount; ++slot) {
+        // The walk ends when the store has no member left; one past the
+        // capacity is enough to tell a group that holds too many.
+        for (std::uint32_t slot = 0; slot < group.record.memberCount && ids.size() <= capacity; ++slot) {
             EntrySummary member{};
             const std::int16_t result = reader.readMember(member);
             if (result == TL_ERR_GENERAL) break;
-            const bool deleted = result == TL_ERR_MISSING_MEMBER && isDeletedInStore(store, member.entryId);
-            if ((result != TL_OK && !deleted) || taken == capacity) {
-                read.failedStep = GroupReadStep::Member;
-                return read;
-            }
-            ++taken;
-            if (isPending && isPending(member.entryId)) continue;
-            group.members.push_back(member.entryId);
+            ids.push_back(member.entryId);
+            results.push_back(result);
         }
     }
     // The reader closes the group; the store's close cannot fail.
-    read.group = std::move(group);
-    return read;
+    group.limitLifted = limitLiftedAsOpened(false, group.record, group.stamp);
+    return takeMembers(store, std::move(group), ids, results, isPending, capacity);
+}
+
+GroupRead readGroup(const StoreApi& store, const GroupTable& table, std::uint16_t id,
+                    const std::function<bool(std::uint16_t)>& isPending, std::size_t capacity) {
+    const GroupTableRow* row = table.find(id);
+    if (row == nullptr || row->result != TL_OK) return GroupRead{std::nullopt, GroupReadStep::Open};
+    OpenedGroup group;
+    group.id = id;
+    group.record = row->record;
+    group.stamp = row->stamp;
+    group.limitLifted = limitLiftedAsOpened(false, group.record, group.stamp);
+    return takeMembers(store, std::move(group), table.memberIds(*row), table.memberResults(*row), isPending, capacity);
 }
 
 bool cleanDeletedMembers(const StoreApi& store, std::uint16_t groupId) {

@@ -88,6 +88,46 @@ std::optional<std::string> NumberReader::format(std::u16string_view number, Numb
     return text;
 }
 
+std::string plainNumberKey(std::u16string_view number) {
+    // The library takes a number from its first digit or "+" and reads
+    // separators between digits as nothing, except in numbers of fewer than
+    // three digits ("12" is read, "1-2" is not a number), and not in texts
+    // longer than it reads.
+    constexpr std::size_t kLongestRead = 250;
+    constexpr std::size_t kFewestDigits = 3;
+    if (number.size() >= kLongestRead) return {};
+    std::string key;
+    std::size_t at = number.find_first_not_of(u' ');
+    if (at == std::u16string_view::npos) return {};
+    if (number[at] == u'+') {
+        key.push_back('+');
+        ++at;
+        // "+" must be followed by a digit.
+        if (at == number.size() || number[at] < u'0' || number[at] > u'9') return {};
+    }
+    std::size_t digits = 0;
+    for (; at < number.size(); ++at) {
+        const char16_t c = number[at];
+        if (c >= u'0' && c <= u'9') {
+            key.push_back(static_cast<char>(c));
+            ++digits;
+        } else if (c != u'-' && c != u' ') {
+            return {};
+        }
+    }
+    return digits >= kFewestDigits ? key : std::string{};
+}
+
+NumberReading NumberReadings::read(std::u16string_view number) {
+    std::string key = plainNumberKey(number);
+    if (key.empty()) return reader_.read(number);
+    auto found = byDigits_.find(key);
+    if (found != byDigits_.end()) return found->second;
+    NumberReading reading = reader_.read(number);
+    byDigits_.emplace(std::move(key), reading);
+    return reading;
+}
+
 bool isFullWidthNumberCharacter(char16_t c) {
     return (c >= u'\uFF01' && c <= u'\uFF5E') || c == u'\u3000' || c == u'\u30FC' || c == u'\u2015' || c == u'\u2212';
 }

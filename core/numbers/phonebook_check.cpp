@@ -89,6 +89,7 @@ CheckReport checkPhonebook(const PhonebookSnapshot& book, const NumberReader& re
     std::unordered_map<std::string, std::size_t> numberIndex;
     std::vector<std::pair<std::string, std::vector<const CheckedEntry*>>> numbers;
     std::unordered_map<std::uint16_t, std::size_t> numberOfEntry;
+    NumberReadings readings(reader);
 
     for (const CheckedEntry& entry : book.entries) {
         if (entry.addressType == 1) {
@@ -103,7 +104,7 @@ CheckReport checkPhonebook(const PhonebookSnapshot& book, const NumberReader& re
                          NumberField::Fax,
                          utf8(entry.faxNumber, codePage)});
             DialString parts = splitDialString(fax);
-            NumberReading reading = reader.read(parts.number);
+            NumberReading reading = readings.read(parts.number);
             // Dial characters or words with no number among them dial nothing,
             // on any line; only a field left empty is no number to judge.
             const bool noNumber = reading.status == NumberStatus::Empty && !entry.faxNumber.empty();

@@ -1,5 +1,5 @@
 // The check's reading of the open store: one walk of the enumeration, then
-// the members of every group.
+// the members of every group from the group table, read in one pass.
 #include <cstring>
 
 #include "zentorix/core/entry_id.h"
@@ -44,9 +44,10 @@ std::optional<PhonebookSnapshot> readSnapshot(const core::StoreApi& store,
     }
     // Groups that cannot be read are the open-time group check's to report.
     int done = static_cast<int>(book.entries.size());
+    const core::GroupTable table = core::GroupTable::read(store);
     for (std::uint16_t id : groupIds) {
         if (progress && ++done % 64 == 0) progress(done, total);
-        core::group::GroupRead read = core::group::readGroup(store, id, isPending);
+        core::group::GroupRead read = core::group::readGroup(store, table, id, isPending);
         if (read.group) book.groups.push_back({id, std::move(read.group->members)});
     }
     if (progress) progress(total, total);

@@ -71,6 +71,17 @@ struct Membership {
     uint16_t member = 0;
 };
 
+// The group table, first asked what it needs and then given exactly that.
+void readGroupTable() {
+    uint16_t rows = 0;
+    uint32_t members = 0;
+    TL_readGroupTable(nullptr, 0, &rows, nullptr, nullptr, 0, &members);
+    std::vector<GroupTableRow> table(rows);
+    std::vector<uint16_t> ids(members);
+    std::vector<int16_t> results(members);
+    TL_readGroupTable(table.data(), rows, &rows, ids.data(), results.data(), members, &members);
+}
+
 Membership readEntriesAndGroups() {
     Membership found;
     KojinRecord record{};
@@ -96,6 +107,7 @@ Membership readEntriesAndGroups() {
         }
         TL_closeGroup();
     }
+    readGroupTable();
     return found;
 }
 

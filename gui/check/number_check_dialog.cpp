@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "zentorix/gui/region_combo.h"
 #include "zentorix/ids/string_id.h"
 #include "zentorix/numbers/number_region.h"
 #include "zentorix/platform/code_page.h"
@@ -56,7 +57,7 @@ NumberCheckDialog::NumberCheckDialog(const TextLookup& texts, const core::StoreA
       prompt_(prompt),
       profile_(profile),
       actions_(std::move(actions)),
-      region_(new QComboBox(this)),
+      region_(new RegionCombo(this)),
       form_(new QComboBox(this)),
       tree_(new QTreeWidget(this)),
       progress_(new QProgressBar(this)),
@@ -70,8 +71,8 @@ NumberCheckDialog::NumberCheckDialog(const TextLookup& texts, const core::StoreA
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     const std::string stored = numbers::numberRegion(profile_);
-    for (const std::string& code : numbers::knownRegions()) region_->addItem(QString::fromStdString(code));
-    region_->setCurrentIndex(region_->findText(QString::fromStdString(stored)));
+    region_->setRegions(regionItems(numbers::knownRegions(), texts(StringId::RegionNamesLanguage)));
+    region_->selectRegion(QString::fromStdString(stored));
     auto* regionLabel = new QLabel(texts(StringId::NumberCheckRegionLabel), this);
     regionLabel->setBuddy(region_);
     for (StringId id : kFormTexts) form_->addItem(texts(id));
@@ -107,7 +108,7 @@ NumberCheckDialog::NumberCheckDialog(const TextLookup& texts, const core::StoreA
 
     connect(again_, &QPushButton::clicked, this, &NumberCheckDialog::runCheck);
     connect(region_, &QComboBox::activated, this, [this] {
-        numbers::setNumberRegion(profile_, region_->currentText().toStdString());
+        numbers::setNumberRegion(profile_, region_->currentRegion().toStdString());
         runCheck();
     });
     connect(open_, &QPushButton::clicked, this, &NumberCheckDialog::openSelected);
@@ -123,7 +124,7 @@ NumberCheckDialog::NumberCheckDialog(const TextLookup& texts, const core::StoreA
 }
 
 std::string NumberCheckDialog::chosenRegion() {
-    if (region_->currentIndex() >= 0) return region_->currentText().toStdString();
+    if (region_->currentIndex() >= 0) return region_->currentRegion().toStdString();
     // Neither a setting nor the locale names one: the user picks it once.
     prompt_.message(texts_(StringId::NumberRegionNeeded), core::PromptButtons::Ok, core::PromptIcon::Information);
     region_->setFocus();
@@ -153,9 +154,8 @@ void NumberCheckDialog::runCheck() {
                                       numbers::extensionLineTest(store_));
     fill();
     // The bar says what the finished check found, not that it is still checking.
-    progress_->setFormat(report_.findings.empty()
-                             ? texts_(StringId::NumberCheckNoFindings)
-                             : texts_(StringId::CliNumberFindings).arg(report_.findings.size()));
+    progress_->setFormat(report_.findings.empty() ? texts_(StringId::NumberCheckNoFindings)
+                                                  : texts_(StringId::CliNumberFindings).arg(report_.findings.size()));
 }
 
 QString NumberCheckDialog::entryText(std::uint16_t id) const {

@@ -18,9 +18,9 @@
 #include <cstring>
 
 #include "zentorix/core/entry/entry_rules.h"
+#include "zentorix/core/entry/field_rules.h"
 #include "zentorix/fields/favourites_combo.h"
 #include "zentorix/fields/limited_edit.h"
-#include "zentorix/core/entry/field_rules.h"
 #include "zentorix/icons/entry_pictures.h"
 #include "zentorix/language/mnemonic_text.h"
 #include "zentorix/list/record_text.h"
@@ -315,11 +315,11 @@ void IndividualEntrySheet::fillBasicPage() {
 
     lineType_->addItem(texts_(StringId::LineTypeOutsideLine), 0);
     lineType_->addItem(texts_(StringId::LineTypeExtension), 1);
-    // "None" is offered only to an entry that has it; it stands for the
-    // value the entry holds (2, or another that a merged phonebook brought),
-    // so that OK without an edit leaves the record as it was.
-    if (mode != EntrySheetMode::New && isNoLineType(record_.lineType))
-        lineType_->addItem(texts_(StringId::NoneValue), int(record_.lineType));
+    // "None" is offered only to an entry that has it (a new one through the
+    // defaults); it stands for the value the entry holds (2, or another that
+    // a merged phonebook brought), so that OK without an edit leaves the
+    // record as it was and a new entry gets the default it was promised.
+    if (isNoLineType(record_.lineType)) lineType_->addItem(texts_(StringId::NoneValue), int(record_.lineType));
     lineType_->setCurrentIndex(std::max(lineType_->findData(int(record_.lineType)), 0));
     if (currentKind_ == 1) {
         lineType_->setCurrentIndex(0);
@@ -366,7 +366,7 @@ void IndividualEntrySheet::applyBasicDefaults() {
     auto [company1, company2] = splitCompany(defaults.affiliation);
     company1_->setText(fromBytes(company1));
     company2_->setText(fromBytes(company2));
-    record_.lineType = static_cast<uint8_t>(defaults.lineType);
+    record_.lineType = lineTypeOfDefault(defaults.lineType);
     record_.addressType = static_cast<uint8_t>(defaults.addressType == 1 ? 1 : 0);
 }
 

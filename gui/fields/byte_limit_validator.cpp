@@ -1,20 +1,20 @@
 #include "zentorix/fields/byte_limit_validator.h"
 
+#include <string>
+#include <utility>
+
 #include "zentorix/core/entry/field_rules.h"
 #include "zentorix/platform/text_code_page.h"
 
 namespace zentorix::fields {
 
-std::optional<std::size_t> codePageBytes(const QString& text) {
+namespace {
+
+std::optional<std::string> codePageText(const QString& text) {
     platform::EncodedText encoded = platform::encodeUtf8ToCodePage(text.toStdString());
     if (!encoded.complete()) return std::nullopt;
-    return encoded.bytes.size();
+    return std::move(encoded.bytes);
 }
-
-ByteLimitValidator::ByteLimitValidator(std::size_t byteLimit, bool foldDigits, QObject* parent)
-    : QValidator(parent), byteLimit_(byteLimit), foldDigits_(foldDigits) {}
-
-namespace {
 
 // The text with the `count` code points before `pos` taken out.
 QString without(const QString& input, int pos, int count) {
@@ -32,6 +32,21 @@ int codePointsBefore(const QString& input, int pos) {
 
 }  // namespace
 
+std::optional<std::size_t> codePageBytes(const QString& text) {
+    std::optional<std::string> bytes = codePageText(text);
+    if (!bytes) return std::nullopt;
+    return bytes->size();
+}
+
+ByteLimitValidator::ByteLimitValidator(std::size_t byteLimit, bool foldDigits, QObject* parent)
+    : QValidator(parent), byteLimit_(byteLimit), foldDigits_(foldDigits) {}
+
+ByteLimitValidator::ByteLimitValidator(core::entry::RecordField field, QObject* parent)
+    : QValidator(parent),
+      byteLimit_(core::entry::fieldByteLimit(field)),
+      foldDigits_(core::entry::isNumberField(field)),
+      field_(field) {}
+
 QValidator::State ByteLimitValidator::validate(QString& input, int& pos) const {
     if (foldDigits_) {
         const QString folded = QString::fromStdString(core::entry::foldFullWidthDigits(input.toStdString()));
@@ -40,12 +55,14 @@ QValidator::State ByteLimitValidator::validate(QString& input, int& pos) const {
             input = folded;
         }
     }
-    std::optional<std::size_t> bytes = codePageBytes(input);
-    if (!bytes) {
+    // The characters first: a character the field never takes is refused
+    // as such, even where it would also pass the limit.
+    std::optional<std::string> bytes = codePageText(input);
+    if (!bytes || (field_ && !core::entry::takesCharacters(*field_, *bytes))) {
         emit refused(Refusal::Character);
         return Invalid;
     }
-    if (*bytes <= byteLimit_) return Acceptable;
+    if (bytes->size() <= byteLimit_) return Acceptable;
 
     // Past the limit: what was typed or pasted stands right before the
     // cursor. Keep as much of it as fits, in whole characters (the fewest

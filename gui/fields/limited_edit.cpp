@@ -23,15 +23,34 @@ QString fieldRefusal(const TextLookup& texts, StringId label, core::entry::Field
     return texts(StringId::EntryFieldUnconvertible).arg(name);
 }
 
+QString characterHint(const TextLookup& texts, core::entry::RecordField field) {
+    using core::entry::FieldCharacters;
+    switch (core::entry::fieldCharacters(field)) {
+        case FieldCharacters::Text:
+            break;
+        case FieldCharacters::Dial:
+            return texts(StringId::FieldDialCharactersHint);
+        case FieldCharacters::PrintableAscii:
+            return texts(StringId::FieldAsciiCharactersHint);
+        case FieldCharacters::Code:
+            return texts(StringId::FieldCodeCharactersHint);
+        case FieldCharacters::Digits:
+            return texts(StringId::FieldDigitCharactersHint);
+        case FieldCharacters::Relay:
+            return texts(StringId::FieldRelayCharactersHint);
+    }
+    return texts(StringId::FieldCharacterRefusedHint);
+}
+
 namespace {
 
-ByteLimitValidator* attach(QLineEdit* edit, QObject* owner, std::size_t byteLimit, bool numbers, const QString& limit,
+ByteLimitValidator* attach(QLineEdit* edit, QObject* owner, ByteLimitValidator* validator, const QString& limit,
                            const QString& character) {
     // A new limit (the fax number's, when the address kind changes) replaces the old.
     if (const QValidator* old = edit->validator(); old != nullptr && old->parent() == owner) {
         delete old;
     }
-    auto* validator = new ByteLimitValidator(byteLimit, numbers, owner);
+    validator->setParent(owner);
     edit->setValidator(validator);
     // The byte limit is the validator's; the edit's own counts UTF-16 units.
     edit->setMaxLength(32767);
@@ -48,7 +67,7 @@ ByteLimitValidator* attach(QLineEdit* edit, QObject* owner, std::size_t byteLimi
 
 ByteLimitValidator* limitEdit(QLineEdit* edit, std::size_t byteLimit, const QString& limitHint,
                               const QString& characterHint) {
-    return attach(edit, edit, byteLimit, false, limitHint, characterHint);
+    return attach(edit, edit, new ByteLimitValidator(byteLimit, false), limitHint, characterHint);
 }
 
 ByteLimitValidator* limitEdit(QLineEdit* edit, std::size_t byteLimit, const TextLookup& texts) {
@@ -56,16 +75,15 @@ ByteLimitValidator* limitEdit(QLineEdit* edit, std::size_t byteLimit, const Text
 }
 
 ByteLimitValidator* limitEdit(QLineEdit* edit, core::entry::RecordField field, const TextLookup& texts) {
-    const std::size_t bytes = core::entry::fieldByteLimit(field);
-    const bool numbers = core::entry::isNumberField(field);
-    return attach(edit, edit, bytes, numbers, limitHint(texts, bytes, numbers),
-                  texts(StringId::FieldCharacterRefusedHint));
+    auto* validator = new ByteLimitValidator(field);
+    return attach(edit, edit, validator, limitHint(texts, validator->byteLimit(), validator->foldsDigits()),
+                  characterHint(texts, field));
 }
 
 ByteLimitValidator* limitEdit(QComboBox* combo, std::size_t byteLimit, const TextLookup& texts) {
     // The combo's validator follows the combo when it replaces its line edit.
     ByteLimitValidator* validator =
-        attach(combo->lineEdit(), combo, byteLimit, false, limitHint(texts, byteLimit, false),
+        attach(combo->lineEdit(), combo, new ByteLimitValidator(byteLimit, false), limitHint(texts, byteLimit, false),
                texts(StringId::FieldCharacterRefusedHint));
     combo->setValidator(validator);
     return validator;

@@ -4,7 +4,9 @@
 
 #include "application.h"
 #include "main_window.h"
+#include "zentorix/core/undo/entry_states.h"
 #include "zentorix/gui/number_check_dialog.h"
+#include "zentorix/language/language_module.h"
 
 namespace zentorix::gui {
 
@@ -23,11 +25,19 @@ void MainWindow::runCheckPhonebook() {
         openIndividualEntry(id);
     };
     actions.merge = [this, &store, changed](numbers::MergePlan plan) {
-        controller_->pushAction(
-            numbers::mergeAction(store, *document_, std::move(plan), application_.versionWord(), changed));
+        // Named by the entry kept, as it is called before the merge.
+        const QString kept = core::undo::nameOf(core::undo::captureStates(store, {plan.keep}).front());
+        core::UndoAction action =
+            numbers::mergeAction(store, *document_, std::move(plan), application_.versionWord(), changed);
+        action.label = undoLabel(StringId::UndoWhatMerge, kept);
+        controller_->pushAction(std::move(action));
     };
     actions.rewrite = [this, &store, changed](std::vector<numbers::NumberRewrite> rewrites) {
-        controller_->pushAction(numbers::rewriteAction(store, *document_, std::move(rewrites), changed));
+        const std::size_t count = rewrites.size();
+        core::UndoAction action = numbers::rewriteAction(store, *document_, std::move(rewrites), changed);
+        action.label = count == 1 ? application_.texts().text(StringId::UndoWhatRewriteOne)
+                                  : undoLabel(StringId::UndoWhatRewriteMany, QString::number(count));
+        controller_->pushAction(std::move(action));
     };
     NumberCheckDialog dialog(application_.textLookup(), store, application_.prompt(), application_.profile(),
                              std::move(actions), this);
@@ -35,6 +45,9 @@ void MainWindow::runCheckPhonebook() {
     // The check starts once the dialog shows, so its progress can be seen.
     QTimer::singleShot(0, &dialog, &NumberCheckDialog::runCheck);
     dialog.exec();
+    // Without a window manager nobody hands the keyboard back once the dialog
+    // is gone, and the next Alt+E would reach no window at all.
+    activateWindow();
 }
 
 }  // namespace zentorix::gui

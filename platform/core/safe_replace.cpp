@@ -131,4 +131,30 @@ ReplaceResult replaceFile(const std::string& path, std::string_view bytes, std::
     return replaceFileWith(path, [bytes](int fd) { return writeAllTo(fd, bytes); }, newFileMode);
 }
 
+ReplaceResult replaceWithCopyOf(const std::string& path, const std::string& source) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return {errno != 0 ? errno : EIO};
+    struct stat st {};
+    if (::fstat(in, &st) != 0) {
+        const int error = errno;
+        ::close(in);
+        return {error};
+    }
+    const ReplaceResult result = replaceFileWith(
+        path,
+        [in](int out) {
+            char buffer[64 * 1024];
+            for (;;) {
+                const ssize_t got = ::read(in, buffer, sizeof buffer);
+                if (got < 0 && errno == EINTR) continue;
+                if (got < 0) return false;
+                if (got == 0) return true;
+                if (!writeAllTo(out, std::string_view(buffer, static_cast<std::size_t>(got)))) return false;
+            }
+        },
+        static_cast<unsigned>(st.st_mode & 07777));
+    ::close(in);
+    return result;
+}
+
 }  // namespace zentorix::platform

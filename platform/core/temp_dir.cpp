@@ -43,13 +43,32 @@ TempDirResult privateTempDir() {
 }
 
 std::string makeUniqueTempFile(const std::string& dir) {
-    std::string pattern = dir + "/telXXXXXX.tmp";
+    // The maker's process id in the name tells a later clean-up whether it still runs.
+    std::string pattern = dir + "/tel" + std::to_string(::getpid()) + "-XXXXXX.tmp";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     int fd = ::mkstemps(buffer.data(), 4);
     if (fd < 0) return {};
     ::close(fd);
     return std::string(buffer.data());
+}
+
+bool parseUniqueTempName(std::string_view name, long& pid) {
+    constexpr std::string_view kPrefix = "tel";
+    constexpr std::string_view kSuffix = ".tmp";
+    constexpr std::size_t kUnique = 6;
+    if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return false;
+    name.remove_prefix(kPrefix.size());
+    name.remove_suffix(kSuffix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash > 10 || dash == std::string_view::npos || name.size() != dash + 1 + kUnique) return false;
+    long value = 0;
+    for (const char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    pid = value;
+    return true;
 }
 
 }  // namespace zentorix::platform

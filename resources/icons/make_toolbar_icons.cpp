@@ -2,10 +2,16 @@
 // files, and the entry pictures (the address-kind icons, the pictures of
 // the entry and group sheets) at 1x and 2x. Run it after changing a
 // drawing: make_toolbar_icons <toolbar folder> <pictures folder>.
+// make_toolbar_icons --check <toolbar folder> <pictures folder> draws them
+// in memory and fails when a stored image is not what the drawing makes.
+// The raster engine's rounding differs by a level on edge pixels between
+// processors and Qt builds (its vector paths), so the check allows that.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -339,24 +345,55 @@ QImage disabled(const QImage& normal) {
     return image;
 }
 
+// Whether the stored file holds the image, each channel of each pixel
+// within one rounding step of the raster engine.
+bool matches(const QImage& drawn, const QString& path) {
+    const QImage stored = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    const QImage made = drawn.convertToFormat(QImage::Format_ARGB32);
+    if (stored.size() != made.size()) return false;
+    constexpr int kRounding = 2;
+    for (int y = 0; y < made.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(stored.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(made.constScanLine(y));
+        for (int x = 0; x < made.width(); ++x) {
+            if (std::abs(qRed(a[x]) - qRed(b[x])) > kRounding || std::abs(qGreen(a[x]) - qGreen(b[x])) > kRounding ||
+                std::abs(qBlue(a[x]) - qBlue(b[x])) > kRounding || std::abs(qAlpha(a[x]) - qAlpha(b[x])) > kRounding)
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
-    QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QString pictures = argc > 2 ? QString::fromLocal8Bit(argv[2]) : folder;
+    QStringList arguments = application.arguments().mid(1);
+    const bool check = !arguments.isEmpty() && arguments.first() == QStringLiteral("--check");
+    if (check) arguments.removeFirst();
+    QString folder = arguments.value(0, QStringLiteral("."));
+    QString pictures = arguments.value(1, folder);
+    int differing = 0;
+    // Saves the image, or in a check compares it with the stored file.
+    auto put = [&](const QImage& image, const QString& path) {
+        if (!check) return image.save(path);
+        if (matches(image, path)) return true;
+        std::fprintf(stderr, "%s is not what the drawing makes\n", qPrintable(path));
+        ++differing;
+        return true;
+    };
     for (const auto& [name, picture] : kPictures) {
-        if (!drawPicture(picture, 1).save(pictures + "/" + name + ".png") ||
-            !drawPicture(picture, 2).save(pictures + "/" + name + "@2x.png")) {
+        if (!put(drawPicture(picture, 1), pictures + "/" + name + ".png") ||
+            !put(drawPicture(picture, 2), pictures + "/" + name + "@2x.png")) {
             return 1;
         }
     }
     for (const auto& [name, drawing] : kDrawings) {
         QImage normal = draw(drawing);
-        if (!normal.save(folder + "/" + name + ".png") || !hot(normal).save(folder + "/" + name + "-hot.png") ||
-            !disabled(normal).save(folder + "/" + name + "-disabled.png")) {
+        if (!put(normal, folder + "/" + name + ".png") || !put(hot(normal), folder + "/" + name + "-hot.png") ||
+            !put(disabled(normal), folder + "/" + name + "-disabled.png")) {
             return 1;
         }
     }
-    return 0;
+    return differing == 0 ? 0 : 1;
 }

@@ -91,6 +91,24 @@ void removeSaveFilesBeside(const std::string& phonebook, std::vector<std::string
     for (std::string& file : removeLeftoverSaveFiles(phonebook)) removed.push_back(std::move(file));
 }
 
+// The unique temporary files ("tel<pid>-XXXXXX.tmp") of processes that no
+// longer run: a run killed between making one and removing it leaves it,
+// empty or with a copy it was checking.
+void removeLeftTemporaryFiles(const std::string& folder, std::vector<std::string>& removed) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        long pid = 0;
+        if (!platform::parseUniqueTempName(entry->d_name, pid) || !processIsGone(pid)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) removed.push_back(folder + "/" + entry->d_name);
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 std::vector<LeftWorkingCopy> findLeftWorkingCopies(const std::string& folder) {
@@ -128,6 +146,9 @@ std::vector<std::string> removeAllLeftovers(const std::string& folder, const std
         if (::unlink(copy.path.c_str()) == 0) removed.push_back(copy.path);
     }
     for (const std::string& book : books) removeSaveFilesBeside(book, removed);
+    // What a compaction of a working copy was writing when its process ended.
+    for (std::string& file : removeLeftoverSaveFilesIn(folder)) removed.push_back(std::move(file));
+    removeLeftTemporaryFiles(folder, removed);
     return removed;
 }
 

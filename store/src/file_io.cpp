@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -186,15 +187,16 @@ bool lockShared(int fd) {
 
 }  // namespace
 
-std::vector<std::string> removeLeftoverSaveFiles(const std::string& target) {
+namespace {
+
+// Removes the save files in folder whose name passes isSaveFile and that no saver holds.
+std::vector<std::string> removeUnheldSaveFiles(const std::string& folder,
+                                               const std::function<bool(std::string_view)>& isSaveFile) {
     std::vector<std::string> removed;
-    const std::string folder = directoryOf(target);
-    const std::string prefix = savePrefix(target);
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return removed;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name(entry->d_name);
-        if (name.size() != prefix.size() + kUniqueChars || !name.starts_with(prefix)) continue;
+        if (!isSaveFile(entry->d_name)) continue;
         const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st {};
@@ -206,6 +208,22 @@ std::vector<std::string> removeLeftoverSaveFiles(const std::string& target) {
     }
     ::closedir(dir);
     return removed;
+}
+
+}  // namespace
+
+std::vector<std::string> removeLeftoverSaveFiles(const std::string& target) {
+    const std::string prefix = savePrefix(target);
+    return removeUnheldSaveFiles(directoryOf(target), [&prefix](std::string_view name) {
+        return name.size() == prefix.size() + kUniqueChars && name.starts_with(prefix);
+    });
+}
+
+std::vector<std::string> removeLeftoverSaveFilesIn(const std::string& folder) {
+    return removeUnheldSaveFiles(folder, [](std::string_view name) {
+        return name.size() > 1 + kSaveMark.size() + kUniqueChars && name.starts_with('.') &&
+               name.substr(name.size() - kUniqueChars - kSaveMark.size(), kSaveMark.size()) == kSaveMark;
+    });
 }
 
 bool AtomicFileWriter::begin(const std::string& path) {

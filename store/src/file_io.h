@@ -101,6 +101,9 @@ private:
 // Removes the replacement files of target (see AtomicFileWriter) that no
 // saver holds: those left by a process that ended mid-save. Their paths.
 std::vector<std::string> removeLeftoverSaveFiles(const std::string& target);
+// The same for every file of folder: the save files of whatever file they
+// were to replace (a working copy being compacted among them).
+std::vector<std::string> removeLeftoverSaveFilesIn(const std::string& folder);
 
 bool replaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 

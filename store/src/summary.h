@@ -17,4 +17,7 @@ int fillSummary(const Store& store, uint16_t id, EntrySummary& out);
 // The same from record bytes already read.
 int fillSummaryFromRecord(std::span<const uint8_t> record, uint16_t id, EntrySummary& out);
 
+// Whether fillSummary would succeed, found without copying a text.
+bool summaryReadable(const Store& store, uint16_t id);
+
 }  // namespace zentorix::store

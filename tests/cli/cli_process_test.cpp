@@ -73,13 +73,43 @@ struct Outcome {
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(scratch.path().empty()); }
+    void TearDown() override {
+        for (const QString& folder : mounted_) QProcess::execute("umount", {folder});
+    }
+
+    // A small tmpfs at path(name) for the life of the test: its path, or
+    // nothing (with the reason) when none can be mounted here.
+    std::optional<QString> smallTmpfs(const char* name, std::string& why) {
+        if (::geteuid() != 0) {
+            why = "mounting a small tmpfs needs root; run the tests as root to cover a full disk";
+            return std::nullopt;
+        }
+        const QString folder = path(name);
+        QDir().mkpath(folder);
+        QProcess mount;
+        mount.start("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", folder});
+        if (!mount.waitForFinished() || mount.exitCode() != 0) {
+            why = "tmpfs could not be mounted: " + mount.readAllStandardError().toStdString();
+            return std::nullopt;
+        }
+        mounted_.push_back(folder);
+        return folder;
+    }
+    // Fills what is left of the file system of folder.
+    static void fillUp(const QString& folder) {
+        QFile filler(folder + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
 
     QString path(const char* name) const { return QString::fromStdString(scratch.file(name)); }
 
     Outcome cli(const QStringList& arguments, const QString& locale = QStringLiteral("C")) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TMPDIR", QString::fromStdString(scratch.path()));
+        environment.insert("TMPDIR", temporaryFolder.isEmpty() ? QString::fromStdString(scratch.path()) : temporaryFolder);
         environment.insert("ZENTORIX_REGISTRY_DIR", path("registry"));
         environment.remove("LC_ALL");
         environment.remove("LC_MESSAGES");
@@ -124,6 +154,11 @@ protected:
 
     ts::ScratchDir scratch;
     core::StoreApi api = directApi();
+    // TMPDIR of the runs (where their private folder is made); the scratch folder when empty.
+    QString temporaryFolder;
+
+private:
+    std::vector<QString> mounted_;
 };
 
 TEST_F(Cli, HelpOfEveryCommandAndUsageErrors) {
@@ -255,6 +290,12 @@ TEST_F(Cli, ShowNeverPrintsASealedPassword) {
     record.boxPassword[0] = '\0';
     std::uint16_t id = 0;
     ASSERT_EQ(api.TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+    // Kept plain, as an old-format phonebook keeps its passwords.
+    KojinRecord plain = ts::makeIndividual(4);
+    std::strcpy(plain.pCode, "#7531*");
+    std::strcpy(plain.boxPassword, "mailbox77");
+    std::uint16_t plainId = 0;
+    ASSERT_EQ(api.TL_writeKojin(&plain, &plainId, 0xFFFF, 0), 0);
     GroupRecord group = ts::makeGroup(0);
     std::uint16_t groupId = 0;
     ASSERT_EQ(api.TL_writeGroup(&group, &groupId, 1, &id, ts::kWriterVersion, 0, 0), 0);
@@ -274,6 +315,22 @@ TEST_F(Cli, ShowNeverPrintsASealedPassword) {
             QJsonObject object = QJsonDocument::fromJson(run.out).object();
             EXPECT_EQ(object["p_code"].toString(), "sealed");
             EXPECT_EQ(object["box_password"].toString(), "empty");
+        }
+    }
+    // A plain password is said to be set but not sealed, and never printed.
+    for (const QStringList& format : {QStringList{}, QStringList{"--format", "json"}}) {
+        Outcome run = cli(QStringList{"show", book, QString::number(plainId)} + format);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("mailbox77"));
+        EXPECT_FALSE(run.out.contains("#7531*"));
+        EXPECT_FALSE(run.out.contains("\"sealed\"") || run.out.contains("\tsealed\n")) << run.out.toStdString();
+        if (format.isEmpty()) {
+            EXPECT_TRUE(run.out.contains("p_code\tset, not sealed\nbox_id")) << run.out.toStdString();
+            EXPECT_TRUE(run.out.contains("box_password\tset, not sealed\n"));
+        } else {
+            QJsonObject object = QJsonDocument::fromJson(run.out).object();
+            EXPECT_EQ(object["p_code"].toString(), "set, not sealed");
+            EXPECT_EQ(object["box_password"].toString(), "set, not sealed");
         }
     }
     Outcome shownGroup = cli({"show", book, QString::number(groupId), "--format", "json"});
@@ -397,7 +454,7 @@ TEST_F(Cli, CheckReportsAndRepairsAGroupNamingADeletedEntry) {
     QByteArray before = bytesOf(book);
 
     Outcome check = cli({"check", book});
-    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.status, 3);
     EXPECT_TRUE(check.out.contains(QByteArray("missing_member\t") + QByteArray::number(groupId) + "\t7\n"))
         << check.out.toStdString();
     EXPECT_TRUE(check.err.contains(english(StringId::CliCheckProblemsFound)));
@@ -433,7 +490,7 @@ TEST_F(Cli, ADamagedPhonebookIsReportedAndNeverChanged) {
         const QString book = path("damaged.kdt2");
         ASSERT_TRUE(ts::writeFileBytes(book.toStdString(), std::vector<char>(c.bytes.begin(), c.bytes.end())));
         Outcome check = cli({"check", book});
-        EXPECT_EQ(check.status, 1);
+        EXPECT_EQ(check.status, 3);
         EXPECT_TRUE(check.out.startsWith(c.readable)) << check.out.toStdString();
         EXPECT_TRUE(check.err.startsWith(QStringLiteral("zentorix-cli: %1: ").arg(book))) << check.err.toStdString();
         Outcome repair = cli({"check", book, "--repair"});
@@ -630,6 +687,25 @@ TEST_F(Cli, OneExitStatusRuleForEveryCommand) {
         return std::vector<char>(text.begin(), text.end());
     }()));
     const QString refusedRow = QStringLiteral(ZENTORIX_FIXTURES_DIR "/csv/new_book.csv");  // one row refused
+    // One number in two spellings, and a group naming a slot never used: a
+    // finding for each check.
+    const QString findings = path("findings.kdt2");
+    {
+        ASSERT_EQ(api.TL_createDataBase(QFile::encodeName(findings).constData()), 0);
+        std::uint16_t ids[2] = {};
+        for (std::uint16_t& id : ids) {
+            KojinRecord record{};
+            std::strcpy(record.name, "Twice");
+            std::strcpy(record.faxNumber, &id == ids ? "03-1234-5678" : "0312345678");
+            ASSERT_EQ(api.TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+        }
+        GroupRecord group{};
+        std::strcpy(group.name, "team");
+        std::uint16_t members[] = {ids[0], 7};
+        std::uint16_t groupId = 0;
+        ASSERT_EQ(api.TL_writeGroup(&group, &groupId, 2, members, ts::kWriterVersion, 0, 0), 0);
+        ASSERT_EQ(api.TL_closeDataBase(0, ts::kWriterVersion), 0);
+    }
     QString junk = path("junk.csv");
     ASSERT_TRUE(ts::writeFileBytes(junk.toStdString(), {'a', ',', 'b', '\n'}));
     auto fresh = [this](const char* name) {
@@ -676,12 +752,21 @@ TEST_F(Cli, OneExitStatusRuleForEveryCommand) {
         {"merge", {"merge", fresh("e.kdt2"), book}, 0, {}},
         {"merge of a missing file", {"merge", book, path("none.kdt2")}, 1, {}},
         {"usage", {"ls", book, "--sort", "size"}, 2, {}},
+        // A check that ran to its end: 0 when all is well, 3 with findings
+        // (no line of what was left out: nothing was), 1 when it failed.
+        {"check of a sound phonebook", {"check", book}, 0, {}},
+        {"check with findings", {"check", findings}, 3, {}},
+        {"check of a damaged file", {"check", damaged}, 3, {}},
+        {"check --repair of a damaged file", {"check", damaged, "--repair"}, 1, {}},
+        {"check --numbers with findings", {"check", findings, "--numbers", "--region", "JP"}, 3, {}},
+        {"check --numbers of a missing file", {"check", path("none.kdt2"), "--numbers", "--region", "JP"}, 1, {}},
+        {"check --repair", {"check", findings, "--repair"}, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Outcome run = cli(c.arguments);
         EXPECT_EQ(run.status, c.status) << run.err.toStdString();
-        if (c.status == 3) {
+        if (c.status == 3 && !c.partFile.isEmpty()) {
             // One line after the command's own messages: what was left out, and the log.
             const QString line = lastLine(run.err);
             const QString start = QStringLiteral("zentorix-cli: %1: ").arg(c.partFile);
@@ -743,17 +828,10 @@ TEST_F(Cli, MessagesAboutFilesGiveTheFileAndTheSystemsReason) {
 // Every export and save on a full disk: the old file stays as it was, no
 // temporary file is left beside it, and the message says why.
 TEST_F(Cli, AFullDiskLeavesEveryOldFileAsItWas) {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root; run the tests as root to cover a full disk";
-    const QString folder = path("full");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QProcess mount;
-    mount.start("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", folder});
-    ASSERT_TRUE(mount.waitForFinished());
-    if (mount.exitCode() != 0) GTEST_SKIP() << "tmpfs could not be mounted: " << mount.readAllStandardError().toStdString();
-    struct Unmount {
-        QString folder;
-        ~Unmount() { QProcess::execute("umount", {folder}); }
-    } unmount{folder};
+    std::string why;
+    const std::optional<QString> mounted = smallTmpfs("full", why);
+    if (!mounted) GTEST_SKIP() << why;
+    const QString folder = *mounted;
 
     const QString source = smallBook();
     ASSERT_EQ(cli({"export", source, path("rows.csv")}).status, 0);
@@ -761,14 +839,7 @@ TEST_F(Cli, AFullDiskLeavesEveryOldFileAsItWas) {
     ASSERT_EQ(cli({"create", book}).status, 0);
     const QStringList outputs = {"out.csv", "out.bfd", "out.vcf"};
     for (const QString& name : outputs) ASSERT_TRUE(ts::writeFileBytes((folder + "/" + name).toStdString(), {'o', 'l', 'd'}));
-    // Fill what is left.
-    {
-        QFile filler(folder + "/filler");
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-    }
+    fillUp(folder);
     const QByteArray emptyBook = bytesOf(book);
     const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
 
@@ -794,6 +865,106 @@ TEST_F(Cli, AFullDiskLeavesEveryOldFileAsItWas) {
             EXPECT_EQ(bytesOf(c.kept), QByteArray("old"));
         }
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+    }
+}
+
+// A repair replaces the backup of an earlier one only with a whole new one:
+// when the new one cannot be written, the old one stays and nothing changes.
+TEST_F(Cli, ARepairThatCannotBackUpKeepsTheOldBackup) {
+    std::string why;
+    const std::optional<QString> folder = smallTmpfs("small", why);
+    if (!folder) GTEST_SKIP() << why;
+    const QString book = *folder + "/groups.kdt2";
+    ASSERT_EQ(api.TL_createDataBase(QFile::encodeName(book).constData()), 0);
+    KojinRecord record = ts::makeIndividual(0);
+    std::uint16_t id = 0;
+    ASSERT_EQ(api.TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+    GroupRecord group{};
+    std::strcpy(group.name, "team");
+    std::uint16_t members[] = {id, 7};  // slot 7 was never used
+    std::uint16_t groupId = 0;
+    ASSERT_EQ(api.TL_writeGroup(&group, &groupId, 2, members, ts::kWriterVersion, 0, 0), 0);
+    ASSERT_EQ(api.TL_closeDataBase(0, ts::kWriterVersion), 0);
+    ASSERT_TRUE(ts::writeFileBytes((book + ".bak").toStdString(), {'o', 'l', 'd'}));
+    fillUp(*folder);
+    const QByteArray before = bytesOf(book);
+    const QStringList files = QDir(*folder).entryList(QDir::Files | QDir::Hidden);
+
+    Outcome repair = cli({"check", book, "--repair"});
+    EXPECT_EQ(repair.status, 1) << repair.err.toStdString();
+    EXPECT_TRUE(repair.err.contains(QStringLiteral("(%1.bak: %2)").arg(book, english(StringId::SystemReasonNoSpace))))
+        << repair.err.toStdString();
+    EXPECT_EQ(bytesOf(book + ".bak"), QByteArray("old"));
+    EXPECT_EQ(bytesOf(book), before);
+    EXPECT_EQ(QDir(*folder).entryList(QDir::Files | QDir::Hidden), files);
+}
+
+// When the private temporary folder (where the working copy of a phonebook
+// being changed lives) is full, the messages name it and the system's reason,
+// and a merge does not blame the phonebook it reads.
+TEST_F(Cli, AFullTemporaryFolderIsNamedWithTheReason) {
+    std::string why;
+    const std::optional<QString> folder = smallTmpfs("tmp", why);
+    if (!folder) GTEST_SKIP() << why;
+    const QString source = smallBook("source.kdt2");
+    ASSERT_EQ(cli({"export", source, path("rows.csv")}).status, 0);
+    ASSERT_EQ(cli({"export-bfd", source, path("rows.bfd")}).status, 3);  // its passwords only look sealed
+    const QString book = path("target.kdt2");
+    ASSERT_EQ(cli({"create", book}).status, 0);
+    const QByteArray before = bytesOf(book);
+    const QString privateFolder = QStringLiteral("%1/zentorix-%2").arg(*folder).arg(::geteuid());
+    ASSERT_TRUE(QDir().mkpath(privateFolder));
+    ASSERT_TRUE(QFile::setPermissions(privateFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    fillUp(*folder);
+    temporaryFolder = *folder;
+
+    const QString reason = QStringLiteral("(%1: %2)").arg(privateFolder, english(StringId::SystemReasonNoSpace));
+    struct Case {
+        QStringList arguments;
+        QString blamed;  // the file each message line starts with
+    };
+    const std::vector<Case> cases = {
+        {{"import", book, path("rows.csv")}, {}},
+        {{"convert", path("rows.csv"), book}, {}},
+        {{"import-bfd", book, path("rows.bfd")}, path("rows.bfd")},
+        {{"merge", book, source}, source},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        Outcome run = cli(c.arguments);
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(reason)) << run.err.toStdString();
+        if (!c.blamed.isEmpty()) {
+            EXPECT_TRUE(run.err.contains(QStringLiteral("zentorix-cli: %1: ").arg(c.blamed))) << run.err.toStdString();
+        }
+        if (c.arguments[0] == "merge") {
+            EXPECT_TRUE(run.err.contains(english(StringId::TemporaryCopyFailed)));
+        }
+        // The phonebook read is not said to be at fault.
+        EXPECT_FALSE(run.err.contains(english(StringId::PhonebookImportRefused))) << run.err.toStdString();
+        EXPECT_EQ(bytesOf(book), before);
+    }
+}
+
+TEST_F(Cli, FailuresToOpenOrMergeSayWhy) {
+    const QString book = smallBook();
+    Outcome itself = cli({"merge", book, book});
+    EXPECT_EQ(itself.status, 1);
+    EXPECT_TRUE(itself.err.contains(english(StringId::MergeIntoItself))) << itself.err.toStdString();
+    EXPECT_FALSE(itself.err.contains(english(StringId::FileOpenFailed))) << itself.err.toStdString();
+    // Another spelling of the same file is the same file.
+    Outcome spelled = cli({"merge", book, QFileInfo(book).absolutePath() + "/./book.kdt2"});
+    EXPECT_TRUE(spelled.err.contains(english(StringId::MergeIntoItself))) << spelled.err.toStdString();
+
+    // A folder is no file the store can open: the system says why.
+    const QString folder = path("folder.kdt2");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QStringList& arguments : {QStringList{"check", folder}, QStringList{"check", folder, "--repair"},
+                                         QStringList{"info", folder}}) {
+        Outcome run = cli(arguments);
+        EXPECT_EQ(run.status, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(english(StringId::FileOpenFailed) + QStringLiteral(" (%1: ").arg(folder)))
+            << arguments.join(' ').toStdString() << ": " << run.err.toStdString();
     }
 }
 

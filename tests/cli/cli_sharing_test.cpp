@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "zentorix/language/language_module.h"
+#include "zentorix/platform/file_lock.h"
 #include "zentorix/test_support/ended_process.h"
 #include "zentorix/test_support/phonebook_fixture.h"
 #include "zentorix/test_support/scratch_dir.h"
@@ -319,12 +321,34 @@ TEST_F(Sharing, WhatKilledRunsLeftIsClearedAway) {
     EXPECT_TRUE(QFile::exists(killedEditor)) << "an editor's changes, for it to offer";
     EXPECT_TRUE(QFile::exists(liveRun)) << "its process runs";
 
+    // A unique temporary file a killed run made and never removed, and one of
+    // a live process; the save file of a compaction of a working copy whose
+    // process ended, and one a live compaction holds.
+    const QString killedTemporary =
+        leave(folder + QStringLiteral("/tel%1-Ab12Cd.tmp").arg(ts::endedProcessId()));
+    QFile::resize(killedTemporary, 0);
+    const QString liveTemporary = leave(folder + QStringLiteral("/tel%1-Xy34Zw.tmp").arg(::getpid()));
+    const QString killedCompaction =
+        leave(folder + "/." + QFileInfo(killedEditor).fileName() + ".zentorix-save-Qw12Er");
+    const QString liveCompaction = leave(folder + "/." + QFileInfo(liveRun).fileName() + ".zentorix-save-Rt56Yu");
+    const int held = ::open(QFile::encodeName(liveCompaction).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(platform::lockExclusive(held), platform::LockResult::Locked);
+
     const Outcome cleanup = cli({"cleanup"});
     EXPECT_EQ(cleanup.status, 0) << cleanup.err.toStdString();
-    EXPECT_EQ(cleanup.out, "removed\t" + QFile::encodeName(killedEditor) + "\n");
-    EXPECT_FALSE(QFile::exists(killedEditor));
-    EXPECT_TRUE(QFile::exists(liveRun));
+    QList<QByteArray> removed = cleanup.out.split('\n');
+    removed.removeAll(QByteArray());
+    std::sort(removed.begin(), removed.end());
+    QList<QByteArray> expected;
+    for (const QString& file : {killedEditor, killedTemporary, killedCompaction})
+        expected.push_back("removed\t" + QFile::encodeName(file));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(removed, expected) << cleanup.out.toStdString();
+    for (const QString& file : {killedEditor, killedTemporary, killedCompaction}) EXPECT_FALSE(QFile::exists(file));
+    for (const QString& file : {liveRun, liveTemporary, liveCompaction}) EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
     EXPECT_EQ(cli({"cleanup"}).out, QByteArray());
+    ::close(held);
 }
 
 TEST_F(Sharing, EveryWritingCommandTakesWait) {

@@ -117,6 +117,46 @@ TEST_F(NumberCheckCli, FindingsAreListedAndExitThree) {
     EXPECT_EQ(findings[1].toObject()["entries"].toArray()[1].toObject()["id"].toInt(), 2);
 }
 
+// Findings name the field as show does: an IP fax entry's address is not its fax number.
+TEST_F(NumberCheckCli, FindingsNameTheFieldTheyAreAbout) {
+    QString book = path("fields.kdt2");
+    ASSERT_EQ(TL_createDataBase(QFile::encodeName(book).constData()), TL_OK);
+    struct Planted {
+        const char* name;
+        std::uint8_t addressType;
+        const char* address;
+        const char* voice;
+    };
+    for (const Planted& planted : {Planted{"Host", 1, "bad host!", ""}, Planted{"Wide", 1, "\x82\x50.example.jp", ""},
+                                   Planted{"Voice", 0, "03-1234-5678", "\x82\x4f" "3-1111-2222"}}) {
+        KojinRecord record{};
+        std::strcpy(record.name, planted.name);
+        record.addressType = planted.addressType;
+        std::strcpy(record.faxNumber, planted.address);
+        std::strcpy(record.telNumber, planted.voice);
+        std::uint16_t id = 0;
+        ASSERT_EQ(TL_writeKojin(&record, &id, 0xFFFF, 0), TL_OK);
+    }
+    ASSERT_EQ(TL_closeDataBase(0, ts::kWriterVersion), TL_OK);
+    Outcome run = cli({"check", book, "--numbers", "--region", "JP"});
+    EXPECT_EQ(run.status, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("bad_ip_address\tip_address\tbad host!\t0\t1\tHost\n")) << run.out.toStdString();
+    // Every finding about an IP fax entry's address names that field, never "fax".
+    for (const QByteArray& line : run.out.split('\n')) {
+        if (line.contains("\tHost") || line.contains("\tWide")) {
+            EXPECT_EQ(line.split('\t').value(1), "ip_address") << line.toStdString();
+        }
+        if (line.contains("\tVoice")) {
+            EXPECT_EQ(line.split('\t').value(1), "voice") << line.toStdString();
+        }
+    }
+    QJsonArray findings = QJsonDocument::fromJson(cli({"check", book, "--numbers", "--region", "JP", "--format", "json"}).out)
+                              .object()["findings"]
+                              .toArray();
+    ASSERT_FALSE(findings.isEmpty());
+    EXPECT_EQ(findings[0].toObject()["field"].toString(), "ip_address");
+}
+
 TEST_F(NumberCheckCli, FixFormatBacksUpFirstAndRewritesValidNumbersOnly) {
     QString book = plantedBook();
     QByteArray before = bytesOf(book);

@@ -322,6 +322,33 @@ TEST_F(Document, PendingDeletionsAreCommittedOnlyWhenTheChangesAreKept) {
     EXPECT_EQ(individualsIn(book), 1);
 }
 
+// Only Save, and Yes to the save question, write the file: whatever the store
+// holds, a document not marked as changed is closed without writing it.
+TEST_F(Document, AnUnmarkedDocumentIsClosedWithoutWritingTheFile) {
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        QString book = makeBook("a.kdt2", {"one"});
+        QString other = makeBook("b.kdt2", {"other"});
+        document->setStartupPath(book);
+        ASSERT_TRUE(document->load());
+        KojinRecord record = individual("two");
+        uint16_t id = 0;
+        ASSERT_EQ(api().TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+        ASSERT_FALSE(document->isModified());
+        if (way == 0) {
+            ASSERT_TRUE(document->closeMainWindow());
+        } else if (way == 1) {
+            ASSERT_TRUE(document->fileNew());
+            ASSERT_TRUE(document->closeMainWindow());
+        } else {
+            ASSERT_TRUE(document->openPath(other));
+            ASSERT_TRUE(document->closeMainWindow());
+        }
+        EXPECT_TRUE(prompt.shown.isEmpty());
+        EXPECT_EQ(individualsIn(book), 1);
+    }
+}
+
 TEST_F(Document, ClosingTheWindowAsksAndSavesANamedDocument) {
     QString book = makeBook("a.kdt2", {"one"});
     document->setStartupPath(book);
@@ -395,25 +422,40 @@ TEST_F(Document, AFileThatCannotBeOpenedLeavesTheOpenPhonebookAndSaysWhy) {
     EXPECT_EQ(host->recent, (QStringList{book, other}));
 }
 
+// Files that pass the check made before the open phonebook is closed, yet the
+// store refuses: the phonebook open before comes back, and its entries stay
+// listed while the message says why.
 TEST_F(Document, AFileTheStoreRefusesAfterTheCheckBringsBackThePhonebookOpenBeforeIt) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
     QString book = makeBook("kept.kdt2", {"one", "two"});
-    QString readOnly = makeBook("read-only.kdt2", {"x"});
-    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
-    QString unreadable = makeBook("unreadable.kdt2", {"x"});
-    ASSERT_TRUE(QFile::setPermissions(unreadable, QFileDevice::WriteOwner));
+    const QByteArray whole = bytesOf(makeBook("whole.kdt2", {"x"}));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"header-only.kdt2", whole.left(12)},       // the header and nothing after it
+        {"cut-in-front.kdt2", whole.left(100)},     // cut inside the front part
+        {"half-a-front.kdt2", whole.left(4000)},    // the index tables cut short
+    };
     document->setStartupPath(book);
     ASSERT_TRUE(document->load());
-    for (const QString& file : {readOnly, unreadable}) {
-        SCOPED_TRACE(file.toStdString());
+    std::size_t listedWhileShown = 0;
+    prompt.whileShown = [&](const QString&) { listedWhileShown = host->listed.size(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(c.name);
+        writeFile(file, c.bytes);
         prompt.shown.clear();
+        listedWhileShown = 0;
         EXPECT_FALSE(document->openPath(file));
         ASSERT_EQ(prompt.shown.size(), 1);
-        EXPECT_TRUE(prompt.shown[0].startsWith("T64904 " + file)) << prompt.shown[0].toStdString();
+        EXPECT_TRUE(prompt.shown[0].startsWith("T64901 " + QFileInfo(file).absoluteFilePath()))
+            << prompt.shown[0].toStdString();
+        EXPECT_EQ(listedWhileShown, 2u) << "the list emptied while the message was up";
         EXPECT_EQ(document->currentPath(), book);
         EXPECT_TRUE(document->isStoreOpen());
         EXPECT_EQ(host->listed.size(), 2u);
         EXPECT_TRUE(host->recent.isEmpty());
+        EXPECT_EQ(bytesOf(file), c.bytes);
     }
 }
 

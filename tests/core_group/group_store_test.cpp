@@ -254,3 +254,53 @@ TEST_F(GroupStore, TheGroupsOfAnEntryAndTheWritingOfItsChoice) {
     EXPECT_EQ(stamp.unlimited, 1);  // the group's own byte
     EXPECT_EQ(record.regYear, 2020);
 }
+
+// Dialogs that list every group read them from the group table; a group read
+// there is the group read through the open-group cursor.
+TEST_F(GroupStore, AGroupFromTheTableIsTheGroupFromTheCursor) {
+    std::vector<std::uint16_t> ten;
+    for (std::uint16_t id = 1; id <= 10; ++id) ten.push_back(id);
+    const std::uint16_t withDeleted = writeGroup(groupRecord("Deleted", "a", 2020), {4, 5, 6}, 0);
+    ASSERT_EQ(TL_delKojin(5), TL_OK);
+    // Written after the delete, so the record names the deleted entry.
+    const std::uint16_t namesDeleted = writeGroup(groupRecord("Names deleted", "b", 2020), {7, 5, 8}, 1);
+    const std::vector<std::uint16_t> ids{
+        writeGroup(groupRecord("Plain", "c", 2020), {1, 2, 3}, 0),
+        withDeleted,
+        namesDeleted,
+        writeGroup(groupRecord("Twice", "d", 2001), {9, 9, 2}, 0),
+        writeGroup(groupRecord("Ten", "e", 2020), ten, 1),
+        writeGroup(groupRecord("Empty", "f", 2020), {}, 1),
+        writeGroup(groupRecord("Never written", "g", 2020), {59, 61}, 1),
+    };
+    const GroupTable table = GroupTable::read(store);
+    ASSERT_TRUE(table.ok());
+    auto pending = [](std::uint16_t id) { return id == 2; };
+    for (std::uint16_t id : ids) {
+        for (std::size_t capacity : {kMemberCapacity, std::size_t{5}}) {
+            SCOPED_TRACE(::testing::Message() << id << " capacity " << capacity);
+            const GroupRead cursor = readGroup(store, id, pending, capacity);
+            const GroupRead fromTable = readGroup(store, table, id, pending, capacity);
+            ASSERT_EQ(fromTable.group.has_value(), cursor.group.has_value());
+            EXPECT_EQ(fromTable.failedStep, cursor.failedStep);
+            if (!cursor.group) continue;
+            EXPECT_EQ(fromTable.group->members, cursor.group->members);
+            EXPECT_STREQ(fromTable.group->record.name, cursor.group->record.name);
+            EXPECT_EQ(fromTable.group->record.memberCount, cursor.group->record.memberCount);
+            EXPECT_EQ(fromTable.group->limitLifted, cursor.group->limitLifted);
+            EXPECT_EQ(fromTable.group->stamp.unlimited, cursor.group->stamp.unlimited);
+        }
+    }
+    EXPECT_EQ(readGroup(store, table, ids[0], {}).group->members, (std::vector<std::uint16_t>{1, 2, 3}));
+    EXPECT_FALSE(readGroup(store, ids[4], {}, 5).group) << "more members than the capacity";
+    EXPECT_EQ(readGroup(store, table, 16385 + 40, {}).failedStep, GroupReadStep::Open);
+}
+
+TEST_F(GroupStore, GroupsAreNotListedWhenTheStoreRefusesTheGroupTable) {
+    const std::uint16_t id = writeGroup(groupRecord("Sales", "", 2020), {1, 2, 3});
+    StoreApi broken = store;
+    broken.TL_readGroupTable = [](GroupTableRow*, std::uint16_t, std::uint16_t*, std::uint16_t*, std::int16_t*,
+                                  std::uint32_t, std::uint32_t*) -> std::int16_t { return TL_ERR_GENERAL; };
+    EXPECT_EQ(listGroups(broken, 1, {}).failedGroup, id);
+    EXPECT_EQ(listGroups(store, 1, {}).failedGroup, 0);
+}

@@ -105,6 +105,46 @@ struct SplitCase {
     const char* suffix;
 };
 
+TEST(NumberReadings, APlainSpellingReadsByItsDigits) {
+    struct Case {
+        const char* text;
+        const char* key;
+    } cases[] = {
+        {"03-1234-5678", "0312345678"}, {"0312345678", "0312345678"}, {" 03 1234 5678 ", "0312345678"},
+        {"+81 3 1234 5678", "+81312345678"}, {"-0312345678-", "0312345678"}, {"123", "123"},
+        {"12", ""},          // two digits: only "12" itself is read, "1-2" is not a number
+        {"+ 81 3", ""},      // "+" apart from its digits
+        {"81+3", ""},        // "+" inside
+        {"(03)1234-5678", ""}, {"03.1234.5678", ""}, {"03-ABCD-5678", ""},
+        {"０３１２３４５６７８", ""}, {"03ー1234ー5678", ""}, {"", ""}, {"   ", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plainNumberKey(u16(c.text)), c.key) << c.text;
+    EXPECT_EQ(plainNumberKey(std::u16string(300, u'1')), "") << "longer than the library reads";
+}
+
+// Every spelling read through one run's readings, where later spellings of a
+// number come from the first one's read, against a read of its own.
+TEST(NumberReadings, EverySpellingReadsAsTheLibraryReadsIt) {
+    const NumberReader reader("JP");
+    NumberReadings readings(reader);
+    const char* numbers[] = {
+        "03-1234-5678", "0312345678",      "03 1234 5678",    "+81 3 1234 5678", "+81312345678",
+        "81312345678",  "090-1234-5678",   "09012345678",     "0120-123-456",    "0120123456",
+        "052-100-1234", "052-1000-1234",   "03-1234-567",     "03-1234-56789",   "1234-5678",
+        "12345678",     "123",             "1-2-3",           "12",              "1-2",
+        "0",            "+1 212 555 0100", "+12125550100",    "010-1-212-555-0100", "0101212555 0100",
+        "110",          "1-1-0",           "0570-000-000",    "0570000000",      "123456789012345678901",
+        "--03--1234--5678--",
+    };
+    for (const char* number : numbers) {
+        const std::u16string text = u16(number);
+        const NumberReading fast = readings.read(text);
+        const NumberReading full = reader.read(text);
+        EXPECT_EQ(fast.status, full.status) << number;
+        EXPECT_EQ(fast.e164, full.e164) << number;
+    }
+}
+
 TEST(DialString, KeepsLinePrefixAndPausesApartFromTheNumber) {
     for (const SplitCase& c :
          {SplitCase{"0312345678", "", "0312345678", ""}, SplitCase{"0,03-1234-5678", "0,", "03-1234-5678", ""},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -144,6 +145,39 @@ TEST(FullBook, TheGeneratedFullPhonebookHasNoFindings) {
     for (const Finding& finding : report.findings) {
         ADD_FAILURE() << findingKindName(finding.kind) << " " << finding.number << " entry " << finding.entries[0];
     }
+    EXPECT_EQ(TL_closeDataBase(1, kVersion), TL_OK);
+}
+
+// The readings of a check run against the library's own read on every fax
+// number of the generated full phonebook, as stored and respelt with its
+// hyphens left out or made spaces, each spelling read after the others.
+TEST(FullBook, ReadingsAgreeWithTheLibraryOnEveryNumber) {
+    test_support::ScratchDir scratch;
+    const std::string path = scratch.file("full.kdt2");
+    ASSERT_TRUE(test_support::buildFullPhonebook(path, TL_MAX_INDIVIDUALS, 10, 50));
+    ASSERT_EQ(TL_openDataBase(path.c_str()), TL_OK);
+    core::StoreApi store = zentorix::testing::linkedStore();
+    std::optional<PhonebookSnapshot> book = readSnapshot(store);
+    ASSERT_TRUE(book);
+    const NumberReader reader("JP");
+    NumberReadings readings(reader);
+    int plain = 0;
+    for (const CheckedEntry& entry : book->entries) {
+        if (entry.addressType != 0) continue;
+        std::u16string stored(entry.faxNumber.begin(), entry.faxNumber.end());
+        std::u16string digits = stored;
+        std::erase(digits, u'-');
+        std::u16string spaced = stored;
+        std::replace(spaced.begin(), spaced.end(), u'-', u' ');
+        for (const std::u16string& text : {stored, digits, spaced}) {
+            if (!plainNumberKey(text).empty()) ++plain;
+            const NumberReading fast = readings.read(text);
+            const NumberReading full = reader.read(text);
+            ASSERT_EQ(fast.status, full.status) << entry.faxNumber;
+            ASSERT_EQ(fast.e164, full.e164) << entry.faxNumber;
+        }
+    }
+    EXPECT_GT(plain, 9000) << "the fixture's numbers are plain";
     EXPECT_EQ(TL_closeDataBase(1, kVersion), TL_OK);
 }
 

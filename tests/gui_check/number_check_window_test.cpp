@@ -2,6 +2,7 @@
 // opening its entry, and merge and rewrite as one undoable step each.
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/entry/individual_entry_sheet.h"
 #include "zentorix/gui/number_check_dialog.h"
+#include "zentorix/gui/region_combo.h"
 #include "zentorix/language/language_module.h"
 #include "zentorix/numbers/number_region.h"
 #include "zentorix/test_support/window_session.h"
@@ -54,7 +56,7 @@ private slots:
         QVERIFY(window->commandEnabled(toInt(CommandId::EditCheckPhonebook)));
         bool driven = runWithDialog<NumberCheckDialog>(window, CommandId::EditCheckPhonebook, [](NumberCheckDialog* d) {
             d->runCheck();
-            QCOMPARE(d->regionCombo()->currentText(), QStringLiteral("JP"));
+            QCOMPARE(d->regionCombo()->currentRegion(), QStringLiteral("JP"));
             QCOMPARE(d->tree()->topLevelItemCount(), numbers::kFindingKindCount);
             QVERIFY(d->tree()->topLevelItem(0)->text(0).endsWith(QStringLiteral("(1)")));  // the short number
             QVERIFY(d->tree()->topLevelItem(1)->text(0).endsWith(QStringLiteral("(1)")));  // Yamada twice
@@ -144,6 +146,123 @@ private slots:
         QCOMPARE(faxOf(1), std::string("+81 3-1234-5678"));
     }
 
+    // Merge, rewrite, then undo, redo and undo again, with whatever happens
+    // in between: the phonebook file is written by Save only, the window
+    // stays marked as changed, and undoing the merge brings the merged entry
+    // back with its group and favourites list.
+    void mergeAndRewriteUndoWithoutTouchingTheFile_data() {
+        QTest::addColumn<int>("between");
+        QTest::newRow("nothing between") << 0;
+        QTest::newRow("typing into the search box") << 1;
+        QTest::newRow("the check opened and closed again") << 2;
+        QTest::newRow("an entry opened from a finding and cancelled") << 3;
+    }
+    void mergeAndRewriteUndoWithoutTouchingTheFile() {
+        QFETCH(int, between);
+        MainWindow* window = openBook();
+        QVERIFY(window);
+        const QByteArray onDisk = fileBytes();
+        mergeAndRewrite(window);
+        QVERIFY(window->document().isModified());
+        QCOMPARE(fileBytes(), onDisk);
+        if (between == 1) {
+            window->searchBox()->setFocus();
+            QTest::keyClicks(window->searchBox(), QStringLiteral("kw"));
+            QTest::keyClick(window->searchBox(), Qt::Key_K, Qt::AltModifier);
+        } else if (between >= 2) {
+            runWithDialog<NumberCheckDialog>(window, CommandId::EditCheckPhonebook, [between](NumberCheckDialog* d) {
+                d->runCheck();
+                if (between != 3) return;
+                d->tree()->setCurrentItem(d->entryItem(0, 3));
+                whenOpen<zentorix::entry::IndividualEntrySheet>(
+                    [](zentorix::entry::IndividualEntrySheet* sheet) { sheet->reject(); });
+                d->openButton()->click();
+            });
+        }
+        QCOMPARE(window->listController().history().size(), 2);
+        QCOMPARE(faxOf(1), std::string("0312345678"));
+
+        window->runCommand(toInt(CommandId::EditUndo));  // the rewrite
+        QCOMPARE(faxOf(1), std::string("03-1234-5678"));
+        QCOMPARE(window->listModel().rowOfId(2), -1);
+        window->runCommand(toInt(CommandId::EditRedo));
+        QCOMPARE(faxOf(1), std::string("0312345678"));
+        window->runCommand(toInt(CommandId::EditUndo));
+        window->runCommand(toInt(CommandId::EditUndo));  // the merge
+        QVERIFY(window->listModel().rowOfId(2) >= 0);
+        QCOMPARE(membersOfGroup(), std::vector<std::uint16_t>{2});
+        QCOMPARE(favouriteOf(2), 2);
+        QCOMPARE(favouriteOf(1), 0);
+        QCOMPARE(faxOf(4), std::string("06 1234 5678"));
+        QVERIFY(window->document().isModified());
+        QVERIFY(window->isWindowModified());
+        QCOMPARE(fileBytes(), onDisk);
+        QVERIFY(window->commandEnabled(toInt(CommandId::EditRedo)));
+    }
+
+    // The check's steps are named in the Edit menu as the list's own are.
+    void mergeAndRewriteAreNamedInTheEditMenu_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("undoRewrite");
+        QTest::addColumn<QString>("undoMerge");
+        QTest::addColumn<QString>("redoRewrite");
+        QTest::addColumn<QString>("redoMerge");
+        QTest::newRow("English") << "English" << "&Undo Rewrite of 2 numbers\tCtrl+Z"
+                                 << QString::fromUtf8("&Undo Merge of 山田 太郎\tCtrl+Z")
+                                 << "&Redo Rewrite of 2 numbers\tCtrl+Y"
+                                 << QString::fromUtf8("&Redo Merge of 山田 太郎\tCtrl+Y");
+        QTest::newRow("Japanese") << "Japanese" << QString::fromUtf8("2 件の番号の書き換えを元に戻す(&U)\tCtrl+Z")
+                                  << QString::fromUtf8("「山田 太郎」への統合を元に戻す(&U)\tCtrl+Z")
+                                  << QString::fromUtf8("2 件の番号の書き換えをやり直す(&R)\tCtrl+Y")
+                                  << QString::fromUtf8("「山田 太郎」への統合をやり直す(&R)\tCtrl+Y");
+    }
+    void mergeAndRewriteAreNamedInTheEditMenu() {
+        QFETCH(QString, language);
+        QFETCH(QString, undoRewrite);
+        QFETCH(QString, undoMerge);
+        QFETCH(QString, redoRewrite);
+        QFETCH(QString, redoMerge);
+        QVERIFY(session_.chooseLanguage(language.toLatin1().constData()));
+        MainWindow* window = openBook();
+        QVERIFY(window);
+        mergeAndRewrite(window);
+        QCOMPARE(window->action(CommandId::EditUndo)->text(), undoRewrite);
+        window->runCommand(toInt(CommandId::EditUndo));
+        QCOMPARE(window->action(CommandId::EditUndo)->text(), undoMerge);
+        QCOMPARE(window->action(CommandId::EditRedo)->text(), redoRewrite);
+        window->runCommand(toInt(CommandId::EditUndo));
+        QCOMPARE(window->action(CommandId::EditRedo)->text(), redoMerge);
+    }
+
+    // A filter change lets the store delete what waits for deletion, so the
+    // history goes with it: Undo is offered for nothing that has become
+    // permanent, and still nothing reaches the file before a Save.
+    void aFilterChangeAfterAMergeOffersNoUndoAndWritesNothing() {
+        MainWindow* window = openBook();
+        QVERIFY(window);
+        const QByteArray onDisk = fileBytes();
+        mergeAndRewrite(window);
+        QVERIFY(window->commandEnabled(toInt(CommandId::EditUndo)));
+        QComboBox* filter = window->filterCombo();
+        filter->setCurrentIndex(1);
+        emit filter->activated(1);
+        filter->setCurrentIndex(0);
+        emit filter->activated(0);
+        QVERIFY(!window->commandEnabled(toInt(CommandId::EditUndo)));
+        QVERIFY(!window->commandEnabled(toInt(CommandId::EditRedo)));
+        QVERIFY(!window->action(CommandId::EditUndo)->isEnabled());
+        QCOMPARE(window->listModel().rowOfId(2), -1);
+        QCOMPARE(membersOfGroup(), std::vector<std::uint16_t>{1});
+        QVERIFY(window->document().isModified());
+        QVERIFY(window->isWindowModified());
+        QCOMPARE(fileBytes(), onDisk);
+        // Exit asks; No leaves the file as it was.
+        session_.prompt.answers.enqueue(PromptAnswer::No);
+        QVERIFY(window->close());
+        QCOMPARE(session_.prompt.shown.size(), 1);
+        QCOMPARE(fileBytes(), onDisk);
+    }
+
     void aFindingOpensItsEntry() {
         MainWindow* window = openBook();
         QVERIFY(window);
@@ -152,13 +271,75 @@ private slots:
             d->runCheck();
             d->tree()->setCurrentItem(d->entryItem(0, 3));
             QVERIFY(d->openButton()->isEnabled());
-            whenOpen<zentorix::entry::IndividualEntrySheet>([&sheetShown](zentorix::entry::IndividualEntrySheet* sheet) {
-                sheetShown = sheet->faxEdit()->text() == QStringLiteral("03-1234-567");
-                sheet->reject();
-            });
+            whenOpen<zentorix::entry::IndividualEntrySheet>(
+                [&sheetShown](zentorix::entry::IndividualEntrySheet* sheet) {
+                    sheetShown = sheet->faxEdit()->text() == QStringLiteral("03-1234-567");
+                    sheet->reject();
+                });
             d->openButton()->click();
         });
         QVERIFY(sheetShown);
+    }
+
+    // Regions by name in the user's language, the code beside each; typed
+    // letters find a name or a code.
+    void regionsAreNamedInTheLanguageAndSortedByName() {
+        const std::vector<std::string> codes{"JP", "US", "DE", "FR"};
+        struct Case {
+            const char* language;
+            QStringList labels;
+            const char* typed;
+            const char* found;
+        } cases[] = {
+            {"en", {"France (FR)", "Germany (DE)", "Japan (JP)", "United States (US)"}, "ja", "JP"},
+            {"ja",
+             {QString::fromUtf8("アメリカ合衆国 (US)"), QString::fromUtf8("ドイツ (DE)"),
+              QString::fromUtf8("フランス (FR)"), QString::fromUtf8("日本 (JP)")},
+             "jp",
+             "JP"},
+            {"ja", {}, "ふら", "FR"},  // kana type folded: the hiragana finds フランス
+            {"en", {}, "u", "US"},
+            {"en", {}, "zz", nullptr},
+        };
+        for (const Case& c : cases) {
+            const std::vector<RegionItem> items = regionItems(codes, QString::fromLatin1(c.language));
+            QStringList labels;
+            for (const RegionItem& item : items) labels << item.label;
+            if (!c.labels.isEmpty()) QCOMPARE(labels, c.labels);
+            const int row = findRegionItem(items, QString::fromUtf8(c.typed));
+            QCOMPARE(row < 0 ? QString() : items[std::size_t(row)].code, QString::fromLatin1(c.found));
+        }
+        // Every region the check knows has a name in both languages.
+        for (const char* language : {"en", "ja"}) {
+            for (const RegionItem& item : regionItems(numbers::knownRegions(), QString::fromLatin1(language)))
+                QVERIFY2(item.label != item.code, qPrintable(item.code));
+        }
+    }
+
+    void theRegionListIsNamedSelectedAndSearchedByTyping() {
+        MainWindow* window = openBook();
+        QVERIFY(window);
+        const struct {
+            const char* language;
+            const char* japan;
+            const char* typed;
+            const char* found;
+        } cases[] = {{"English", "Japan (JP)", "ger", "DE"}, {"Japanese", "日本 (JP)", "us", "US"}};
+        for (const auto& c : cases) {
+            numbers::setNumberRegion(session_.application()->profile(), "JP");
+            QVERIFY(session_.application()->switchLanguage(c.language));
+            runWithDialog<NumberCheckDialog>(window, CommandId::EditCheckPhonebook, [&](NumberCheckDialog* d) {
+                RegionCombo* regions = d->regionCombo();
+                QCOMPARE(regions->currentRegion(), QStringLiteral("JP"));
+                QCOMPARE(regions->currentText(), QString::fromUtf8(c.japan));
+                QVERIFY(regions->count() > 200);
+                regions->setFocus();
+                QTest::keyClicks(regions, QString::fromLatin1(c.typed));
+                QCOMPARE(regions->currentRegion(), QString::fromLatin1(c.found));
+                // The region picked is the check's from now on.
+                QCOMPARE(numbers::numberRegion(session_.application()->profile()), std::string(c.found));
+            });
+        }
     }
 
     void screenshotsInBothLanguages() {
@@ -181,6 +362,23 @@ private slots:
     }
 
 private:
+    // Keeps entry 1 of the Yamada pair, then rewrites every number as digits.
+    void mergeAndRewrite(MainWindow* window) {
+        session_.prompt.answers.enqueue(PromptAnswer::Ok);
+        session_.prompt.answers.enqueue(PromptAnswer::Ok);
+        runWithDialog<NumberCheckDialog>(window, CommandId::EditCheckPhonebook, [](NumberCheckDialog* d) {
+            d->runCheck();
+            d->tree()->setCurrentItem(d->entryItem(1, 1));
+            d->mergeButton()->click();
+            d->formCombo()->setCurrentIndex(1);
+            d->rewriteButton()->click();
+        });
+        session_.prompt.shown.clear();
+    }
+    QByteArray fileBytes() {
+        QFile file(session_.filePath("numbers.kdt2"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     // The phonebook open in the window, its numbers read as Japanese ones.
     MainWindow* openBook() {
         MainWindow* window = session_.open(makeBook());

@@ -2,6 +2,8 @@
 // and a scripted prompt; each leaves a screenshot under the build folder.
 #include "zentorix/gui/csv_dialogs.h"
 
+#include <cerrno>
+
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include "zentorix/gui/import_modes_dialog.h"
 #include "zentorix/interchange/csv/column_rules.h"
 #include "zentorix/language/language_module.h"
+#include "zentorix/language/system_reason.h"
 #include "zentorix/test_support/scripted_prompt.h"
 
 using namespace zentorix;
@@ -275,6 +278,12 @@ private slots:
     // A log that cannot be deleted (here: gone before the click) is said so,
     // with the file and the system's reason, and the dialog stays.
     void aFailedDeletionOfTheLogIsReported() {
+        // Japanese, so a reason taken from the system in English would show.
+        QString error;
+        auto japanese =
+            language::LanguageModule::load(QStringLiteral("LexpakJP"), QStringLiteral(ZENTORIX_MODULE_DIR), &error);
+        QVERIFY2(japanese.has_value(), qPrintable(error));
+        TextLookup texts = [&japanese](int id) { return japanese->text(id); };
         QTemporaryDir dir;
         QString path = dir.filePath("gone.log");
         QFile file(path);
@@ -290,11 +299,13 @@ private slots:
             stayed = dialog.isVisible();
             dialog.reject();
         });
-        QVERIFY(showCsvLogDialog(nullptr, path, texts_, prompt_));
+        QVERIFY(showCsvLogDialog(nullptr, path, texts, prompt_));
         QVERIFY(stayed);
         QCOMPARE(prompt_.shown.size(), 1);
-        QVERIFY(prompt_.shown[0].startsWith(module_->text(64825).section('\n', 0, 0)));
+        QVERIFY(prompt_.shown[0].startsWith(japanese->text(64825).section('\n', 0, 0)));
         QVERIFY2(prompt_.shown[0].contains(QDir::toNativeSeparators(path)), qPrintable(prompt_.shown[0]));
+        QVERIFY2(prompt_.shown[0].endsWith(systemReason(ENOENT, texts)), qPrintable(prompt_.shown[0]));
+        QVERIFY2(!prompt_.shown[0].contains(QStringLiteral("No such file")), qPrintable(prompt_.shown[0]));
     }
 };
 

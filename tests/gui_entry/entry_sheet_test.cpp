@@ -1,11 +1,13 @@
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolTip>
-#include <QClipboard>
 #include <QtTest>
 #include <cstring>
 #include <functional>
@@ -76,12 +78,14 @@ private slots:
             sheet->accept();
             QVERIFY(sheet->isVisible());
         });
-        QCOMPARE(session_.prompt.shown.value(0), session_.application()->texts().text(StringId::DuplicateIndividualEntry));
+        QCOMPARE(session_.prompt.shown.value(0),
+                 session_.application()->texts().text(StringId::DuplicateIndividualEntry));
 
         QVERIFY(window->document().save());
         window->document().closeMainWindow();
         uint16_t individuals = 0, groups = 0;
-        QCOMPARE(session_.application()->store().TL_seqOpen(QFile::encodeName(book).constData(), &individuals, &groups), 0);
+        QCOMPARE(session_.application()->store().TL_seqOpen(QFile::encodeName(book).constData(), &individuals, &groups),
+                 0);
         session_.application()->store().TL_seqClose(0);
         QCOMPARE(int(individuals), 3);
         window->document().setModified(false);
@@ -130,7 +134,8 @@ private slots:
             QVERIFY(!sheet->isVisible());
             QCOMPARE(sheet->boxPasswordEdit()->text(), QString("4343"));
         });
-        QCOMPARE(session_.prompt.shown.value(0), session_.application()->texts().text(StringId::ReplaceMailboxPasswordQuestion));
+        QCOMPARE(session_.prompt.shown.value(0),
+                 session_.application()->texts().text(StringId::ReplaceMailboxPasswordQuestion));
         KojinRecord stored{};
         QCOMPARE(session_.application()->store().TL_readKojin(&stored, secureId_), 0);
         QCOMPARE(interchange::SealedPlainLength(stored.boxPassword), 4);
@@ -178,7 +183,8 @@ private slots:
 
         const QDate today = QDateTime::currentDateTimeUtc().date();
         withSheet(window, CommandId::EditPaste, [&](zentorix::entry::IndividualEntrySheet* sheet) {
-            QVERIFY(sheet->windowTitle().endsWith(session_.application()->texts().text(StringId::IndividualSheetNewSuffix)));
+            QVERIFY(sheet->windowTitle().endsWith(
+                session_.application()->texts().text(StringId::IndividualSheetNewSuffix)));
             QCOMPARE(sheet->faxEdit()->text(), QString("03-9999-0000"));
             QCOMPARE(sheet->company2Edit()->text(), QString("Sales"));
             QCOMPARE(sheet->dateLabel()->text(),
@@ -190,7 +196,8 @@ private slots:
             sheet->accept();
             QVERIFY(!sheet->isVisible());
         });
-        QCOMPARE(session_.prompt.shown, QStringList{session_.application()->texts().text(StringId::DuplicateIndividualEntry)});
+        QCOMPARE(session_.prompt.shown,
+                 QStringList{session_.application()->texts().text(StringId::DuplicateIndividualEntry)});
         QCOMPARE(window->list()->model()->rowCount(), 3);
         uint16_t pasted = window->singleSelectedEntry();
         QVERIFY(pasted != 0 && pasted != secureId_);
@@ -209,7 +216,8 @@ private slots:
         QVERIFY(window->document().save());
         window->document().closeMainWindow();
         uint16_t individuals = 0, groups = 0;
-        QCOMPARE(session_.application()->store().TL_seqOpen(QFile::encodeName(book).constData(), &individuals, &groups), 0);
+        QCOMPARE(session_.application()->store().TL_seqOpen(QFile::encodeName(book).constData(), &individuals, &groups),
+                 0);
         session_.application()->store().TL_seqClose(0);
         QCOMPARE(int(individuals), 3);
         window->document().setModified(false);
@@ -225,7 +233,8 @@ private slots:
             QVERIFY(window->commandEnabled(toInt(CommandId::FileIndividualEntryDefaults)));
             withSheet(window, CommandId::FileIndividualEntryDefaults,
                       [&](zentorix::entry::IndividualEntrySheet* sheet) {
-                          QCOMPARE(sheet->windowTitle(), session_.application()->texts().text(StringId::IndividualDefaultsTitle));
+                          QCOMPARE(sheet->windowTitle(),
+                                   session_.application()->texts().text(StringId::IndividualDefaultsTitle));
                           QVERIFY(!sheet->nameEdit()->isEnabled());
                           QVERIFY(!sheet->readingEdit()->isEnabled());
                           QVERIFY(!sheet->favouritesCombo()->isEnabled());
@@ -522,6 +531,106 @@ private slots:
             QTRY_COMPARE(QToolTip::text(), texts.text(StringId::FieldByteLimitHint).arg(40).arg(20));
             sheet->reject();
         });
+        QVERIFY(window->close());
+    }
+
+    // A character a field does not take is refused with what the field
+    // takes, never with its length; a text too long is cut with its limit.
+    void eachFieldSaysWhatItTakes() {
+        QString book = makeBook();
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
+        const language::LanguageModule& texts = session_.application()->texts();
+        using Sheet = zentorix::entry::IndividualEntrySheet;
+        struct Case {
+            const char* field;
+            std::function<QLineEdit*(Sheet*)> edit;
+            int tab;
+            bool ipFax;
+            const char* refused;  // committed as an input method does
+            StringId characterHint;
+            QString tooLong;
+            QString limitHint;
+        };
+        const QString digits3 = texts.text(StringId::FieldDigitLimitHint);
+        const Case cases[] = {
+            {"relay station ID", &Sheet::relayIdEdit, 1, false, "1あ", StringId::FieldDigitCharactersHint, "123",
+             digits3.arg(2)},
+            {"relay numbers", &Sheet::relayNumbersEdit, 1, false, "1;", StringId::FieldRelayCharactersHint,
+             QString("1,").repeated(30), digits3.arg(59)},
+            {"mailbox number", &Sheet::boxIdEdit, 1, false, "1ア", StringId::FieldDigitCharactersHint, "1000",
+             digits3.arg(3)},
+            {"mailbox password", &Sheet::boxPasswordEdit, 1, false, "1x", StringId::FieldDigitCharactersHint, "12345",
+             digits3.arg(4)},
+            {"P code", &Sheet::pCodeEdit, 1, false, "A", StringId::FieldCodeCharactersHint, QString(21, '2'),
+             digits3.arg(20)},
+            {"F code", &Sheet::fCodeEdit, 1, false, "12-", StringId::FieldCodeCharactersHint, QString(21, '1'),
+             digits3.arg(20)},
+            {"fax number", &Sheet::faxEdit, 0, false, "03[", StringId::FieldDialCharactersHint, QString(101, '1'),
+             texts.text(StringId::FieldByteLimitHint).arg(100).arg(50)},
+            {"IP fax address", &Sheet::faxEdit, 0, true, "ホスト", StringId::FieldAsciiCharactersHint,
+             QString(129, 'a'), texts.text(StringId::FieldByteLimitHint).arg(128).arg(64)},
+            {"name", &Sheet::nameEdit, 0, false, "한", StringId::FieldCharacterRefusedHint, QString(41, 'a'),
+             texts.text(StringId::FieldByteLimitHint).arg(40).arg(20)},
+        };
+        for (const Case& c : cases) {
+            withSheet(window, CommandId::CreateIndividualEntry, [&](Sheet* sheet) {
+                if (c.ipFax) sheet->addressKindCombo()->setCurrentIndex(sheet->addressKindCombo()->findData(1));
+                sheet->tabs()->setCurrentIndex(c.tab);
+                if (c.tab == 1) sheet->relayRadio()->click();
+                if (c.edit(sheet) == sheet->boxIdEdit() || c.edit(sheet) == sheet->boxPasswordEdit())
+                    sheet->secureRadio()->click();
+                QLineEdit* edit = c.edit(sheet);
+                QVERIFY2(edit->isEnabled(), c.field);
+                edit->clear();
+                edit->setFocus();
+                QToolTip::hideText();
+                QInputMethodEvent typed;
+                typed.setCommitString(QString::fromUtf8(c.refused));
+                QApplication::sendEvent(edit, &typed);
+                QVERIFY2(edit->text().isEmpty(), c.field);
+                QTRY_COMPARE(QToolTip::text(), texts.text(c.characterHint));
+
+                QToolTip::hideText();
+                QTRY_VERIFY(QToolTip::text().isEmpty());
+                QTest::keyClicks(edit, c.tooLong);
+                QCOMPARE(edit->text(), c.tooLong.chopped(1));
+                QTRY_COMPARE(QToolTip::text(), c.limitHint);
+                sheet->reject();
+            });
+        }
+        QVERIFY(window->close());
+    }
+
+    // A new entry takes the defaults' line type; a default other than the
+    // outside line and the extension is "none", shown and stored as such.
+    void aNewEntryTakesTheDefaultsLineType() {
+        QString book = makeBook();
+        const struct {
+            std::uint32_t stored;
+            int shownData;
+            int entryLineType;
+        } cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {7, 2, 2}, {256, 2, 2}};
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
+        const language::LanguageModule& texts = session_.application()->texts();
+        int n = 0;
+        for (const auto& c : cases) {
+            session_.application()->profile().writeInt(settings::kEntryDefaultsSection, "Kaisen", c.stored);
+            withSheet(window, CommandId::CreateIndividualEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+                QCOMPARE(sheet->lineTypeCombo()->currentData().toInt(), c.shownData);
+                if (c.shownData == 2) QCOMPARE(sheet->lineTypeCombo()->currentText(), texts.text(StringId::NoneValue));
+                sheet->nameEdit()->setText(QString("Line type %1").arg(++n));
+                sheet->faxEdit()->setText(QString("06-0000-%1").arg(1000 + n));
+                sheet->accept();
+                QVERIFY(!sheet->isVisible());
+            });
+            QVERIFY2(session_.prompt.shown.isEmpty(), qPrintable(session_.prompt.shown.join("|")));
+            KojinRecord created{};
+            QCOMPARE(session_.application()->store().TL_readKojin(&created, window->singleSelectedEntry()), 0);
+            QCOMPARE(int(created.lineType), c.entryLineType);
+        }
+        window->document().setModified(false);
         QVERIFY(window->close());
     }
 

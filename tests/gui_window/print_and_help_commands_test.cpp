@@ -15,7 +15,9 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "about_dialog.h"
 #include "application.h"
@@ -181,6 +183,44 @@ private slots:
             QRect placed = placeBeside(c.anchor, c.size, screen, HelpViewer::kMinimumWidth);
             QCOMPARE(placed, c.expected);
             QVERIFY(screen.contains(placed));
+        }
+    }
+
+    // On a screen too narrow for the help beside its dialog, the help covers
+    // part of the dialog but not its buttons, wherever that can be done.
+    void placeBesideLeavesTheButtonsUncovered() {
+        const QRect screen(0, 0, 1280, 900);
+        struct Case {
+            const char* what;
+            QRect anchor;
+            std::vector<QRect> buttons;
+            QSize size;
+            QRect expected;
+            bool buttonsClear;
+        };
+        const Case cases[] = {
+            {"the check dialog: at the right edge, ending above the buttons it would cover", {274, 182, 713, 456},
+             {{395, 193, 83, 22}, {285, 575, 80, 22}, {371, 575, 215, 22}, {864, 575, 112, 22}, {810, 605, 80, 22},
+              {897, 605, 80, 22}},
+             {640, 520}, {920, 182, 360, 385}, true},
+            {"buttons on the left only: the other side, whole", {200, 100, 900, 500}, {{210, 550, 100, 30}},
+             {640, 520}, {920, 100, 360, 520}, true},
+            {"low on the screen: moved up to end above the buttons", {300, 700, 700, 190}, {{310, 720, 680, 30}},
+             {640, 300}, {0, 412, 360, 300}, true},
+            {"buttons at the dialog's top: covering them cannot be helped", {300, 100, 700, 300},
+             {{310, 140, 680, 30}}, {640, 520}, {0, 100, 360, 520}, false},
+            {"room beside the dialog: the buttons play no part", {100, 100, 400, 300}, {{110, 350, 380, 40}},
+             {500, 600}, {508, 100, 500, 600}, true},
+        };
+        for (const Case& c : cases) {
+            QRect placed =
+                placeBeside(c.anchor, c.size, screen, HelpViewer::kMinimumWidth, c.buttons, HelpViewer::kMinimumHeight);
+            QVERIFY2(placed == c.expected, c.what);
+            QVERIFY2(screen.contains(placed), c.what);
+            const bool covered = std::any_of(c.buttons.begin(), c.buttons.end(),
+                                             [&](const QRect& button) { return placed.intersects(button); });
+            QVERIFY2(covered != c.buttonsClear, c.what);
+            QVERIFY2(placed.height() >= HelpViewer::kMinimumHeight, c.what);
         }
     }
 

@@ -337,7 +337,7 @@ TEST_F(CsvStore, RefusedRowsAreLoggedWithTheirCodesAndTheRestImported) {
     EXPECT_EQ(result.rowsLogged, 5u);
     for (const char* line : {"<5<65099>", "<65102>[FPBCN]<65053>", "<6<65099>", "<65102>[FPBID]<65052>",
                              "<65101>[FPBFAX]<65058>", "<7<65099>", "<65101>[FPBNICKNAME]<65064>", "<8<65099>",
-                             "K4,Nul Name", "<65101>[FPBCN]<65058>", "<9<65099>"}) {
+                             "K4,Nul\\x00Name", "<65101>[FPBCN]<65058>", "<9<65099>"}) {
         EXPECT_NE(result.log.find(line), std::string::npos) << line << "\n" << result.log;
     }
     EXPECT_EQ(std::string(read(listed()[0]).name), std::string(40, 'N'));

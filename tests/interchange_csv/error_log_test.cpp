@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "csv_test_support.h"
 
 using namespace zentorix;
@@ -67,6 +71,34 @@ TEST(CsvErrorLog, StopsGrowingAtItsLimitAndCountsWhatIsLeftOut) {
     whole.addRow(1, row, {{"FPBCN", 1016}});
     whole.finish();
     EXPECT_EQ(whole.bytes(), probe.bytes());  // nothing left out: no last line
+}
+
+// A refused row is copied into the log with its control bytes escaped, so the
+// log stays one line per row and cannot act on the terminal that shows it;
+// the double-byte characters of the code page are copied as they are.
+TEST(CsvErrorLog, ControlBytesOfARowAreEscaped) {
+    struct Case {
+        const char* what;
+        std::string row;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"escape sequence and bell", "Ctl\x1b[31m,\x07", "Ctl\\x1B[31m,\\x07"},
+        {"line ends of a quoted field", "\"one\r\ntwo\",x", "\"one\\r\\ntwo\",x"},
+        {"tab, NUL and DEL", std::string("a\tb\0c\x7f", 6), "a\\tb\\x00c\\x7F"},
+        // 0x83 0x5C is one character whose trail byte is a backslash; 0xC2 a half-width kana.
+        {"code-page characters", "\x83\x5C\xC2\x80", "\x83\x5C\xC2\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsvErrorLog log(language(false), 932);
+        log.addRow(7, c.row, {{"FPBCN", 1016}});
+        EXPECT_NE(log.bytes().find("\r\n" + c.logged + "\r\n"), std::string::npos) << log.bytes();
+        for (char byte : std::string_view(log.bytes())) {
+            if (byte == '\r' || byte == '\n') continue;
+            EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F);
+        }
+    }
 }
 
 }  // namespace

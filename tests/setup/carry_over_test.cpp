@@ -74,6 +74,12 @@ TEST_F(CarryOverTest, ARefusedValueOrSubkeyDoesNotStopTheRestOfTheRestore) {
     EXPECT_EQ(key.readDword("Third"), 3u);
     EXPECT_EQ(reread.openKey(Hive::CurrentUser, kRoot + "\\Child").readString("Kept"), "k");
     EXPECT_EQ(reread.openKey(Hive::CurrentUser, kRoot + "\\After").readDword("Late"), 4u);
+
+    // In Japanese the count is said in Japanese too, before the messages that are.
+    Registry again(hives());
+    const std::string japanese = writeSettings(again, root, true);
+    EXPECT_EQ(japanese.rfind("2 件の設定を復元できませんでした: ", 0), 0u) << japanese;
+    EXPECT_EQ(japanese.find("could not"), std::string::npos) << japanese;
 }
 
 TEST_F(CarryOverTest, WritesOneObjectPerKeyWithMembersInNameOrder) {

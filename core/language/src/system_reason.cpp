@@ -1,6 +1,9 @@
 #include "zentorix/language/system_reason.h"
 
+#include <QFile>
 #include <cerrno>
+
+#include "zentorix/platform/temp_dir.h"
 
 namespace zentorix {
 
@@ -33,6 +36,13 @@ QString systemReason(int error, const TextLookup& texts) {
 QString withSystemReason(const QString& message, const QString& path, int error, const TextLookup& texts) {
     if (error == 0) return message;
     return QStringLiteral("%1 (%2: %3)").arg(message, path, systemReason(error, texts));
+}
+
+QString withTemporaryFolderReason(const QString& message, int error, const TextLookup& texts) {
+    const platform::TempDirResult folder = platform::privateTempDir();
+    const QString path = folder.ok() ? QFile::decodeName(folder.path.c_str())
+                                     : QString::fromLocal8Bit(folder.error.c_str());
+    return withSystemReason(message, path, error, texts);
 }
 
 }  // namespace zentorix

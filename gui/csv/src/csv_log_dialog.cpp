@@ -1,5 +1,9 @@
 #include "zentorix/gui/csv_log_dialog.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -11,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "zentorix/ids/string_id.h"
+#include "zentorix/language/system_reason.h"
 
 namespace zentorix::gui {
 
@@ -47,10 +52,11 @@ void CsvLogDialog::showEvent(QShowEvent* event) {
 }
 
 void CsvLogDialog::deleteLogFile() {
-    QFile file(path_);
-    if (!file.remove()) {
-        // The log stays, and so does the dialog that shows it.
-        prompt_.message(texts_(StringId::LogFileDeleteFailed).arg(QDir::toNativeSeparators(path_), file.errorString()),
+    std::error_code failure;
+    if (!std::filesystem::remove(QFile::encodeName(path_).toStdString(), failure) || failure) {
+        // The log stays, and so does the dialog that shows it; the reason comes in the user's language.
+        const int error = failure ? failure.value() : ENOENT;
+        prompt_.message(texts_(StringId::LogFileDeleteFailed).arg(QDir::toNativeSeparators(path_), systemReason(error, texts_)),
                         core::PromptButtons::Ok, core::PromptIcon::Warning);
         return;
     }

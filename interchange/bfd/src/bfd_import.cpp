@@ -148,8 +148,11 @@ public:
 
 private:
     void stop(BfdImportStatus status, int messageId, int step = 0) {
+        const int error = errno;
         result_.status = status;
-        result_.messages.push_back({messageId, step == 0 ? 0 : kImportOperation, step});
+        // A store that failed says why: the system's reason of its working copy's write.
+        result_.messages.push_back(
+            {messageId, step == 0 ? 0 : kImportOperation, step, status == BfdImportStatus::StoreFailed ? error : 0});
     }
     void count(PasswordOutcome outcome) {
         if (outcome == PasswordOutcome::Sealed) ++result_.passwordsSealed;
@@ -267,6 +270,8 @@ void Import::groups(BfdReader& reader) {
 }
 
 BfdImportResult Import::run(std::string_view file) {
+    // A reason noted with a failure is that of the failure, never an older one.
+    errno = 0;
     BfdReader reader(file, options_.codePage);
     if (reader.empty()) {
         result_.status = BfdImportStatus::Empty;

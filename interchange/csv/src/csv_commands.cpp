@@ -56,7 +56,8 @@ QString deviceKindRefusal(const CsvCommandContext& context, int kind) {
 void showOutcome(const CsvCommandContext& context, const CsvImportResult& result) {
     switch (result.status) {
         case CsvImportStatus::StoreFailed:
-            warn(context, withContext(text(context, StringId::CsvImportError), 21, result.contextStep));
+            warn(context, withTemporaryFolderReason(withContext(text(context, StringId::CsvImportError), 21, result.contextStep),
+                                               result.systemError, context.texts));
             break;
         case CsvImportStatus::DeviceKindUnsupported:
             warn(context, deviceKindRefusal(context, result.deviceKind));
@@ -284,7 +285,8 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
 
     if (result.status == CsvImportStatus::StoreFailed) {
         abandon();
-        warn(context, withContext(text(context, StringId::CsvImportError), 21, result.contextStep));
+        warn(context, withTemporaryFolderReason(withContext(text(context, StringId::CsvImportError), 21, result.contextStep),
+                                               result.systemError, context.texts));
         warn(context, StringId::ConversionFailed);
         return 1;
     }

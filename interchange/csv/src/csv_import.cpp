@@ -35,6 +35,7 @@ public:
 private:
     bool prepareStore();
     void fail(int step) {
+        result_.systemError = errno;
         result_.status = CsvImportStatus::StoreFailed;
         result_.messageId = toInt(StringId::CsvImportError);
         result_.contextStep = step;
@@ -194,6 +195,8 @@ void Import::reportProgress(const CsvRowReader& reader, std::size_t total, std::
 }
 
 CsvImportResult Import::run(std::string_view file) {
+    // A reason noted with a failure is that of the failure, never an older one.
+    errno = 0;
     if (holdsNothing(file)) {
         result_.status = CsvImportStatus::Empty;
         result_.messageId = toInt(StringId::NothingToImport);

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "zentorix/ids/string_id.h"
+#include "zentorix/platform/control_escape.h"
 #include "zentorix/platform/temp_dir.h"
 #include "zentorix/platform/text_code_page.h"
 
@@ -63,12 +64,13 @@ void CsvErrorLog::addRow(std::size_t lineNumber, std::string_view rowText, const
     bytes_ += text(StringId::LogRowHeading);
     bytes_ += "\r\n";
     std::string_view shown = platform::cutToByteLimit(rowText, kMaxLoggedRowBytes, codePage_);
-    const std::size_t rowStart = bytes_.size();
-    bytes_.append(shown);
-    for (std::size_t i = rowStart; i < bytes_.size(); ++i) {
-        // A quoted field's line ends stay inside the record's one line.
-        if (bytes_[i] == '\0' || bytes_[i] == '\r' || bytes_[i] == '\n') bytes_[i] = ' ';
-    }
+    // A quoted field's line ends stay inside the record's one line, and no
+    // control byte of the file reaches whoever reads the log: each is
+    // written as an escape, as zentorix-cli shows stored texts.
+    platform::ControlEscapes escapes;
+    escapes.backslash = false;
+    escapes.utf8C1 = false;
+    platform::appendEscapedControls(bytes_, shown, escapes);
     if (shown.size() < rowText.size()) bytes_ += text(StringId::LogRowTruncated);
     bytes_ += "\r\n";
     std::size_t written = 0;

@@ -1,6 +1,7 @@
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/interchange/phonebook_import/phonebook_import.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -33,17 +34,31 @@ public:
 
     bool make(const std::string& source) {
         char name[kTempPathSize] = {};
-        if (store_.TL_getTempPathAndName(name) != 0 || name[0] == '\0') return false;
+        errno = 0;
+        if (store_.TL_getTempPathAndName(name) != 0 || name[0] == '\0') {
+            error_ = errno != 0 ? errno : EIO;
+            return false;
+        }
         path_ = std::string(name, ::strnlen(name, sizeof name));
         std::error_code error;
-        return std::filesystem::copy_file(source, path_, std::filesystem::copy_options::overwrite_existing, error);
+        if (std::filesystem::copy_file(source, path_, std::filesystem::copy_options::overwrite_existing, error))
+            return true;
+        error_ = error.value() != 0 ? error.value() : EIO;
+        return false;
     }
     const std::string& path() const { return path_; }
+    // Why make failed (an errno value).
+    int error() const { return error_; }
 
 private:
     const core::StoreApi& store_;
     std::string path_;
+    int error_ = 0;
 };
+
+// The pre-check of precheckPhonebook; copyError is the system's reason when
+// the copy it checks could not be made (the file is then not to blame).
+int precheck(const core::StoreApi& store, const std::string& otherPath, int& copyError);
 
 // The member slots the reader hands out: every slot of the stored group
 // (zeros of cleared slots included) and then one 0, with no count of how
@@ -122,6 +137,13 @@ private:
     void stop(PhonebookImportStatus status, int messageId, int step = 0) {
         result_.status = status;
         result_.message = {messageId, step == 0 ? 0 : kPhonebookImportOperation, step};
+    }
+    // The open phonebook could not be changed: the store writes its working
+    // copy, and the system's reason of that write is kept.
+    void stopWriting(int step) {
+        const int error = errno;
+        stop(PhonebookImportStatus::StoreFailed, kMessageReadFailed, step);
+        result_.message.systemError = error;
     }
     void progress(std::size_t done) {
         if (options_.progress) options_.progress(done, total_);
@@ -211,7 +233,7 @@ bool Merge::individuals() {
                 stop(PhonebookImportStatus::EntriesFull, kMessageEntriesFull);
                 return false;
             case AddOutcome::Failed:
-                stop(PhonebookImportStatus::StoreFailed, kMessageReadFailed, kStepWriteEntry);
+                stopWriting(kStepWriteEntry);
                 return false;
         }
         if (oldId >= 1 && oldId <= TL_MAX_INDIVIDUALS) newIdOf_[oldId] = added.id;
@@ -249,7 +271,7 @@ bool Merge::groups() {
                 stop(PhonebookImportStatus::GroupsFull, kMessageGroupsFull);
                 return false;
             case AddOutcome::Failed:
-                stop(PhonebookImportStatus::StoreFailed, kMessageReadFailed, kStepWriteGroup);
+                stopWriting(kStepWriteGroup);
                 return false;
         }
         progress(++done_);
@@ -258,16 +280,21 @@ bool Merge::groups() {
 }
 
 PhonebookImportResult Merge::run(const std::string& path) {
+    // A reason noted with a failure is that of the failure, never an older one.
+    errno = 0;
     if (!fileExists(path)) {
         stop(PhonebookImportStatus::FileNotFound, kMessageFileNotFound);
         return result_;
     }
-    if (const int refused = precheckPhonebook(store_, path); refused != 0) {
-        stop(PhonebookImportStatus::NotImportable, refused);
+    int copyError = 0;
+    if (const int refused = precheck(store_, path, copyError); refused != 0) {
+        // A copy that could not be made is no fault of the file.
+        stop(copyError != 0 ? PhonebookImportStatus::StoreFailed : PhonebookImportStatus::NotImportable, refused);
+        result_.message.systemError = copyError;
         return result_;
     }
     if (const int step = target_.prepare(); step != 0) {
-        stop(PhonebookImportStatus::StoreFailed, kMessageReadFailed, step);
+        stopWriting(step);
         return result_;
     }
     core::SecondFileReader other(store_, path);
@@ -296,11 +323,12 @@ PhonebookImportResult Merge::run(const std::string& path) {
     return result_;
 }
 
-}  // namespace
-
-int precheckPhonebook(const core::StoreApi& store, const std::string& otherPath) {
+int precheck(const core::StoreApi& store, const std::string& otherPath, int& copyError) {
     TemporaryCopy copy(store);
-    if (!copy.make(otherPath)) return kMessageNotImportable;
+    if (!copy.make(otherPath)) {
+        copyError = copy.error();
+        return toInt(StringId::TemporaryCopyFailed);
+    }
     core::SecondFileReader file(store, copy.path());
     const std::uint16_t groups = file.groups();
     const int16_t opened = file.openResult();
@@ -316,6 +344,13 @@ int precheckPhonebook(const core::StoreApi& store, const std::string& otherPath)
         if (record.regYear >= kFirstLimitedYear && stamp.writerVersion == 0) return kMessageNotImportable;
     }
     return 0;
+}
+
+}  // namespace
+
+int precheckPhonebook(const core::StoreApi& store, const std::string& otherPath) {
+    int copyError = 0;
+    return precheck(store, otherPath, copyError);
 }
 
 PhonebookImportResult mergePhonebook(const core::StoreApi& store, const std::string& otherPath,

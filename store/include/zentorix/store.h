@@ -181,6 +181,30 @@ ZENTORIX_API int16_t TL_writeGroup(const GroupRecord* record, uint16_t* id, uint
 ZENTORIX_API int16_t TL_delGroupData(uint16_t id);
 ZENTORIX_API int16_t TL_DelMemberInGroup(uint16_t memberId, uint16_t groupId);
 
+/* One group of the group table: what TL_openGroup and TL_readGroupData give
+ * for it, and where its members lie in the table's member arrays. */
+typedef struct GroupTableRow {
+    uint16_t groupId;
+    int16_t result; /* 0, or -1 when its record cannot be read: then nothing else is filled */
+    GroupRecord record;
+    GroupStamp stamp;
+    uint32_t firstMember; /* index of its first member in the member arrays */
+    uint32_t memberTotal; /* members listed for it */
+} GroupTableRow;
+
+/* Every group slot in use (1..5000, in slot order) in one pass over the
+ * group records, each with its members as successive TL_readGroupMember
+ * calls hand them out: the id, and 0 when the entry's summary can be read,
+ * -4 when it cannot. A member id that names no entry (above 9999) ends its
+ * group's list, as it ends that walk; its -4 is listed with the id TL_readGroupMember
+ * hands out (0 for the empty mark 0xFFFF). Entries are checked, never
+ * copied. 0; -1 when no store is open, a pointer is NULL or a capacity is
+ * too small: *rowCount and *memberTotal then still say what the whole table
+ * needs, so a caller can ask again with room enough. */
+ZENTORIX_API int16_t TL_readGroupTable(GroupTableRow* rows, uint16_t rowCapacity, uint16_t* rowCount,
+                                       uint16_t* memberIds, int16_t* memberResults, uint32_t memberCapacity,
+                                       uint32_t* memberTotal);
+
 /* Tags and favourites */
 ZENTORIX_API int16_t TL_openTag(uint8_t tag);
 ZENTORIX_API int16_t TL_readTagWeightCount(uint8_t tag, uint16_t* count);

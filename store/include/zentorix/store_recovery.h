@@ -40,8 +40,10 @@ std::vector<LeftWorkingCopy> findLeftovers(const std::string& folder);
 // removed.
 std::vector<std::string> removeLeftoversOf(const std::string& folder, const std::string& phonebook);
 // Removes every leftover of a process that no longer runs: all left working
-// copies in folder, and the unfinished save files beside the phonebooks they
-// were made from and beside the given phonebooks. The paths removed.
+// copies in folder, the unfinished save files of compactions of working
+// copies and the unique temporary files ("tel<pid>-XXXXXX.tmp") in folder,
+// and the unfinished save files beside the phonebooks the copies were made
+// from and beside the given phonebooks. The paths removed.
 std::vector<std::string> removeAllLeftovers(const std::string& folder, const std::vector<std::string>& phonebooks);
 
 }  // namespace zentorix::store

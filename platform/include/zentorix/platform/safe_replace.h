@@ -29,6 +29,10 @@ using ContentWriter = std::function<bool(int fd)>;
 ReplaceResult replaceFileWith(const std::string& path, const ContentWriter& write,
                               std::optional<unsigned> newFileMode = {});
 ReplaceResult replaceFile(const std::string& path, std::string_view bytes, std::optional<unsigned> newFileMode = {});
+// The same with a copy of the file at source, which keeps source's mode (a
+// backup copy is no more readable than its original). The file at path stays
+// as it was until the copy is whole.
+ReplaceResult replaceWithCopyOf(const std::string& path, const std::string& source);
 
 // Removes the new files that replaces of path left when their process ended
 // mid-write. Only for a caller that holds a lock keeping every other writer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zentorix::platform {
 
@@ -20,8 +21,12 @@ TempDirResult privateTempDir();
 // Same rules for a given folder (tests use it on folders of their own).
 TempDirResult ensurePrivateDir(const std::string& path);
 
-// Makes a new empty file "tel<unique>.tmp" in dir and returns its full path,
-// or an empty string with errno set when that fails.
+// Makes a new empty file "tel<pid>-<6 unique characters>.tmp" in dir, pid
+// being this process's, and returns its full path, or an empty string with
+// errno set when that fails.
 std::string makeUniqueTempFile(const std::string& dir);
+
+// Whether a file name is one that makeUniqueTempFile makes; pid is then its maker's.
+bool parseUniqueTempName(std::string_view name, long& pid);
 
 }  // namespace zentorix::platform

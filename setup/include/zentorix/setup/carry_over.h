@@ -47,7 +47,8 @@ ParsedSettings parseCarryOver(std::string_view text, std::string_view rootPath);
 
 // Writes the tree into the user's hive and flushes it. A value or subkey that
 // is refused is passed over and the rest written and flushed; the result
-// counts and names what was refused (empty when everything was written).
-std::string writeSettings(platform::Registry& registry, const SettingsNode& node);
+// counts and names what was refused (empty when everything was written), the
+// count in the user's language (Japanese when japanese).
+std::string writeSettings(platform::Registry& registry, const SettingsNode& node, bool japanese = false);
 
 }  // namespace zentorix::setup

@@ -36,7 +36,8 @@ struct ImportResult {
 // Restores the settings from the file and removes it once they are flushed.
 // A file that does not parse or is refused is moved aside (".bad") and named
 // in the message; one whose settings could not be written stays where it is.
-ImportResult importSettings(platform::Registry& registry, const std::string& path, std::string_view rootPath);
+ImportResult importSettings(platform::Registry& registry, const std::string& path, std::string_view rootPath,
+                            bool japanese = false);
 
 // Replaces path with content through a temporary file in the same folder,
 // flushed before the rename. On failure path is untouched and error is set.

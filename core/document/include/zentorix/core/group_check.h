@@ -51,6 +51,8 @@ struct ConsistencyCheck {
     std::int32_t readOnlyReason = 0;
     // A repair was asked for and made, but the save of it failed.
     bool saveFailed = false;
+    // Why the backup or the save failed (an errno value), 0 when unknown.
+    int systemError = 0;
 };
 
 // Entries and groups of a damaged phonebook: how many could be read of how

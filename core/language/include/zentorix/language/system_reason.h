@@ -14,4 +14,9 @@ QString systemReason(int error, const TextLookup& texts);
 // "message (path: reason)". The message alone when error is 0.
 QString withSystemReason(const QString& message, const QString& path, int error, const TextLookup& texts);
 
+// The same for a failure in the private temporary folder, which holds the
+// working copy of every phonebook being changed and the temporary copies of
+// the imports: names that folder, whatever file the message is about.
+QString withTemporaryFolderReason(const QString& message, int error, const TextLookup& texts);
+
 }  // namespace zentorix

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zentorix::numbers {
@@ -50,6 +51,25 @@ public:
 private:
     std::string region_;
 };
+
+// The numbers of one run over a phonebook, each distinct number read once. A
+// number written with ASCII digits, spaces and hyphens alone (and a leading
+// "+") reads as its digits do, whatever its spelling: "03-1234-5678",
+// "0312345678" and "03 1234 5678" are one library read. Anything else is read
+// in full every time. Not shared between threads.
+class NumberReadings {
+public:
+    explicit NumberReadings(const NumberReader& reader) : reader_(reader) {}
+    NumberReading read(std::u16string_view number);
+
+private:
+    const NumberReader& reader_;
+    std::unordered_map<std::string, NumberReading> byDigits_;
+};
+
+// The key a number reads by when its spelling cannot change its reading: "+"
+// (when it begins with one) and its digits; empty for any other number.
+std::string plainNumberKey(std::u16string_view number);
 
 // Full-width digits, letters and symbols (U+FF01..U+FF5E), the ideographic
 // space and the dashes typed in their place (ー, ―, −).

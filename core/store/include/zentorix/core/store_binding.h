@@ -25,7 +25,7 @@ public:
     ~StoreLibrary();
 
     // Loads the first of the candidate files that exists (or, when none
-    // does, lets the dynamic loader find "libzentorix.so") and binds all 49
+    // does, lets the dynamic loader find "libzentorix.so") and binds all 50
     // functions in their binding order. On failure error() names what was
     // missing and no function is bound.
     bool load(const QStringList& candidates);

@@ -20,6 +20,8 @@ class QTreeWidgetItem;
 
 namespace zentorix::gui {
 
+class RegionCombo;
+
 // Help context of the dialog.
 inline constexpr int kNumberCheckHelpContext = 64385;
 
@@ -51,7 +53,7 @@ public:
 
     const numbers::CheckReport& report() const { return report_; }
     QTreeWidget* tree() const { return tree_; }
-    QComboBox* regionCombo() const { return region_; }
+    RegionCombo* regionCombo() const { return region_; }
     QComboBox* formCombo() const { return form_; }
     QProgressBar* progressBar() const { return progress_; }
     QPushButton* mergeButton() const { return merge_; }
@@ -79,7 +81,7 @@ private:
     NumberCheckActions actions_;
     numbers::PhonebookSnapshot book_;
     numbers::CheckReport report_;
-    QComboBox* region_;
+    RegionCombo* region_;
     QComboBox* form_;
     QTreeWidget* tree_;
     QProgressBar* progress_;

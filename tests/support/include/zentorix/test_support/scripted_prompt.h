@@ -3,6 +3,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <functional>
 
 #include "zentorix/core/prompt.h"
 
@@ -17,9 +18,12 @@ public:
     QQueue<QString> fileNames;
     QStringList shown;
     QList<core::FileDialogRequest> dialogs;
+    // Looks at the program while a message is up, as the user sees it then.
+    std::function<void(const QString& text)> whileShown;
 
     core::PromptAnswer message(const QString& text, core::PromptButtons buttons, core::PromptIcon) override {
         shown << text;
+        if (whileShown) whileShown(text);
         if (buttons == core::PromptButtons::Ok) return core::PromptAnswer::Ok;
         return answers.isEmpty() ? core::PromptAnswer::Cancel : answers.dequeue();
     }

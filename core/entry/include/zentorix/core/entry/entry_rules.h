@@ -79,6 +79,13 @@ inline bool isNoLineType(std::uint8_t lineType) {
     return lineType != 0 && lineType != 1;
 }
 
+// The line type an entry takes from the defaults: outside line and extension
+// as they are, anything else "none" as 2. The default is a word; cutting it
+// to the record's byte would turn 256 into an outside line.
+inline std::uint8_t lineTypeOfDefault(std::uint16_t lineType) {
+    return lineType == 0 || lineType == 1 ? static_cast<std::uint8_t>(lineType) : std::uint8_t{2};
+}
+
 // What an OK on the sheet changed, comparing every field of the records
 // except the registration date.
 enum class EntryChange {

@@ -40,8 +40,24 @@ enum class FieldVerdict {
     BadValue,       // the right characters, but not a value the field takes
 };
 
+// The characters a field takes; the sheet names them when it refuses one.
+enum class FieldCharacters {
+    Text,            // anything the code page holds but control bytes
+    Dial,            // printable ASCII without square brackets
+    PrintableAscii,  // printable ASCII
+    Code,            // digits, space, "#", "*"
+    Digits,
+    Relay,  // digits, ",", "#", "*"
+};
+
 // Longest value in code-page bytes.
 std::size_t fieldByteLimit(RecordField field);
+
+FieldCharacters fieldCharacters(RecordField field);
+
+// Whether every byte of a value (code-page bytes) is one the field takes,
+// its length and value aside: what an edit may hold while it is typed.
+bool takesCharacters(RecordField field, std::string_view bytes);
 
 // Judges code-page bytes. An empty value is accepted: whether a field may be
 // empty is its caller's decision (the sheet's detail kind, a CSV column).

@@ -35,8 +35,8 @@ struct GroupListing {
     std::uint16_t failedGroup = 0;  // a group that could not be opened or read
 };
 
-// Every group of the phonebook that is not waiting for its deletion, each
-// read whole; entryId 0 (a new entry) is in none.
+// Every group of the phonebook that is not waiting for its deletion, with its
+// members read from the group table; entryId 0 (a new entry) is in none.
 GroupListing listGroups(const StoreApi& store, std::uint16_t entryId, const std::function<bool(std::uint16_t)>& isPending);
 
 struct GroupChoice {

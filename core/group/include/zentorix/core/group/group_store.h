@@ -10,6 +10,7 @@
 
 #include "zentorix/core/document.h"
 #include "zentorix/core/group/group_rules.h"
+#include "zentorix/core/group_table.h"
 #include "zentorix/core/store_binding.h"
 
 namespace zentorix::core::group {
@@ -37,6 +38,10 @@ struct GroupRead {
 // than `capacity`, or a member the store cannot place, is a damaged record.
 GroupRead readGroup(const StoreApi& store, std::uint16_t id, const std::function<bool(std::uint16_t)>& isPending,
                     std::size_t capacity = kMemberCapacity);
+// The same from a group table, for callers that read many groups; a group
+// the table could not read fails at the open step.
+GroupRead readGroup(const StoreApi& store, const GroupTable& table, std::uint16_t id,
+                    const std::function<bool(std::uint16_t)>& isPending, std::size_t capacity = kMemberCapacity);
 
 enum class GroupSaveOutcome {
     Written,             // the group was written and cleaned; id holds its id

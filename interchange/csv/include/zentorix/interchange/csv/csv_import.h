@@ -57,6 +57,7 @@ struct CsvImportResult {
     CsvImportStatus status = CsvImportStatus::Completed;
     int messageId = 0;    // message to show, 0 when none
     int contextStep = 0;  // with 63021
+    int systemError = 0;  // with 63021: why the store failed (an errno value), 0 when unknown
     int deviceKind = -1;
     bool sealedPasswords = false;    // the file was of the version with sealed passwords
     bool groupLimitReached = false;  // message 63130 was due; individuals stay

@@ -36,6 +36,9 @@ struct ImportMessage {
     int id = 0;
     int operation = 0;
     int step = 0;
+    // The system's reason (an errno value) when a write to the phonebook's
+    // working copy failed, 0 otherwise.
+    int systemError = 0;
     friend bool operator==(const ImportMessage&, const ImportMessage&) = default;
 };
 

@@ -36,7 +36,7 @@ enum class PhonebookImportStatus {
     Completed,
     FileNotFound,         // 63118
     NotImportable,        // pre-check failed: 65125 (version) or 63156
-    StoreFailed,          // 63020 with (20, step)
+    StoreFailed,          // 63020 with (20, step), or 64561: no temporary copy could be made
     OpenFailed,           // 63017
     StoppedAtEntryLimit,  // 63129
     EntriesFull,          // 63109
@@ -69,7 +69,8 @@ PhonebookImportResult mergePhonebook(const core::StoreApi& store, const std::str
 
 // The pre-check alone: 0, or the message that refuses the file (65125 for a
 // version the reader does not know, 63156 for a file that cannot be read or
-// holds a group registered after 2003 without the consistency mark).
+// holds a group registered after 2003 without the consistency mark, 64561
+// when no temporary copy of it could be made to check).
 int precheckPhonebook(const core::StoreApi& store, const std::string& otherPath);
 
 }  // namespace zentorix::interchange::phonebook_import
