@@ -46,7 +46,8 @@ std::optional<std::vector<std::uint8_t>> envelopeBytes(std::string_view text) {
 
 std::int64_t SealedPlainLength(std::string_view text) {
     const std::optional<std::vector<std::uint8_t>> bytes = envelopeBytes(text);
-    return bytes ? envelope::GetU32(&(*bytes)[envelope::kPlainLengthAt]) : -1;
+    if (!bytes) return -1;
+    return envelope::GetU32(&(*bytes)[envelope::kPlainLengthAt]);
 }
 
 bool SealedForKnownKey(std::string_view text, const RunKeyMaterial* material) {
