@@ -16,7 +16,8 @@ bool readsOnly(std::string_view command, const Arguments& arguments) {
     for (std::string_view reader : kReaders) {
         if (command == reader) return true;
     }
-    return command == "check" && !arguments.has("repair");
+    // A check reads, unless it repairs groups or rewrites numbers.
+    return command == "check" && !arguments.has("repair") && !arguments.has("fix-format");
 }
 
 // The phonebook a command works on: the output of convert, else the first argument.

@@ -11,6 +11,7 @@
 
 #include "cli_tool.h"
 #include "entry_selection.h"
+#include "zentorix/core/export_target.h"
 #include "zentorix/interchange/bfd/bfd_exchange.h"
 #include "zentorix/interchange/bfd/bfd_summary.h"
 #include "zentorix/interchange/csv/csv_commands.h"
@@ -68,11 +69,21 @@ bool inputExists(Tool& tool, const QString& path) {
     return false;
 }
 
+// An export never replaces the phonebook it reads (by any name or link), nor
+// a file that another program holds open: the reason is written.
+bool exportTargetUsable(Tool& tool, const QString& book, const QString& out) {
+    const core::ExportTargetConflict conflict = core::exportTargetConflict(out, book);
+    if (conflict == core::ExportTargetConflict::None) return true;
+    tool.fail(out, core::exportTargetRefusal(conflict, tool.texts()));
+    return false;
+}
+
 }  // namespace
 
 int runExportCsv(Tool& tool, const Arguments& arguments) {
     std::optional<EntrySelection> selection = entrySelection(tool, arguments);
     if (!selection) return kExitUsage;
+    if (!exportTargetUsable(tool, arguments.positional[0], arguments.positional[1])) return kExitFailure;
     OpenBook book(tool, arguments.positional[0]);
     if (!book.open()) return kExitFailure;
     // The editor exports the entries of its list; here those selected, in the store's order.
@@ -238,6 +249,7 @@ int runExportBfd(Tool& tool, const Arguments& arguments) {
     namespace bfd = interchange::bfd;
     std::optional<EntrySelection> selection = entrySelection(tool, arguments);
     if (!selection) return kExitUsage;
+    if (!exportTargetUsable(tool, arguments.positional[0], arguments.positional[1])) return kExitFailure;
     OpenBook book(tool, arguments.positional[0]);
     if (!book.open()) return kExitFailure;
     bfd::BfdExportOptions options;
@@ -372,6 +384,7 @@ int runExportVcard(Tool& tool, const Arguments& arguments) {
     namespace vcard = interchange::vcard;
     std::optional<EntrySelection> selection = entrySelection(tool, arguments);
     if (!selection) return kExitUsage;
+    if (!exportTargetUsable(tool, arguments.positional[0], arguments.positional[1])) return kExitFailure;
     OpenBook book(tool, arguments.positional[0]);
     if (!book.open()) return kExitFailure;
     std::vector<std::uint16_t> ids = selectedEntryIds(tool.store(), *selection);

@@ -21,7 +21,8 @@ void MainWindow::runExchangeCommand(CommandId command) {
                             platform::ansiCodePage(),
                             [this](const QString& label) { createProgress(label, 70); },
                             progress,
-                            [this] { destroyProgress(); }};
+                            [this] { destroyProgress(); },
+                            document_->currentPath()};
 
     auto takeDeletedId = [this] { return document_->takeLatestDeletedIndividual(); };
     ContactChooser choose =

@@ -77,7 +77,9 @@ void MainWindow::showImportSummary(const interchange::csv::CsvImportOutcome& out
 }
 
 void MainWindow::exportCsv() {
-    interchange::csv::runCsvExport(csvContext(application_), listedIds());
+    interchange::csv::CsvCommandContext context = csvContext(application_);
+    context.openPhonebook = document_->currentPath();
+    interchange::csv::runCsvExport(context, listedIds());
 }
 
 void MainWindow::referToCsvLog() {

@@ -18,6 +18,7 @@
 
 #include "save_fault_hook.h"
 #include "zentorix/platform/file_lock.h"
+#include "zentorix/platform/safe_replace.h"
 
 namespace zentorix::store {
 
@@ -280,6 +281,14 @@ bool AtomicFileWriter::writeAt(uint64_t offset, std::span<const uint8_t> bytes) 
 
 bool AtomicFileWriter::commit() {
     if (!fd_.valid()) return false;
+    // The replaced file's owner and group stay, as with a write in place: a
+    // save by root must not hand a user's phonebook to root. Done last, so a
+    // save cut off before here leaves a new file that its own user clears.
+    if (struct stat replaced {}; ::stat(target_.c_str(), &replaced) == 0) {
+        platform::keepOwnerOf(fd_.get(), replaced.st_uid, replaced.st_gid);
+        // A change of owner may clear set-id bits; the mode is set again.
+        ::fchmod(fd_.get(), replaced.st_mode & 07777);
+    }
     bool ok = !saveStepFails() && ::fsync(fd_.get()) == 0;
     // Renamed while still open and locked, so no other saver takes it for a leftover.
     if (ok && saveStepFails()) ok = false;

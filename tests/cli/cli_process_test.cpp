@@ -1,19 +1,19 @@
 // zentorix-cli as a whole process: its output, messages and exit status on
 // phonebooks built here through the store, good ones and bad ones.
-#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QByteArray>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -21,6 +21,7 @@
 
 #include "zentorix/core/store_binding.h"
 #include "zentorix/interchange/csv/csv_export.h"
+#include "zentorix/interchange/csv/header_check.h"
 #include "zentorix/interchange/seal.h"
 #include "zentorix/language/language_module.h"
 #include "zentorix/platform/file_lock.h"
@@ -341,7 +342,8 @@ TEST_F(Cli, ShowNeverPrintsASealedPassword) {
     EXPECT_EQ(groupObject["id"].toInt(), groupId);
     EXPECT_EQ(groupObject["members"].toInt(), 1);
     EXPECT_EQ(groupObject["member_list"].toArray()[0].toObject()["id"].toInt(), id);
-    QJsonObject individual = QJsonDocument::fromJson(cli({"show", book, QString::number(id), "--format", "json"}).out).object();
+    QJsonObject individual =
+        QJsonDocument::fromJson(cli({"show", book, QString::number(id), "--format", "json"}).out).object();
     EXPECT_TRUE(individual["id"].isDouble());
     EXPECT_EQ(individual["favourites"].toInt(), record.favourite);
     EXPECT_TRUE(individual["name"].isString());
@@ -559,7 +561,9 @@ TEST_F(Cli, ListingsEscapeControlBytesOfAStoredFile) {
     ASSERT_EQ(api.TL_createDataBase(QFile::encodeName(book).constData()), 0);
     KojinRecord record{};
     std::strcpy(record.name, "Ctl\nName\x07\x1b[31m");
-    std::strcpy(record.faxNumber, "01\x1b" "2");  // the store keeps no tab, but this it keeps
+    std::strcpy(record.faxNumber,
+                "01\x1b"
+                "2");  // the store keeps no tab, but this it keeps
     std::uint16_t id = 0;
     ASSERT_EQ(api.TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
     ASSERT_EQ(api.TL_closeDataBase(0, ts::kWriterVersion), 0);
@@ -608,6 +612,65 @@ TEST_F(Cli, NoExportedFileHoldsAPasswordInTheClear) {
     // The fax data file carries them sealed.
     Outcome bfd = cli({"export-bfd", book, path("sealed.bfd")});
     EXPECT_TRUE(bfd.out.contains("passwords_not_sealed\t0\n")) << bfd.out.toStdString();
+}
+
+// A CSV of the newest version is meant to carry sealed passwords; one written
+// by hand carries them as typed. Those are sealed when the field takes them
+// and the row is refused otherwise: a typed password never lands in the file.
+TEST_F(Cli, PlainPasswordsOfANewestVersionCsvAreNeverStoredAsTyped) {
+    QString csv = path("plainpw.csv");
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(interchange::csv::phonebookHeaderLines() + "// note\r\n"));
+        file.write("K1,PlainPw,,,0,0311119001,,,,,,0,1234,MyPcodeSecret,12,Pw4x,,0\r\n");
+        file.write("K2,DigitsPw,,,0,0311119002,,,,,,0,1234,98765432,12,4321,,0\r\n");
+    }
+    const QString imported = smallBook("imported.kdt2");
+    const Outcome import = cli({"import", imported, csv});
+    const Outcome convert = cli({"convert", csv, path("converted.kdt2")});
+    for (const auto& [book, run] : {std::pair{imported, import}, std::pair{path("converted.kdt2"), convert}}) {
+        EXPECT_EQ(run.status, 3) << book.toStdString() << run.err.toStdString();
+        const QByteArray written = bytesOf(book);
+        ASSERT_FALSE(written.isEmpty()) << book.toStdString();
+        for (const char* typed : {"MyPcodeSecret", "Pw4x", "98765432", "4321"}) {
+            EXPECT_FALSE(written.contains(typed)) << book.toStdString() << ": " << typed;
+        }
+    }
+    // The row of valid values is in, with both passwords sealed; the other is refused.
+    ASSERT_EQ(api.TL_openDataBase(QFile::encodeName(path("converted.kdt2")).constData()), 0);
+    KojinRecord record{};
+    bool found = false;
+    for (std::uint16_t id = 1; id <= TL_MAX_INDIVIDUALS && !found; ++id) {
+        found = api.TL_IsDeletedIndex(id) == 0 && api.TL_readKojin(&record, id) == 0;
+    }
+    api.TL_closeDataBase(1, ts::kWriterVersion);
+    ASSERT_TRUE(found);
+    EXPECT_STREQ(record.name, "DigitsPw");
+    EXPECT_EQ(interchange::SealedPlainLength(record.pCode), 8);
+    EXPECT_EQ(interchange::SealedPlainLength(record.boxPassword), 4);
+    EXPECT_EQ(counts(path("converted.kdt2")), std::make_pair(1, 0));
+}
+
+// An export replaces its target whole: never the phonebook it reads, by
+// whatever name; the phonebook stays as it was.
+TEST_F(Cli, AnExportNeverReplacesThePhonebookItReads) {
+    const QString book = smallBook();
+    const QByteArray before = bytesOf(book);
+    ASSERT_TRUE(QFile::link(book, path("link.kdt2")));
+    ASSERT_EQ(::link(QFile::encodeName(book).constData(), QFile::encodeName(path("hard.kdt2")).constData()), 0);
+    for (const char* command : {"export", "export-bfd", "export-vcard"}) {
+        for (const QString& target :
+             {book, path("link.kdt2"), path("hard.kdt2"), QString::fromStdString(scratch.path()) + "/./book.kdt2"}) {
+            const Outcome run = cli({command, book, target});
+            EXPECT_EQ(run.status, 1) << command << " " << target.toStdString();
+            EXPECT_TRUE(run.err.contains(target + ": " + english(StringId::ExportOntoSourcePhonebook)))
+                << run.err.toStdString();
+            EXPECT_TRUE(run.out.isEmpty()) << command;
+        }
+    }
+    EXPECT_EQ(bytesOf(book), before);
+    EXPECT_TRUE(QFileInfo(path("link.kdt2")).isSymLink());
 }
 
 TEST_F(Cli, FaxDataFileVcardAndPhonebookRoundTrips) {
@@ -682,8 +745,9 @@ TEST_F(Cli, OneExitStatusRuleForEveryCommand) {
     // One contact with a fax number, one without.
     const QString contacts = path("contacts.vcf");
     ASSERT_TRUE(ts::writeFileBytes(contacts.toStdString(), [] {
-        const std::string text = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Faxed\r\nTEL;TYPE=WORK,FAX:0311112222\r\nEND:VCARD\r\n"
-                                 "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Voice Only\r\nTEL;TYPE=CELL:09011112222\r\nEND:VCARD\r\n";
+        const std::string text =
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Faxed\r\nTEL;TYPE=WORK,FAX:0311112222\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Voice Only\r\nTEL;TYPE=CELL:09011112222\r\nEND:VCARD\r\n";
         return std::vector<char>(text.begin(), text.end());
     }()));
     const QString refusedRow = QStringLiteral(ZENTORIX_FIXTURES_DIR "/csv/new_book.csv");  // one row refused
@@ -775,7 +839,8 @@ TEST_F(Cli, OneExitStatusRuleForEveryCommand) {
             EXPECT_EQ(line.contains(QStringLiteral(".log")), c.log) << line.toStdString();
         } else {
             // Only what was written in part may say so.
-            EXPECT_FALSE(run.err.contains(english(StringId::CliDoneInPart).section(u'%', 0, 0))) << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains(english(StringId::CliDoneInPart).section(u'%', 0, 0)))
+                << run.err.toStdString();
         }
     }
     // What was done in part was written; what could add nothing was not.
@@ -812,7 +877,8 @@ TEST_F(Cli, MessagesAboutFilesGiveTheFileAndTheSystemsReason) {
             Outcome run = cli({command, book, nowhere}, QString::fromLatin1(locale));
             EXPECT_EQ(run.status, 1);
             // The program's own words first, then the file and the system's reason.
-            const QString reason = QStringLiteral("(%1: %2)").arg(nowhere, texts.text(StringId::SystemReasonNoSuchFile));
+            const QString reason =
+                QStringLiteral("(%1: %2)").arg(nowhere, texts.text(StringId::SystemReasonNoSuchFile));
             EXPECT_TRUE(run.err.contains(reason)) << run.err.toStdString();
             EXPECT_FALSE(run.err.contains(QStringLiteral(": (") + nowhere)) << run.err.toStdString();
         }
@@ -1037,7 +1103,8 @@ TEST_F(Cli, ListsSortAndExportsChooseAsTheWindowDoes) {
         Outcome run = cli(QStringList{"ls", book} + options);
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
         QStringList found;
-        for (const QByteArray& row : run.out.trimmed().split('\n')) found << QString::fromUtf8(row.split('\t').value(2));
+        for (const QByteArray& row : run.out.trimmed().split('\n'))
+            found << QString::fromUtf8(row.split('\t').value(2));
         return found;
     };
     struct Case {

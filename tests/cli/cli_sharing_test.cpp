@@ -74,8 +74,8 @@ protected:
 
     static Outcome finish(QProcess& process) {
         EXPECT_TRUE(process.waitForFinished(180'000));
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
-                process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2, process.readAllStandardOutput(),
+                QString::fromUtf8(process.readAllStandardError())};
     }
 
     Outcome cli(const QStringList& arguments) { return finish(*start(arguments)); }
@@ -146,7 +146,9 @@ TEST_F(Sharing, ConcurrentImportsNeverLoseAnEntry) {
         std::vector<std::unique_ptr<QProcess>> writers;
         for (int w = 0; w < kWriters; ++w) {
             QStringList arguments = {"import", book, files[w].first};
-            if (waiting) arguments << "--wait" << "120";
+            if (waiting)
+                arguments << "--wait"
+                          << "120";
             writers.push_back(start(arguments));
             if (staggered) QThread::msleep(static_cast<unsigned long>(20 * w + round));
         }
@@ -226,13 +228,58 @@ TEST_F(Sharing, ReadingCommandsReadWhatTheHolderLastSaved) {
     EXPECT_EQ(cli({"ls", book}).out.count('\n'), 34);
 
     for (const QStringList& arguments :
-         {QStringList{"import", book, path("out.csv")}, QStringList{"check", book, "--repair"}}) {
+         {QStringList{"import", book, path("out.csv")}, QStringList{"check", book, "--repair"},
+          QStringList{"check", book, "--numbers", "--region", "JP", "--fix-format", "national"}}) {
         const Outcome run = cli(arguments);
         EXPECT_EQ(run.status, 1) << arguments.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(english(StringId::FileInUse))) << run.err.toStdString();
     }
     EXPECT_EQ(bytesOf(book), saved);
     ASSERT_EQ(TL_closeDataBase(1, ts::kWriterVersion), TL_OK);
+}
+
+// Rewriting number forms writes the phonebook: with --wait it waits for the
+// holder to let go and then works on what the holder saved.
+TEST_F(Sharing, FixingNumberFormsWaitsForTheHolder) {
+    const QString book = path("numbers.kdt2");
+    ASSERT_TRUE(ts::buildFullPhonebook(book.toStdString(), 10, 0, 0));
+    ASSERT_EQ(TL_openDataBase(QFile::encodeName(book).constData()), TL_OK);
+    KojinRecord holderEntry = ts::makeIndividual(100);
+    uint16_t id = 0;
+    ASSERT_EQ(TL_writeKojin(&holderEntry, &id, 0xFFFF, 0), TL_OK);
+
+    auto waiting = start({"check", book, "--numbers", "--region", "JP", "--fix-format", "national", "--wait", "120"});
+    ASSERT_TRUE(waiting->waitForStarted());
+    QThread::msleep(500);
+    EXPECT_EQ(waiting->state(), QProcess::Running) << "a writer waits while the phonebook is held";
+    ASSERT_EQ(TL_closeDataBase(0, ts::kWriterVersion), TL_OK);
+    const Outcome waited = finish(*waiting);
+    EXPECT_NE(waited.status, 1) << waited.err.toStdString();
+    EXPECT_FALSE(waited.err.contains(english(StringId::FileInUse))) << waited.err.toStdString();
+    EXPECT_FALSE(waited.err.contains(english(StringId::CliReadingLastSaved))) << waited.err.toStdString();
+    EXPECT_EQ(names(book).count(holderEntry.name), 1u) << "the holder's save is kept";
+}
+
+// An export replaces its target by renaming a new file over it, which would
+// take a phonebook from under the program that holds it: refused.
+TEST_F(Sharing, AnExportNeverReplacesAFileAnotherProgramHolds) {
+    const QString source = path("source.kdt2");
+    ASSERT_TRUE(ts::buildFullPhonebook(source.toStdString(), 10, 1, 3));
+    const QString held = emptyBook("held.kdt2");
+    const QByteArray before = bytesOf(held);
+    ASSERT_EQ(TL_openDataBase(QFile::encodeName(held).constData()), TL_OK);
+    const QString refusal =
+        held + ": " + english(StringId::ExportTargetHeld).arg(english(StringId::ReasonHeldByAnotherProgram));
+    for (const char* command : {"export", "export-bfd", "export-vcard"}) {
+        const Outcome run = cli({command, source, held});
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_TRUE(run.err.contains(refusal)) << command << ": " << run.err.toStdString();
+    }
+    EXPECT_EQ(bytesOf(held), before);
+    ASSERT_EQ(TL_closeDataBase(1, ts::kWriterVersion), TL_OK);
+    // Once let go, the file is the user's to replace.
+    EXPECT_EQ(cli({"export-vcard", source, held}).status, 0);
+    EXPECT_NE(bytesOf(held), before);
 }
 
 // A phonebook on a read-only file system (or, for an ordinary user, a file
@@ -257,9 +304,8 @@ TEST_F(Sharing, AReadOnlyPhonebookIsReadAndNeverWritten) {
     ASSERT_TRUE(ts::buildFullPhonebook(book.toStdString(), 30, 4, 5));
     const auto files = csvFiles(1, 5);
     if (mounted) {
-        ASSERT_EQ(::mount("none", QFile::encodeName(mountPoint).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY,
-                          "size=4m"),
-                  0);
+        ASSERT_EQ(
+            ::mount("none", QFile::encodeName(mountPoint).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=4m"), 0);
     } else {
         QFile::setPermissions(book, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     }
@@ -267,12 +313,11 @@ TEST_F(Sharing, AReadOnlyPhonebookIsReadAndNeverWritten) {
 
     // The generated passwords only look sealed, so the fax data file leaves
     // them out: done in part, yet read and written.
-    const std::vector<std::pair<QStringList, int>> reads = {
-        {{"info", book}, 0},
-        {{"ls", book}, 0},
-        {{"export", book, path("out.csv")}, 0},
-        {{"export-bfd", book, path("out.bfd")}, 3},
-        {{"check", book}, 0}};
+    const std::vector<std::pair<QStringList, int>> reads = {{{"info", book}, 0},
+                                                            {{"ls", book}, 0},
+                                                            {{"export", book, path("out.csv")}, 0},
+                                                            {{"export-bfd", book, path("out.bfd")}, 3},
+                                                            {{"check", book}, 0}};
     for (const auto& [arguments, status] : reads) {
         const Outcome run = cli(arguments);
         EXPECT_EQ(run.status, status) << arguments.join(' ').toStdString() << run.err.toStdString();

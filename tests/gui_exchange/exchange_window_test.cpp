@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -120,6 +121,36 @@ private slots:
         QCOMPARE(window->listModel().rowCount(), 4);
         QVERIFY(!window->document().isModified());
         QCOMPARE(reopenedRowCount(window, people, empty), 4);
+    }
+
+    // Every export of the window refuses the open phonebook as its file, by
+    // its own name or through a link, and leaves it as it was.
+    void exportsNeverReplaceTheOpenPhonebook() {
+        QString people = makeBook("people.kdt2", kPeople, {});
+        QVERIFY(!people.isEmpty());
+        const QString link = session_.filePath("link.kdt2");
+        QVERIFY(QFile::link(people, link));
+        MainWindow* window = session_.start(people);
+        QVERIFY(window);
+        QFile original(people);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        const QString refusal = text(StringId::ExportOntoSourcePhonebook);
+        for (CommandId command :
+             {CommandId::FileExportCsv, CommandId::FileExportBriskFaxData, CommandId::FileExportAddressBookFile}) {
+            for (const QString& target : {people, link}) {
+                session_.prompt.shown.clear();
+                session_.prompt.fileNames << target;
+                window->runCommand(toInt(command));
+                QVERIFY2(!session_.prompt.shown.isEmpty(), qPrintable(target));
+                QCOMPARE(session_.prompt.shown.last(), target + QStringLiteral("\n\n") + refusal);
+            }
+        }
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), before);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(window->listModel().rowCount(), 3);
     }
 
     void bfdExportOfAFullBlockSaysHowManyWereLeftOut() {

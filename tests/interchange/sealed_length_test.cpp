@@ -137,3 +137,34 @@ TEST(CheckSealedLength, EmptyPassesAndLengthsMustLieInTheRange) {
             << c.text->size() << " in " << c.minimum << ".." << c.maximum;
     }
 }
+
+TEST(SealedForKnownKey, OnlyEnvelopesForTheBuiltInKeyOrTheGivenMaterialPass) {
+    RunKeyMaterial builtin;
+    ASSERT_TRUE(MakeRunKeyMaterial(builtin));
+    RunKeyMaterial testKey;
+    ASSERT_TRUE(MakeRunKeyMaterial(testKey, TestKey3072().publicKey));
+    const std::string ofBuiltin = SealValue("1234", builtin).text;
+    const std::string ofTestKey = FourByteSample().text;
+    std::vector<std::uint8_t> forged = DecodeBase64(ofBuiltin).value_or(std::vector<std::uint8_t>{});
+    ASSERT_GT(forged.size(), 20u);
+    forged[20] ^= 0x01;  // one bit of the key id
+
+    struct Case {
+        const char* what;
+        std::string text;
+        const RunKeyMaterial* material;
+        bool known;
+    };
+    const std::vector<Case> cases = {
+        {"built-in key, no material", ofBuiltin, nullptr, true},
+        {"built-in key, other material", ofBuiltin, &testKey, true},
+        {"test key, no material", ofTestKey, nullptr, false},
+        {"test key, its own material", ofTestKey, &testKey, true},
+        {"test key, built-in material", ofTestKey, &builtin, false},
+        {"key id changed", EncodeBase64(forged), &builtin, false},
+        {"bare envelope, zero key id", EncodeBase64(BareEnvelope(1, 4)), &builtin, false},
+        {"plain letters", "Pw4x", &builtin, false},
+        {"empty", "", &builtin, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SealedForKnownKey(c.text, c.material), c.known) << c.what;
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include "csv_test_support.h"
 #include "zentorix/interchange/csv/device_csv.h"
 #include "zentorix/interchange/csv/legacy_password.h"
@@ -222,8 +224,53 @@ TEST_F(PasswordColumns, SealedValuesOfNewFilesAreStoredUnchanged) {
     EXPECT_TRUE(row.codes.empty());
     EXPECT_EQ(std::string(row.record.boxPassword), sealed);
     EXPECT_EQ(SealedPlainLength(row.record.pCode), 5);
-    EXPECT_EQ(check(with(PCode, "12-34"), {PasswordForm::Sealed, &material}).codes,
-              (std::vector<CodedColumn>{{"FPBPCODE", 7}}));
+}
+
+// A new file's password columns are meant to hold sealed texts, but a hand-made
+// file may hold anything of base64 characters: only a real envelope for our
+// key stands; a valid plain value is sealed; the rest never reaches the record.
+TEST_F(PasswordColumns, NewFileValuesThatAreNotSealedAreSealedOrRefused) {
+    QByteArray foreign = QByteArray::fromBase64(QByteArray::fromStdString(SealValue("1234", material).text));
+    foreign[20] = static_cast<char>(foreign[20] ^ 0x01);  // a bit of the key id
+    struct Case {
+        const char* what;
+        Column column;
+        std::string value;
+        std::vector<CodedColumn> codes;
+        std::int64_t sealedLength;  // -1: the field stays empty
+    };
+    const std::vector<Case> cases = {
+        {"plain digits P code", PCode, "98765432", {}, 8},
+        {"plain P code with # and space", PCode, "12 34#", {}, 6},
+        {"plain mailbox password", BoxPassword, "4321", {}, 4},
+        {"letters in a P code", PCode, "MyPcodeSecret", {{"FPBPCODE", 1024}}, -1},
+        {"letters in a mailbox password", BoxPassword, "Pw4x", {{"FPBMBOXPS", 1024}}, -1},
+        {"five-digit mailbox password", BoxPassword, "12345", {{"FPBMBOXPS", 1024}}, -1},
+        {"envelope for another key", BoxPassword, foreign.toBase64().toStdString(), {{"FPBMBOXPS", 1024}}, -1},
+        {"envelope of a too long mailbox password",
+         BoxPassword,
+         SealValue("12345", material).text,
+         {{"FPBMBOXPS", 1024}},
+         -1},
+        {"not base64 and not a P code", PCode, "12-34", {{"FPBPCODE", 7}}, -1},
+    };
+    for (const Case& c : cases) {
+        CheckedRow row = check(with(c.column, c.value), {PasswordForm::Sealed, &material});
+        EXPECT_EQ(row.codes, c.codes) << c.what;
+        const std::string stored = c.column == PCode ? row.record.pCode : row.record.boxPassword;
+        if (c.sealedLength < 0) {
+            EXPECT_EQ(stored, "") << c.what;
+        } else {
+            EXPECT_EQ(SealedPlainLength(stored), c.sealedLength) << c.what;
+            EXPECT_TRUE(SealedForKnownKey(stored, &material)) << c.what;
+        }
+    }
+}
+
+TEST_F(PasswordColumns, NewFilePlainValuesWithoutKeyMaterialAreRefused) {
+    CheckedRow row = check(with(BoxPassword, "4321"), {PasswordForm::Sealed, nullptr});
+    EXPECT_EQ(row.codes, (std::vector<CodedColumn>{{"FPBMBOXPS", 1024}}));
+    EXPECT_STREQ(row.record.boxPassword, "");
 }
 
 TEST_F(PasswordColumns, OldFilePasswordsAreDecodedAndSealed) {

@@ -1,6 +1,4 @@
 // The one way every file is written: whole or not at all, nothing left behind.
-#include "zentorix/platform/safe_replace.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +7,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "zentorix/platform/safe_replace.h"
+#include "zentorix/test_support/ended_process.h"
 
 namespace fs = std::filesystem;
 using namespace zentorix::platform;
@@ -114,6 +116,69 @@ TEST_F(SafeReplace, StaleNewFilesOfAKilledWriterAreRemovedOnRequest) {
     std::ofstream(root / ".other.zentorix-new-0123456789ab") << "someone else's";
     removeStaleReplacements(target);
     EXPECT_EQ(names(), (std::vector<std::string>{".other.zentorix-new-0123456789ab", "hive"}));
+}
+
+// A writer killed mid-write leaves its new file; the next replace of the same
+// file clears those whose maker has ended, and only those.
+TEST_F(SafeReplace, NewFilesOfEndedWritersAreClearedByTheNextReplace) {
+    const fs::path target = root / "out.vcf";
+    ASSERT_TRUE(replaceFile(target, "old"));
+    const std::string ended = std::to_string(zentorix::test_support::endedProcessId());
+    const std::string running = std::to_string(::getppid());
+    struct Case {
+        std::string name;
+        bool cleared;
+    };
+    const std::vector<Case> cases = {
+        {".out.vcf.zentorix-new-" + ended + "-0a0c5ab03c46", true},
+        {".out.vcf.zentorix-new-" + running + "-0a0c5ab03c46", false},  // its writer still runs
+        {".out.vcf.zentorix-new-" + std::to_string(::getpid()) + "-0123456789ab", false},
+        {".out.vcf.zentorix-new-0a0c5ab03c46", false},  // an older writer's: no maker to ask
+        {".other.vcf.zentorix-new-" + ended + "-0a0c5ab03c46", false},
+        {".out.vcf.zentorix-new-" + ended + "-0a0c5ab03c46x", false},
+        {".out.vcf.zentorix-new-" + ended + "-0A0C5AB03C46", false},
+    };
+    for (const Case& c : cases) std::ofstream(root / c.name) << "cut";
+    ASSERT_TRUE(replaceFile(target, "new"));
+    EXPECT_EQ(contents(target), "new");
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(root / c.name), !c.cleared) << c.name;
+}
+
+TEST_F(SafeReplace, TheNewFileIsNamedAfterItsMaker) {
+    const fs::path target = root / "book.csv";
+    std::string seen;
+    ASSERT_TRUE(replaceFileWith(target, [&](int fd) {
+        for (const auto& entry : fs::directory_iterator(root)) seen = entry.path().filename().string();
+        return writeAllTo(fd, "x");
+    }));
+    EXPECT_TRUE(seen.starts_with(".book.csv.zentorix-new-" + std::to_string(::getpid()) + "-")) << seen;
+}
+
+// Run as root, a replace keeps the owner and group of the file it replaces,
+// as writing in place would: the owner can still read a file of mode 0640.
+TEST_F(SafeReplace, TheReplacedFilesOwnerAndGroupAreKept) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    constexpr uid_t kOwner = 65534;
+    constexpr gid_t kGroup = 65534;
+    for (std::optional<unsigned> mode : {std::optional<unsigned>(), std::optional<unsigned>(0600u)}) {
+        const fs::path target = root / "owned.kdt2";
+        ASSERT_TRUE(replaceFile(target, "old"));
+        ASSERT_EQ(::chown(target.c_str(), kOwner, kGroup), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        ASSERT_TRUE(replaceFile(target, "new", mode));
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOwner);
+        EXPECT_EQ(st.st_gid, kGroup);
+        EXPECT_EQ(st.st_mode & 07777, mode.value_or(0640u));
+        fs::remove(target);
+    }
+    // A new file is the writer's own.
+    const fs::path fresh = root / "fresh.csv";
+    ASSERT_TRUE(replaceFile(fresh, "x"));
+    struct stat st {};
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // A save that fails at any write step leaves the old file and an open store.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "save_fault_hook.h"
@@ -85,6 +86,27 @@ TEST_F(SaveFailure, CorruptRecordStopsTheSaveWithTheOldFileKept) {
     EXPECT_EQ(TL_closeDataBase(0, 0x5100), -1);
     EXPECT_EQ(readBytes(path("c.kdt")), image.bytes);
     EXPECT_EQ(TL_closeDataBase(1, 0x5100), 0);
+}
+
+// A save by root keeps the phonebook its user's: the new file takes the
+// owner, group and mode of the one it replaces.
+TEST_F(SaveFailure, ASaveKeepsTheReplacedFilesOwnerGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    constexpr uid_t kOwner = 65534;
+    constexpr gid_t kGroup = 65534;
+    const std::string book = path("owned.kdt2");
+    ASSERT_EQ(TL_createDataBase(book.c_str()), 0);
+    ASSERT_EQ(TL_closeDataBase(0, 0x5100), 0);
+    ASSERT_EQ(::chown(book.c_str(), kOwner, kGroup), 0);
+    ASSERT_EQ(::chmod(book.c_str(), 0640), 0);
+    ASSERT_EQ(TL_openDataBase(book.c_str()), 0);
+    ASSERT_NE(addEntry(entry("Kept", "kept")), 0);
+    ASSERT_EQ(TL_closeDataBase(0, 0x5100), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(book.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOwner);
+    EXPECT_EQ(st.st_gid, kGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 }  // namespace

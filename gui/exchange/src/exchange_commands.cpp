@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "zentorix/core/export_target.h"
 #include "zentorix/ids/string_id.h"
 #include "zentorix/interchange/bfd/bfd_summary.h"
 #include "zentorix/interchange/csv/csv_commands.h"
@@ -166,6 +167,7 @@ bool runBfdExport(const ExchangeContext& context, const std::vector<std::uint16_
     QString path = chooseFile(context, core::FileDialogRequest::Mode::Save, StringId::ExportBriskFaxDataFileTitle,
                               {context.texts(StringId::BriskFaxDataFilter)}, QStringLiteral("bfd"));
     if (path.isEmpty()) return false;
+    if (!core::exportTargetAccepted(context.prompt, context.texts, path, context.openPhonebook)) return false;
     bfd::BfdExportOptions options;
     options.codePage = context.codePage;
     options.sealWith = sealWith;
@@ -271,6 +273,7 @@ bool runAddressBookFileExport(const ExchangeContext& context, const std::vector<
     QString path = chooseFile(context, core::FileDialogRequest::Mode::Save, StringId::ExportAddressBookFileTitle,
                               {context.texts(StringId::AddressBookFileFilter)}, QStringLiteral("vcf"));
     if (path.isEmpty()) return false;
+    if (!core::exportTargetAccepted(context.prompt, context.texts, path, context.openPhonebook)) return false;
     vcard::VcardExportResult result = withProgress(context, StringId::WritingEntriesProgress, [&] {
         return vcard::exportVcards(context.store, listedIds, context.codePage);
     });

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include "zentorix/core/entry_id.h"
+#include "zentorix/core/export_target.h"
 #include "zentorix/core/group_check.h"
 #include "zentorix/core/read_only_reason.h"
 #include "zentorix/ids/string_id.h"
@@ -104,6 +105,7 @@ bool runCsvExport(const CsvCommandContext& context, const std::vector<std::uint1
     request.defaultSuffix = QStringLiteral("csv");
     QString path = context.prompt.fileName(request);
     if (path.isEmpty()) return false;
+    if (!core::exportTargetAccepted(context.prompt, context.texts, path, context.openPhonebook)) return false;
     std::string header = phonebookCsvHeaderText(context.texts, context.codePage);
     errno = 0;
     if (writePhonebookCsv(context.store, localPath(path), listedIds, header) != 0) {

@@ -1,5 +1,6 @@
 // The password columns of a row: sealed values as they stand, the older
-// obfuscated form and plain values sealed before they are stored.
+// obfuscated form and plain values sealed before they are stored. No form
+// lets a plain value reach the record unsealed when key material is given.
 #include "value_checks.h"
 #include "zentorix/interchange/csv/legacy_password.h"
 #include "zentorix/interchange/csv/row_check.h"
@@ -14,14 +15,26 @@ void CsvRowCheck::applyPassword(const CsvColumnRule& rule, std::string value, Ro
     std::string stored;
     bool plain = true;
     switch (settings_.passwords) {
-        case PasswordForm::Sealed:
-            if (!isBase64Text(value)) {
+        case PasswordForm::Sealed: {
+            // Base64 characters alone prove nothing: letters and digits are a
+            // plain password too. Only a whole envelope for a key we know,
+            // holding a value the field allows, is stored as it stands.
+            const std::int64_t maxPlain = rule.fieldCode == kFieldPCode ? kPCodeMaxPlain : kBoxPasswordMaxPlain;
+            if (SealedForKnownKey(value, settings_.sealWith) && CheckSealedLength(value, 1, maxPlain)) {
+                stored = std::move(value);
+                plain = false;
+            } else if (plainPasswordValid(rule.fieldCode, value) && settings_.sealWith != nullptr) {
+                // Typed into the file by hand: sealed below, never kept as typed.
+                stored = std::move(value);
+            } else if (!isBase64Text(value)) {
                 state.add(rule, kCodeInvalidCharacters);
                 return;
+            } else {
+                state.add(rule, kRefuse + kCodeInvalidSealedPassword);
+                return;
             }
-            stored = std::move(value);
-            plain = false;
             break;
+        }
         case PasswordForm::Legacy: {
             if (settings_.sealWith == nullptr) {
                 // Kept as the file gives it, obfuscated.

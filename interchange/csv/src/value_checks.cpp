@@ -66,8 +66,9 @@ std::uint8_t commModeFromCsv(long value) {
 
 bool plainPasswordValid(int fieldCode, std::string_view value) {
     if (value.empty()) return false;
-    if (fieldCode == kFieldPCode) return value.size() <= 20 && allOf(value, isCodeCharacter);
-    return value.size() <= 4 && allOf(value, isDigit);
+    if (fieldCode == kFieldPCode)
+        return value.size() <= static_cast<std::size_t>(kPCodeMaxPlain) && allOf(value, isCodeCharacter);
+    return value.size() <= static_cast<std::size_t>(kBoxPasswordMaxPlain) && allOf(value, isDigit);
 }
 
 std::optional<std::string> plainPasswordByColumnRule(const CsvColumnRule& rule, std::string_view value, int& code) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "zentorix/interchange/csv/column_rules.h"
+#include "zentorix/interchange/seal.h"
 
 namespace zentorix::interchange::csv {
 

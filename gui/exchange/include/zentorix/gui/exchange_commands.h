@@ -34,6 +34,9 @@ struct ExchangeContext {
     std::function<void(const QString& label)> beginProgress;
     std::function<void(std::size_t done, std::size_t total)> progress;
     std::function<void()> endProgress;
+    // The phonebook open in the store, which an export never replaces; empty
+    // when it has no file yet.
+    QString openPhonebook = {};
 };
 
 // What an import did, for the message that ends it.

@@ -37,6 +37,10 @@ enum class SealStatus : int {
 };
 
 inline constexpr std::size_t kMaxSealPlainLength = 99'500;
+// The password lengths the editor takes, sealed or plain: a mailbox password
+// of 1 to 4 characters, a P code of 1 to 20.
+inline constexpr std::int64_t kBoxPasswordMaxPlain = 4;
+inline constexpr std::int64_t kPCodeMaxPlain = 20;
 inline constexpr std::size_t kSealHeaderLengthKind1 = 492;
 inline constexpr std::size_t kSealHeaderLengthKind0 = 364;
 
@@ -90,6 +94,12 @@ SealedValue SealValue(std::string_view plain, const RunKeyMaterial& material);
 
 // The plain length recorded in a well-formed envelope text, or -1.
 std::int64_t SealedPlainLength(std::string_view text);
+
+// True when the text is a well-formed envelope whose secret is wrapped for a
+// key this program knows: the built-in key of the envelope's kind, or the
+// public key of the given material. Nothing here can open the value, but a
+// text that passes this was made by a sealer for the right key, not typed.
+bool SealedForKnownKey(std::string_view text, const RunKeyMaterial* material);
 
 // True for an empty text, or when the envelope's plain length lies within
 // [minimum, maximum].

@@ -29,11 +29,6 @@ inline constexpr int kMessageImportFailed = toInt(StringId::BriskImportError);  
 inline constexpr int kMessageExportFailed = toInt(StringId::BriskExportError);     // with (27, step)
 inline constexpr int kMessageNamesFromFax = toInt(StringId::FaxNumberUsedAsName);  // information
 
-// Passwords are accepted in the lengths the editor takes: a mailbox password
-// of 1 to 4 characters, a P code of 1 to 20.
-inline constexpr std::int64_t kBoxPasswordMaxPlain = 4;
-inline constexpr std::int64_t kPCodeMaxPlain = 20;
-
 struct BfdImportOptions {
     // Plain passwords from the file are sealed with this material.
     const RunKeyMaterial* sealWith = nullptr;

@@ -21,6 +21,9 @@ struct CsvCommandContext {
     core::Prompt& prompt;
     TextLookup texts;
     int codePage = 932;
+    // The phonebook open in the store, which an export never replaces; empty
+    // when it has no file yet.
+    QString openPhonebook = {};
 };
 
 // File > Export to > CSV file, for the ids of the main list in list order.

@@ -37,7 +37,7 @@ inline CodedColumn numberedColumn(std::size_t fileColumn, int code) {
 // How a file carries the two password columns.
 enum class PasswordForm {
     Plain,   // files of a user's import mapping
-    Sealed,  // new phonebook CSV files: protected texts, stored unchanged
+    Sealed,  // new phonebook CSV files: protected texts, stored unchanged; plain ones sealed or refused
     Legacy,  // old phonebook CSV files: plain or in the legacy obfuscated form
 };
 
@@ -45,7 +45,8 @@ struct RowCheckSettings {
     PasswordForm passwords = PasswordForm::Plain;
     // When given, every password that is not sealed yet (plain, or decoded
     // from the legacy form) is sealed before it is stored. Without it such
-    // values are stored as the file gives them.
+    // values are stored as the file gives them, except in a file meant to
+    // carry sealed values, whose plain ones are refused.
     const RunKeyMaterial* sealWith = nullptr;
     // Fields are UTF-8 (the file began with a byte-order mark) and are
     // converted to the code page; what it cannot hold is code 7.
