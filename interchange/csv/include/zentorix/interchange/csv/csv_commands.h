@@ -21,6 +21,9 @@ struct CsvCommandContext {
     core::Prompt& prompt;
     TextLookup texts;
     int codePage = 932;
+    // The phonebook an import goes into, named in messages about it (the
+    // window has one phonebook open and leaves this empty).
+    QString phonebookPath = {};
 };
 
 // File > Export to > CSV file, for the ids of the main list in list order.
