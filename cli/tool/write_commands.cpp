@@ -237,7 +237,8 @@ int runImportBfd(Tool& tool, const Arguments& arguments) {
         leftOut.add(StringId::CliLeftEntryLimit);
     if (result.groupLimitReached) leftOut.add(StringId::CliLeftGroupLimit);
     leftOut.add(StringId::CliLeftBeyondBlock, beyondBlock);
-    if (result.status == bfd::BfdImportStatus::StoreFailed && leftOut.empty()) leftOut.add(StringId::CliLeftNotImported, 1);
+    if (result.status == bfd::BfdImportStatus::StoreFailed && leftOut.empty())
+        leftOut.add(StringId::CliLeftNotImported, 1);
     return leftOut.exitStatus(tool, bfdPath, {}, added);
 }
 
@@ -333,7 +334,8 @@ int runImportVcard(Tool& tool, const Arguments& arguments) {
     }
     if (!contacts.read()) {
         tool.failWithContext(vcfPath, contacts.messageId, vcard::kOperationFile, contacts.contextStep);
-        if (const QString why = vcard::vcardFileRefusal(tool.texts(), contacts); !why.isEmpty()) tool.fail(vcfPath, why);
+        if (const QString why = vcard::vcardFileRefusal(tool.texts(), contacts); !why.isEmpty())
+            tool.fail(vcfPath, why);
         return kExitFailure;
     }
     OpenBook book(tool, arguments.positional[0]);

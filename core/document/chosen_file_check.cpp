@@ -1,6 +1,8 @@
 // Why a chosen file cannot become the document: asked before the phonebook
 // that is open is closed, so that a file that cannot be opened leaves it open,
 // and again after a store refusal, so that the message says why.
+#include "zentorix/core/chosen_file_check.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include <utility>
 
 #include "document_paths.h"
-#include "zentorix/core/chosen_file_check.h"
 #include "zentorix/core/document.h"
 #include "zentorix/ids/string_id.h"
 #include "zentorix/language/system_reason.h"
@@ -99,7 +100,8 @@ QString whyFileNotOpenable(const StoreApi& store, const TextLookup& texts, const
 
 QString PhonebookDocument::whyNotOpenable(const QString& path, int16_t storeResult) const {
     // Opening the phonebook that is open again is no conflict: it is closed first.
-    const bool openHere = storeOpen_ && platform::sameFile(native(path).toStdString(), native(currentPath_).toStdString());
+    const bool openHere =
+        storeOpen_ && platform::sameFile(native(path).toStdString(), native(currentPath_).toStdString());
     return whyFileNotOpenable(store_, texts_, path, storeResult, openHere);
 }
 

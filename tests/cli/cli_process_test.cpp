@@ -682,8 +682,8 @@ TEST_F(Cli, OneExitStatusRuleForEveryCommand) {
     // A phonebook cut off in the middle of its records: 6 of its 11 entries
     // and none of its 3 groups can be read.
     const QString cutShort = path("cut_short.kdt2");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZENTORIX_FIXTURES_DIR "/../../fuzz/corpus/fuzz_store_open/v4_cut_in_records.kdt2"),
-                            cutShort));
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(ZENTORIX_FIXTURES_DIR "/../../fuzz/corpus/fuzz_store_open/v4_cut_in_records.kdt2"), cutShort));
     QFile::setPermissions(cutShort, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // A fax data file longer than its one block: 7 whole records after it.
     const QString longBfd = path("long.bfd");
@@ -757,7 +757,10 @@ TEST_F(Cli, OneExitStatusRuleForEveryCommand) {
         {"info of a damaged file", {"info", damaged}, 3, damaged},
         {"ls of a damaged file", {"ls", damaged}, 3, damaged},
         {"ls of a file cut in its records", {"ls", cutShort}, 3, cutShort},
-        {"check --numbers of a file cut in its records", {"check", cutShort, "--numbers", "--region", "JP"}, 3, cutShort},
+        {"check --numbers of a file cut in its records",
+         {"check", cutShort, "--numbers", "--region", "JP"},
+         3,
+         cutShort},
         {"import-bfd of a file longer than its block", {"import-bfd", fresh("g.kdt2"), longBfd}, 3, longBfd},
         {"export of a damaged file", {"export", damaged, path("part.csv")}, 3, path("part.csv")},
         {"show of a missing id", {"show", book, "77"}, 1, {}},
@@ -819,7 +822,8 @@ TEST_F(Cli, OneExitStatusRuleForEveryCommand) {
     Outcome beyond = cli({"import-bfd", fresh("h.kdt2"), longBfd});
     EXPECT_TRUE(beyond.out.contains("beyond_block\t7\n")) << beyond.out.toStdString();
     EXPECT_TRUE(beyond.err.contains(english(StringId::BfdRecordsBeyondBlock).arg(7))) << beyond.err.toStdString();
-    EXPECT_TRUE(lastLine(beyond.err).contains(english(StringId::CliLeftBeyondBlock).arg(7))) << beyond.err.toStdString();
+    EXPECT_TRUE(lastLine(beyond.err).contains(english(StringId::CliLeftBeyondBlock).arg(7)))
+        << beyond.err.toStdString();
     Outcome damagedInfo = cli({"info", damaged});
     EXPECT_TRUE(damagedInfo.out.contains("damaged\t1\n")) << damagedInfo.out.toStdString();
     EXPECT_TRUE(cli({"info", book}).out.contains("damaged\t0\n"));
@@ -883,9 +887,9 @@ TEST_F(Cli, MessagesAboutFilesGiveTheFileAndTheSystemsReason) {
                           Case{foreign, StringId::NotPhonebookCsv, std::nullopt, 1}}) {
         for (const char* locale : {"C", "ja_JP.UTF-8"}) {
             const language::LanguageModule& texts = module(std::strcmp(locale, "C") == 0 ? "EG" : "JP");
-            const QString expected = c.reason ? QStringLiteral("%1 (%2: %3)").arg(texts.text(c.message), c.csv,
-                                                                                  texts.text(*c.reason))
-                                              : QStringLiteral("%1 (%2)").arg(texts.text(c.message), c.csv);
+            const QString expected =
+                c.reason ? QStringLiteral("%1 (%2: %3)").arg(texts.text(c.message), c.csv, texts.text(*c.reason))
+                         : QStringLiteral("%1 (%2)").arg(texts.text(c.message), c.csv);
             for (const QStringList& arguments :
                  {QStringList{"import", book, c.csv}, QStringList{"convert", c.csv, path("converted.kdt2")}}) {
                 SCOPED_TRACE(arguments.join(' ').toStdString() + " " + locale);
@@ -908,12 +912,14 @@ TEST_F(Cli, VcardImportsSayWhatWasLeftOutAndWhy) {
     };
     const std::string good = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Good\r\nTEL;TYPE=FAX:0311112222\r\nEND:VCARD\r\n";
     // A name with a letter that Shift-JIS cannot hold, on its card's line 6.
-    const QString latin = vcf("latin.vcf", good + "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=ISO-8859-1:M\xfcller\r\n"
-                                                  "TEL;FAX:0322223333\r\nEND:VCARD\r\n");
+    const QString latin = vcf("latin.vcf", good +
+                                               "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=ISO-8859-1:M\xfcller\r\n"
+                                               "TEL;FAX:0322223333\r\nEND:VCARD\r\n");
     const QString unfinished = vcf("unfinished.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:NoEnd\r\nTEL;TYPE=FAX:03\r\n");
     const QString binary = vcf("binary.vcf", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18));
     const QString longLine =
-        vcf("long.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Long\r\nNOTE:" + std::string(5'000'000, 'x') + "\r\nEND:VCARD\r\n");
+        vcf("long.vcf",
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Long\r\nNOTE:" + std::string(5'000'000, 'x') + "\r\nEND:VCARD\r\n");
     struct Case {
         QString file;
         int status;
@@ -923,8 +929,9 @@ TEST_F(Cli, VcardImportsSayWhatWasLeftOutAndWhy) {
         const language::LanguageModule& texts = module(language);
         const std::vector<Case> cases = {
             {latin, 3,
-             texts.text(StringId::VcardContactNotImported).arg(6).arg(QStringLiteral("M\u00fcller"),
-                                                                     texts.text(StringId::VcardNameCharacters))},
+             texts.text(StringId::VcardContactNotImported)
+                 .arg(6)
+                 .arg(QStringLiteral("M\u00fcller"), texts.text(StringId::VcardNameCharacters))},
             {unfinished, 1, texts.text(StringId::VcardFileCardUnfinished)},
             {binary, 1, texts.text(StringId::VcardFileNotVcard)},
             {longLine, 1, texts.text(StringId::VcardFileBeyondLimits)},
@@ -936,7 +943,8 @@ TEST_F(Cli, VcardImportsSayWhatWasLeftOutAndWhy) {
             SCOPED_TRACE(c.file.toStdString() + " " + language);
             Outcome run = cli({"import-vcard", book, c.file}, std::strcmp(language, "EG") == 0 ? "C" : "ja_JP.UTF-8");
             EXPECT_EQ(run.status, c.status);
-            EXPECT_TRUE(run.err.contains(QStringLiteral("zentorix-cli: %1: %2\n").arg(c.file, c.said))) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QStringLiteral("zentorix-cli: %1: %2\n").arg(c.file, c.said)))
+                << run.err.toStdString();
             if (c.status == 3) {
                 // An import's own words for what it left out.
                 EXPECT_TRUE(lastLine(run.err).contains(texts.text(StringId::CliLeftNotImported).arg(1)))
@@ -1125,15 +1133,16 @@ TEST_F(Cli, FailuresToOpenOrMergeSayWhy) {
         const QByteArray before = bytesOf(c.file);
         for (const char* language : {"EG", "JP"}) {
             const QString expected = module(language).text(c.message).arg(c.file);
-            for (const QStringList& arguments : {QStringList{"info", c.file}, QStringList{"ls", c.file},
-                                                 QStringList{"check", c.file}, QStringList{"check", c.file, "--repair"},
-                                                 QStringList{"import-bfd", c.file, path("none.bfd")},
-                                                 QStringList{"merge", c.file, book}}) {
+            for (const QStringList& arguments :
+                 {QStringList{"info", c.file}, QStringList{"ls", c.file}, QStringList{"check", c.file},
+                  QStringList{"check", c.file, "--repair"}, QStringList{"import-bfd", c.file, path("none.bfd")},
+                  QStringList{"merge", c.file, book}}) {
                 Outcome run = cli(arguments, std::strcmp(language, "EG") == 0 ? "C" : "ja_JP.UTF-8");
                 SCOPED_TRACE(arguments.join(' ').toStdString());
                 EXPECT_EQ(run.status, 1);
                 EXPECT_TRUE(run.err.contains(expected)) << run.err.toStdString();
-                EXPECT_FALSE(run.err.contains(module(language).text(StringId::FileOpenFailed))) << run.err.toStdString();
+                EXPECT_FALSE(run.err.contains(module(language).text(StringId::FileOpenFailed)))
+                    << run.err.toStdString();
             }
         }
         // Nothing was written over it.

@@ -58,8 +58,9 @@ QString aboutPhonebook(const CsvCommandContext& context, StringId id) {
 // The CSV file to read is not a file: a folder is said to be one, anything
 // else could not be found.
 QString notAFile(const CsvCommandContext& context, const QString& path) {
-    return QFileInfo(path).isDir() ? withSystemReason(text(context, StringId::CsvOpenFailed), path, EISDIR, context.texts)
-                                   : withSystemReason(text(context, StringId::FileNotFound), path, ENOENT, context.texts);
+    return QFileInfo(path).isDir()
+               ? withSystemReason(text(context, StringId::CsvOpenFailed), path, EISDIR, context.texts)
+               : withSystemReason(text(context, StringId::FileNotFound), path, ENOENT, context.texts);
 }
 
 // Tells the user how an import of the CSV file path ended; store failures
@@ -258,9 +259,9 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
             writeFailed(error);
             return 1;
         }
-        const StringId refusal = opened == TL_ERR_VERSION ? StringId::UnsupportedFileVersion
-                                 : opened == TL_ERR_IN_USE  ? StringId::FileInUse
-                                                            : StringId::FileOpenFailed;
+        const StringId refusal = opened == TL_ERR_VERSION  ? StringId::UnsupportedFileVersion
+                                 : opened == TL_ERR_IN_USE ? StringId::FileInUse
+                                                           : StringId::FileOpenFailed;
         warn(context, aboutFile(text(context, refusal), target.absoluteFilePath()));
         return 1;
     }
@@ -269,9 +270,11 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
     std::int32_t readOnly = 0;
     if (existed && store.TL_getReadOnlyReason(&readOnly) == TL_OK && readOnly != 0) {
         abandon();
-        warn(context, aboutFile(text(context, StringId::CliPhonebookNotWritable)
-                                    .arg(text(context, core::readOnlyReasonText(readOnly))),
-                                target.absoluteFilePath()));
+        warn(
+            context,
+            aboutFile(
+                text(context, StringId::CliPhonebookNotWritable).arg(text(context, core::readOnlyReasonText(readOnly))),
+                target.absoluteFilePath()));
         return 1;
     }
 

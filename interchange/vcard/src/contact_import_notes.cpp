@@ -57,8 +57,8 @@ QStringList contactImportNotes(const TextLookup& texts, const ContactImportResul
         const std::optional<StringId> why = notImportedReason(note);
         if (!why) continue;
         if (++notImported > kContactsNamedNotImported) continue;
-        const std::string& name = note.contact < book.contacts.size() ? book.contacts[note.contact].displayName()
-                                                                      : std::string();
+        const std::string& name =
+            note.contact < book.contacts.size() ? book.contacts[note.contact].displayName() : std::string();
         notes << texts(StringId::VcardContactNotImported).arg(note.line).arg(shownName(name), texts(*why));
     }
     if (notImported > kContactsNamedNotImported) {
