@@ -1,6 +1,5 @@
 #include "cli_tool.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -8,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "zentorix/core/chosen_file_check.h"
 #include "zentorix/core/document.h"
 #include "zentorix/core/group_check.h"
 #include "zentorix/core/read_only_reason.h"
@@ -61,29 +61,21 @@ const interchange::RunKeyMaterial& Tool::runKeyMaterial() {
     return *material_;
 }
 
-namespace {
-
-// Why the store could not open a file: the system's answer to opening it
-// as the store does, for reading and writing, or for reading alone when
-// writing is not allowed (0 when the system allows it).
-int openFailureReason(const QString& path) {
-    const std::string native = nativePath(path);
-    int fd = ::open(native.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    ::close(fd);
-    return 0;
-}
-
-}  // namespace
-
 void failToOpen(const Tool& tool, const QString& path, std::int16_t result) {
     if (result == TL_ERR_NOT_PHONEBOOK || result == TL_ERR_VERSION || result == TL_ERR_IN_USE) {
         tool.fail(path, result == TL_ERR_NOT_PHONEBOOK ? StringId::CliNotPhonebook
                         : result == TL_ERR_VERSION     ? StringId::UnsupportedFileVersion
                                                        : StringId::FileInUse);
+        return;
+    }
+    // The editor's own words for a folder, an empty file, a file too short
+    // or too foreign to be a phonebook, one that cannot be read; each names
+    // the file itself.
+    const QString why = core::whyFileNotOpenable(tool.store(), tool.texts(), path, result);
+    if (!why.isEmpty()) {
+        tool.fail(why);
     } else {
-        tool.failWithReason(path, StringId::FileOpenFailed, openFailureReason(path));
+        tool.fail(path, StringId::FileOpenFailed);
     }
 }
 

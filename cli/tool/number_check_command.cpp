@@ -136,7 +136,9 @@ int runNumberCheck(Tool& tool, const Arguments& arguments) {
     if (!(form ? book.openForChange() : book.open())) return kExitFailure;
     const core::StoreApi& store = tool.store();
     const numbers::NumberReader reader(region);
-    std::optional<numbers::PhonebookSnapshot> snapshot = numbers::readSnapshot(store);
+    // A damaged phonebook is checked as far as it can be read, and said to be damaged.
+    std::optional<numbers::PhonebookSnapshot> snapshot = numbers::readSnapshot(
+        store, {}, {}, book.damaged() ? numbers::UnreadableRecord::KeepWhatWasRead : numbers::UnreadableRecord::Fail);
     if (!snapshot) {
         tool.failWithContext(book.path(), toInt(StringId::PhonebookReadError), 20, 44);
         return kExitFailure;
@@ -151,10 +153,12 @@ int runNumberCheck(Tool& tool, const Arguments& arguments) {
                 tool.failWithReason(backup, StringId::CliBackupNotMade, backedUp.error);
                 return kExitFailure;
             }
-            if (!numbers::writeNumbers(store, rewrites, false) || !book.save()) {
+            if (!numbers::writeNumbers(store, rewrites, false)) {
                 tool.fail(book.path(), StringId::SaveFailed);
                 return kExitFailure;
             }
+            // A failed save has said why itself.
+            if (!book.save()) return kExitFailure;
             // The findings that remain are those of the file as saved.
             if (!book.open() || !(snapshot = numbers::readSnapshot(store))) {
                 tool.failWithContext(book.path(), toInt(StringId::PhonebookReadError), 20, 44);
@@ -172,9 +176,12 @@ int runNumberCheck(Tool& tool, const Arguments& arguments) {
         if (!backup.isEmpty()) out += "backup\t" + backup.toStdString() + '\n';
     }
     if (!writeOut(out)) return kExitFailure;
-    if (report.findings.empty()) return kExitOk;
-    tool.fail(book.path(), tool.text(StringId::CliNumberFindings).arg(report.findings.size()));
-    return kExitFindings;
+    if (!report.findings.empty())
+        tool.fail(book.path(), tool.text(StringId::CliNumberFindings).arg(report.findings.size()));
+    LeftOut leftOut;
+    book.noteDamage(leftOut);
+    if (!leftOut.empty()) return leftOut.exitStatus(tool, book.path());
+    return report.findings.empty() ? kExitOk : kExitFindings;
 }
 
 }  // namespace zentorix::cli::tool

@@ -139,7 +139,9 @@ int runList(Tool& tool, const Arguments& arguments) {
             gathered.push_back(summary);
         }
     }
-    if (cursor.failed()) {
+    // A damaged phonebook is listed as far as it can be read, as its export
+    // is; the damage is said below.
+    if (cursor.failed() && !book.damaged()) {
         tool.failWithContext(book.path(), toInt(StringId::PhonebookReadError), 20, 44);
         return kExitFailure;
     }

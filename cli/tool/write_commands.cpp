@@ -144,7 +144,9 @@ int runImportCsv(Tool& tool, const Arguments& arguments) {
     options.codePage = tool.codePage();
     options.unmarkedLineType = tool.session().settings().importedFaxLineType();
     tool.prompt().setFileAnswer(QFileInfo(csvPath).absoluteFilePath());
-    interchange::csv::CsvImportOutcome outcome = interchange::csv::runCsvImport(csvContext(tool), options);
+    interchange::csv::CsvCommandContext context = csvContext(tool);
+    context.phonebookPath = arguments.positional[0];
+    interchange::csv::CsvImportOutcome outcome = interchange::csv::runCsvImport(context, options);
     if (!outcome.started) return kExitFailure;
     const interchange::csv::CsvImportResult& result = outcome.result;
 
@@ -169,8 +171,8 @@ int runImportCsv(Tool& tool, const Arguments& arguments) {
     leftOut.add(StringId::CliLeftRefused, result.refused);
     if (result.status == CsvImportStatus::StoppedAtEntryLimit) leftOut.add(StringId::CliLeftEntryLimit);
     if (result.groupLimitReached) leftOut.add(StringId::CliLeftGroupLimit);
-    if (result.status == CsvImportStatus::StoreFailed) leftOut.add(StringId::CliLeftOut, result.rowsLogged);
-    if (result.status == CsvImportStatus::StoreFailed && leftOut.empty()) leftOut.add(StringId::CliLeftOut, 1);
+    if (result.status == CsvImportStatus::StoreFailed) leftOut.add(StringId::CliLeftNotImported, result.rowsLogged);
+    if (result.status == CsvImportStatus::StoreFailed && leftOut.empty()) leftOut.add(StringId::CliLeftNotImported, 1);
     return leftOut.exitStatus(tool, csvPath, outcome.logPath, added);
 }
 
@@ -219,6 +221,9 @@ int runImportBfd(Tool& tool, const Arguments& arguments) {
     }
     for (const auto& message : result.messages)
         tool.failWithContext(bfdPath, message.id, message.operation, message.step, message.systemError);
+    // The format ends at its block: records after it are counted, never read.
+    const std::size_t beyondBlock = bfd::recordsBeyondBlock(nativePath(bfdPath));
+    if (beyondBlock != 0) tool.fail(bfdPath, tool.text(StringId::BfdRecordsBeyondBlock).arg(beyondBlock));
 
     std::string out;
     out += line("added", result.entriesAdded);
@@ -230,6 +235,7 @@ int runImportBfd(Tool& tool, const Arguments& arguments) {
     out += line("members_dropped", result.membersDropped);
     out += line("passwords_left_out", result.passwordsLeftOut);
     out += line("control_characters_replaced", result.controlBytesReplaced);
+    out += line("beyond_block", beyondBlock);
     if (!writeOut(out)) return kExitFailure;
     const bool added = result.entriesAdded > 0 || result.groupsAdded > 0;
     if (added && !book.save()) return kExitFailure;
@@ -241,7 +247,9 @@ int runImportBfd(Tool& tool, const Arguments& arguments) {
     if (result.status == bfd::BfdImportStatus::StoppedAtEntryLimit || result.status == bfd::BfdImportStatus::EntriesFull)
         leftOut.add(StringId::CliLeftEntryLimit);
     if (result.groupLimitReached) leftOut.add(StringId::CliLeftGroupLimit);
-    if (result.status == bfd::BfdImportStatus::StoreFailed && leftOut.empty()) leftOut.add(StringId::CliLeftOut, 1);
+    leftOut.add(StringId::CliLeftBeyondBlock, beyondBlock);
+    if (result.status == bfd::BfdImportStatus::StoreFailed && leftOut.empty())
+        leftOut.add(StringId::CliLeftNotImported, 1);
     return leftOut.exitStatus(tool, bfdPath, {}, added);
 }
 
@@ -323,7 +331,7 @@ int runMerge(Tool& tool, const Arguments& arguments) {
         leftOut.add(StringId::CliLeftEntryLimit);
     if (result.status == Status::StoppedAtGroupLimit || result.status == Status::GroupsFull)
         leftOut.add(StringId::CliLeftGroupLimit);
-    if (!atLimit && result.status != Status::Completed && leftOut.empty()) leftOut.add(StringId::CliLeftOut, 1);
+    if (!atLimit && result.status != Status::Completed && leftOut.empty()) leftOut.add(StringId::CliLeftNotImported, 1);
     return leftOut.exitStatus(tool, other, {}, result.modified);
 }
 
@@ -338,6 +346,8 @@ int runImportVcard(Tool& tool, const Arguments& arguments) {
     }
     if (!contacts.read()) {
         tool.failWithContext(vcfPath, contacts.messageId, vcard::kOperationFile, contacts.contextStep);
+        if (const QString why = vcard::vcardFileRefusal(tool.texts(), contacts); !why.isEmpty())
+            tool.fail(vcfPath, why);
         return kExitFailure;
     }
     OpenBook book(tool, arguments.positional[0]);
@@ -370,13 +380,13 @@ int runImportVcard(Tool& tool, const Arguments& arguments) {
         return kExitFailure;
     LeftOut leftOut;
     leftOut.add(StringId::CliLeftRefused, result.numbersRefused);
-    leftOut.add(StringId::CliLeftOut, result.notImported);
+    leftOut.add(StringId::CliLeftNotImported, result.notImported);
     leftOut.add(StringId::CliLeftWithoutFax, result.contactsWithoutFax);
     // A last card cut off before its end was skipped.
-    if (contacts.unfinishedCardLine != 0) leftOut.add(StringId::CliLeftOut, 1);
+    if (contacts.unfinishedCardLine != 0) leftOut.add(StringId::CliLeftNotImported, 1);
     if (result.status == Status::StoppedAtEntryLimit) leftOut.add(StringId::CliLeftEntryLimit);
     if (result.status != Status::Completed && result.status != Status::StoppedAtEntryLimit && leftOut.empty())
-        leftOut.add(StringId::CliLeftOut, 1);
+        leftOut.add(StringId::CliLeftNotImported, 1);
     return leftOut.exitStatus(tool, vcfPath, {}, result.saveInPlace());
 }
 

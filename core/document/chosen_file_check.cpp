@@ -1,6 +1,8 @@
 // Why a chosen file cannot become the document: asked before the phonebook
 // that is open is closed, so that a file that cannot be opened leaves it open,
 // and again after a store refusal, so that the message says why.
+#include "zentorix/core/chosen_file_check.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,13 +42,14 @@ private:
 
 }  // namespace
 
-QString PhonebookDocument::whyNotOpenable(const QString& path, int16_t storeResult) const {
+QString whyFileNotOpenable(const StoreApi& store, const TextLookup& texts, const QString& path, int16_t storeResult,
+                           bool openHere) {
     const QFileInfo info(path);
     const QString shown = info.absoluteFilePath();
-    auto say = [&](StringId id) { return texts_(id).arg(shown); };
-    auto sayWithReason = [&](StringId id, int error) { return texts_(id).arg(shown, systemReason(error, texts_)); };
+    auto say = [&](StringId id) { return texts(id).arg(shown); };
+    auto sayWithReason = [&](StringId id, int error) { return texts(id).arg(shown, systemReason(error, texts)); };
 
-    if (!info.exists()) return texts_(StringId::FileNotFound);
+    if (!info.exists()) return texts(StringId::FileNotFound);
     if (info.isDir()) return say(StringId::OpenFailedFolder);
     const QByteArray name = native(path);
     const Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
@@ -59,16 +62,14 @@ QString PhonebookDocument::whyNotOpenable(const QString& path, int16_t storeResu
     if (::fstat(file.get(), &status) != 0) return sayWithReason(StringId::OpenFailedWithReason, errno);
     if (!S_ISREG(status.st_mode)) return say(StringId::OpenFailedNotPhonebook);
     if (status.st_size == 0) return say(StringId::OpenFailedEmptyFile);
-    // Opening the phonebook that is open again is no conflict: it is closed first.
-    const bool openHere = storeOpen_ && platform::sameFile(name.toStdString(), native(currentPath_).toStdString());
-    if (!openHere && platform::isLockedElsewhere(file.get())) return texts_(StringId::FileInUse);
+    if (!openHere && platform::isLockedElsewhere(file.get())) return texts(StringId::FileInUse);
 
     int16_t code = storeResult;
     if (code == 0 && !openHere) {
         // The store's own reading of the header, without giving up the open phonebook.
         uint16_t individuals = 0, groups = 0;
-        code = store_.TL_seqOpen(name.constData(), &individuals, &groups);
-        if (code == 0) store_.TL_seqClose(0);
+        code = store.TL_seqOpen(name.constData(), &individuals, &groups);
+        if (code == 0) store.TL_seqClose(0);
         // Anything else (a file cut short, say) is the open's to judge: a
         // damaged phonebook still opens with what can be read.
         if (code != TL_ERR_NOT_PHONEBOOK && code != TL_ERR_VERSION) code = 0;
@@ -79,9 +80,9 @@ QString PhonebookDocument::whyNotOpenable(const QString& path, int16_t storeResu
         case TL_ERR_NOT_PHONEBOOK:
             return say(StringId::OpenFailedNotPhonebook);
         case TL_ERR_VERSION:
-            return texts_(StringId::UnsupportedFileVersion);
+            return texts(StringId::UnsupportedFileVersion);
         case TL_ERR_IN_USE:
-            return texts_(StringId::FileInUse);
+            return texts(StringId::FileInUse);
         default:
             break;
     }
@@ -95,6 +96,13 @@ QString PhonebookDocument::whyNotOpenable(const QString& path, int16_t storeResu
     // Readable, writable and held by no one, yet refused: not a phonebook
     // the store can read, not even in part.
     return say(StringId::OpenFailedNotPhonebook);
+}
+
+QString PhonebookDocument::whyNotOpenable(const QString& path, int16_t storeResult) const {
+    // Opening the phonebook that is open again is no conflict: it is closed first.
+    const bool openHere =
+        storeOpen_ && platform::sameFile(native(path).toStdString(), native(currentPath_).toStdString());
+    return whyFileNotOpenable(store_, texts_, path, storeResult, openHere);
 }
 
 bool PhonebookDocument::chosenFileOpens(const QString& path) {

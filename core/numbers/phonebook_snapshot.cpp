@@ -20,7 +20,7 @@ std::string field(const char (&buffer)[N]) {
 
 std::optional<PhonebookSnapshot> readSnapshot(const core::StoreApi& store,
                                               const std::function<bool(std::uint16_t)>& isPending,
-                                              const CheckProgress& progress) {
+                                              const CheckProgress& progress, UnreadableRecord unreadable) {
     PhonebookSnapshot book;
     std::vector<std::uint16_t> groupIds;
     int total = 0;
@@ -40,7 +40,7 @@ std::optional<PhonebookSnapshot> readSnapshot(const core::StoreApi& store,
             book.entries.push_back({summary.entryId, field(summary.name), summary.addressType, field(summary.faxNumber),
                                     field(summary.telNumber)});
         }
-        if (cursor.failed()) return std::nullopt;
+        if (cursor.failed() && unreadable == UnreadableRecord::Fail) return std::nullopt;
     }
     // Groups that cannot be read are the open-time group check's to report.
     int done = static_cast<int>(book.entries.size());

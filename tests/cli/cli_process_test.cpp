@@ -742,6 +742,26 @@ TEST_F(Cli, OneExitStatusRuleForEveryCommand) {
     recounted[8] = 31;
     const QString damaged = path("damaged.kdt2");
     ASSERT_TRUE(ts::writeFileBytes(damaged.toStdString(), std::vector<char>(recounted.begin(), recounted.end())));
+    // A phonebook cut off in the middle of its records: 6 of its 11 entries
+    // and none of its 3 groups can be read.
+    const QString cutShort = path("cut_short.kdt2");
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(ZENTORIX_FIXTURES_DIR "/../../fuzz/corpus/fuzz_store_open/v4_cut_in_records.kdt2"), cutShort));
+    QFile::setPermissions(cutShort, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A fax data file longer than its one block: 7 whole records after it.
+    const QString longBfd = path("long.bfd");
+    {
+        std::string bytes = "TOLVANEX_FAX_DATA_FILE_2000\n";
+        auto record = [](int n) {
+            const std::string digits = std::to_string(100000 + n);
+            return "\x01N" + digits + "\x03" + "03" + digits + "\x03\x03\x03\x03\x03" + "0\x03\x03\x03" + "0\x03" +
+                   "0\x03\x03\x03\x04";
+        };
+        int n = 0;
+        while (bytes.size() < 65'536) bytes += record(n++);
+        for (int extra = 0; extra < 7; ++extra) bytes += record(n++);
+        ASSERT_TRUE(ts::writeFileBytes(longBfd.toStdString(), std::vector<char>(bytes.begin(), bytes.end())));
+    }
     // One contact with a fax number, one without.
     const QString contacts = path("contacts.vcf");
     ASSERT_TRUE(ts::writeFileBytes(contacts.toStdString(), [] {
@@ -800,6 +820,12 @@ TEST_F(Cli, OneExitStatusRuleForEveryCommand) {
         {"info", {"info", book}, 0, {}},
         {"info of a damaged file", {"info", damaged}, 3, damaged},
         {"ls of a damaged file", {"ls", damaged}, 3, damaged},
+        {"ls of a file cut in its records", {"ls", cutShort}, 3, cutShort},
+        {"check --numbers of a file cut in its records",
+         {"check", cutShort, "--numbers", "--region", "JP"},
+         3,
+         cutShort},
+        {"import-bfd of a file longer than its block", {"import-bfd", fresh("g.kdt2"), longBfd}, 3, longBfd},
         {"export of a damaged file", {"export", damaged, path("part.csv")}, 3, path("part.csv")},
         {"show of a missing id", {"show", book, "77"}, 1, {}},
         {"import of known rows", {"import", book, path("rows.csv")}, 0, {}},
@@ -848,6 +874,21 @@ TEST_F(Cli, OneExitStatusRuleForEveryCommand) {
     EXPECT_FALSE(QFileInfo::exists(path("none.kdt2")));
     EXPECT_TRUE(QFileInfo(path("big.bfd")).size() > 0);
     EXPECT_GT(counts(path("c.kdt2")).first, 0);
+    // What can be read of a file cut short is listed and checked; the damage is said.
+    const QString cutDamage = english(StringId::CliDamagedPhonebook).arg("6", "11", "0", "3");
+    Outcome cutList = cli({"ls", cutShort});
+    EXPECT_EQ(lines(cutList.out), 6);
+    EXPECT_TRUE(cutList.err.contains(cutDamage)) << cutList.err.toStdString();
+    EXPECT_FALSE(cutList.err.contains("20-44")) << cutList.err.toStdString();
+    Outcome cutCheck = cli({"check", cutShort, "--numbers", "--region", "JP"});
+    EXPECT_TRUE(cutCheck.err.contains(cutDamage)) << cutCheck.err.toStdString();
+    EXPECT_FALSE(cutCheck.err.contains("20-44")) << cutCheck.err.toStdString();
+    // The records after the block are counted, not read.
+    Outcome beyond = cli({"import-bfd", fresh("h.kdt2"), longBfd});
+    EXPECT_TRUE(beyond.out.contains("beyond_block\t7\n")) << beyond.out.toStdString();
+    EXPECT_TRUE(beyond.err.contains(english(StringId::BfdRecordsBeyondBlock).arg(7))) << beyond.err.toStdString();
+    EXPECT_TRUE(lastLine(beyond.err).contains(english(StringId::CliLeftBeyondBlock).arg(7)))
+        << beyond.err.toStdString();
     Outcome damagedInfo = cli({"info", damaged});
     EXPECT_TRUE(damagedInfo.out.contains("damaged\t1\n")) << damagedInfo.out.toStdString();
     EXPECT_TRUE(cli({"info", book}).out.contains("damaged\t0\n"));
@@ -889,6 +930,95 @@ TEST_F(Cli, MessagesAboutFilesGiveTheFileAndTheSystemsReason) {
     Outcome convert = cli({"convert", path("rows.csv"), path("no-such-folder/new.kdt2")});
     EXPECT_EQ(convert.status, 1);
     EXPECT_TRUE(convert.err.contains(english(StringId::SystemReasonNoSuchFile))) << convert.err.toStdString();
+
+    // Every message of a CSV import or conversion names the file it is
+    // about: a missing CSV, a folder given as one (said to be a folder), an
+    // empty one, one that is no phonebook CSV of ours.
+    const QString folder = path("rows-folder.csv");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString empty = path("empty.csv");
+    ASSERT_TRUE(ts::writeFileBytes(empty.toStdString(), {}));
+    const QString foreign = path("foreign.csv");
+    ASSERT_TRUE(ts::writeFileBytes(foreign.toStdString(), {'a', ',', 'b', '\n'}));
+    const QString missing = path("missing.csv");
+    struct Case {
+        QString csv;
+        StringId message;
+        std::optional<StringId> reason;
+        int status;
+    };
+    for (const Case& c : {Case{missing, StringId::FileNotFound, StringId::SystemReasonNoSuchFile, 1},
+                          Case{folder, StringId::CsvOpenFailed, StringId::SystemReasonIsFolder, 1},
+                          Case{empty, StringId::NothingToImport, std::nullopt, 0},
+                          Case{foreign, StringId::NotPhonebookCsv, std::nullopt, 1}}) {
+        for (const char* locale : {"C", "ja_JP.UTF-8"}) {
+            const language::LanguageModule& texts = module(std::strcmp(locale, "C") == 0 ? "EG" : "JP");
+            const QString expected =
+                c.reason ? QStringLiteral("%1 (%2: %3)").arg(texts.text(c.message), c.csv, texts.text(*c.reason))
+                         : QStringLiteral("%1 (%2)").arg(texts.text(c.message), c.csv);
+            for (const QStringList& arguments :
+                 {QStringList{"import", book, c.csv}, QStringList{"convert", c.csv, path("converted.kdt2")}}) {
+                SCOPED_TRACE(arguments.join(' ').toStdString() + " " + locale);
+                Outcome run = cli(arguments, QString::fromLatin1(locale));
+                EXPECT_EQ(run.status, c.status);
+                EXPECT_TRUE(run.err.contains(expected)) << run.err.toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("converted.kdt2")));
+}
+
+// A vCard import says which contact it left out and why, and a file it
+// refuses whole is said in words what is wrong with it.
+TEST_F(Cli, VcardImportsSayWhatWasLeftOutAndWhy) {
+    auto vcf = [this](const char* name, const std::string& text) {
+        const QString file = path(name);
+        EXPECT_TRUE(ts::writeFileBytes(file.toStdString(), std::vector<char>(text.begin(), text.end())));
+        return file;
+    };
+    const std::string good = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Good\r\nTEL;TYPE=FAX:0311112222\r\nEND:VCARD\r\n";
+    // A name with a letter that Shift-JIS cannot hold, on its card's line 6.
+    const QString latin = vcf("latin.vcf", good +
+                                               "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=ISO-8859-1:M\xfcller\r\n"
+                                               "TEL;FAX:0322223333\r\nEND:VCARD\r\n");
+    const QString unfinished = vcf("unfinished.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:NoEnd\r\nTEL;TYPE=FAX:03\r\n");
+    const QString binary = vcf("binary.vcf", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18));
+    const QString longLine =
+        vcf("long.vcf",
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Long\r\nNOTE:" + std::string(5'000'000, 'x') + "\r\nEND:VCARD\r\n");
+    struct Case {
+        QString file;
+        int status;
+        QString said;  // a line of standard error
+    };
+    for (const char* language : {"EG", "JP"}) {
+        const language::LanguageModule& texts = module(language);
+        const std::vector<Case> cases = {
+            {latin, 3,
+             texts.text(StringId::VcardContactNotImported)
+                 .arg(6)
+                 .arg(QStringLiteral("M\u00fcller"), texts.text(StringId::VcardNameCharacters))},
+            {unfinished, 1, texts.text(StringId::VcardFileCardUnfinished)},
+            {binary, 1, texts.text(StringId::VcardFileNotVcard)},
+            {longLine, 1, texts.text(StringId::VcardFileBeyondLimits)},
+        };
+        for (const Case& c : cases) {
+            const QString book = path("v.kdt2");
+            QFile::remove(book);
+            ASSERT_EQ(cli({"create", book}).status, 0);
+            SCOPED_TRACE(c.file.toStdString() + " " + language);
+            Outcome run = cli({"import-vcard", book, c.file}, std::strcmp(language, "EG") == 0 ? "C" : "ja_JP.UTF-8");
+            EXPECT_EQ(run.status, c.status);
+            EXPECT_TRUE(run.err.contains(QStringLiteral("zentorix-cli: %1: %2\n").arg(c.file, c.said)))
+                << run.err.toStdString();
+            if (c.status == 3) {
+                // An import's own words for what it left out.
+                EXPECT_TRUE(lastLine(run.err).contains(texts.text(StringId::CliLeftNotImported).arg(1)))
+                    << run.err.toStdString();
+                EXPECT_FALSE(run.err.contains(texts.text(StringId::CliLeftOut).arg(1))) << run.err.toStdString();
+            }
+        }
+    }
 }
 
 // Every export and save on a full disk: the old file stays as it was, no
@@ -945,6 +1075,12 @@ TEST_F(Cli, ARepairThatCannotBackUpKeepsTheOldBackup) {
     KojinRecord record = ts::makeIndividual(0);
     std::uint16_t id = 0;
     ASSERT_EQ(api.TL_writeKojin(&record, &id, 0xFFFF, 0), 0);
+    // A number the rewrite to the national form would change.
+    KojinRecord digits{};
+    std::strcpy(digits.name, "Digits");
+    std::strcpy(digits.faxNumber, "0312345678");
+    std::uint16_t digitsId = 0;
+    ASSERT_EQ(api.TL_writeKojin(&digits, &digitsId, 0xFFFF, 0), 0);
     GroupRecord group{};
     std::strcpy(group.name, "team");
     std::uint16_t members[] = {id, 7};  // slot 7 was never used
@@ -963,6 +1099,25 @@ TEST_F(Cli, ARepairThatCannotBackUpKeepsTheOldBackup) {
     EXPECT_EQ(bytesOf(book + ".bak"), QByteArray("old"));
     EXPECT_EQ(bytesOf(book), before);
     EXPECT_EQ(QDir(*folder).entryList(QDir::Files | QDir::Hidden), files);
+
+    // The rewrite of the numbers backs up first, the same way: the message
+    // names the backup and the system's reason.
+    const QStringList fix = {"check", book, "--numbers", "--region", "JP", "--fix-format", "national"};
+    Outcome rewrite = cli(fix);
+    EXPECT_EQ(rewrite.status, 1) << rewrite.err.toStdString();
+    EXPECT_EQ(rewrite.err, QStringLiteral("zentorix-cli: %1.bak: %2 (%1.bak: %3)\n")
+                               .arg(book, english(StringId::CliBackupNotMade), english(StringId::SystemReasonNoSpace)));
+    EXPECT_EQ(bytesOf(book + ".bak"), QByteArray("old"));
+    EXPECT_EQ(bytesOf(book), before);
+
+    // Room for the backup but not for the save: the save's failure is said once.
+    QFile filler(*folder + "/filler");
+    ASSERT_TRUE(filler.resize(std::max<qint64>(0, filler.size() - before.size() - 8192)));
+    Outcome unsaved = cli(fix);
+    EXPECT_EQ(unsaved.status, 1) << unsaved.err.toStdString();
+    EXPECT_EQ(unsaved.err.count(english(StringId::SaveFailed)), 1) << unsaved.err.toStdString();
+    EXPECT_TRUE(unsaved.err.contains(english(StringId::SystemReasonNoSpace))) << unsaved.err.toStdString();
+    EXPECT_EQ(bytesOf(book), before);
 }
 
 // When the private temporary folder (where the working copy of a phonebook
@@ -1022,15 +1177,42 @@ TEST_F(Cli, FailuresToOpenOrMergeSayWhy) {
     Outcome spelled = cli({"merge", book, QFileInfo(book).absolutePath() + "/./book.kdt2"});
     EXPECT_TRUE(spelled.err.contains(english(StringId::MergeIntoItself))) << spelled.err.toStdString();
 
-    // A folder is no file the store can open: the system says why.
+    // Files that are no phonebook: a folder, an empty file, a few bytes of
+    // text, a phonebook cut to its first 1,000 bytes. Each is told apart in
+    // the editor's words, naming the file, in both languages.
     const QString folder = path("folder.kdt2");
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const QStringList& arguments : {QStringList{"check", folder}, QStringList{"check", folder, "--repair"},
-                                         QStringList{"info", folder}}) {
-        Outcome run = cli(arguments);
-        EXPECT_EQ(run.status, 1) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(run.err.contains(english(StringId::FileOpenFailed) + QStringLiteral(" (%1: ").arg(folder)))
-            << arguments.join(' ').toStdString() << ": " << run.err.toStdString();
+    const QString empty = path("empty.kdt2");
+    ASSERT_TRUE(ts::writeFileBytes(empty.toStdString(), {}));
+    const QString text = path("text.kdt2");
+    ASSERT_TRUE(ts::writeFileBytes(text.toStdString(), {'h', 'e', 'l', 'l', 'o', '\n'}));
+    const QString cut = path("cut.kdt2");
+    const QByteArray head = bytesOf(book).left(1000);
+    ASSERT_TRUE(ts::writeFileBytes(cut.toStdString(), std::vector<char>(head.begin(), head.end())));
+    ASSERT_EQ(cli({"export-bfd", book, path("none.bfd")}).status, 3);  // its passwords only look sealed
+    struct Case {
+        QString file;
+        StringId message;
+    };
+    for (const Case& c : {Case{folder, StringId::OpenFailedFolder}, Case{empty, StringId::OpenFailedEmptyFile},
+                          Case{text, StringId::OpenFailedNotPhonebook}, Case{cut, StringId::OpenFailedNotPhonebook}}) {
+        const QByteArray before = bytesOf(c.file);
+        for (const char* language : {"EG", "JP"}) {
+            const QString expected = module(language).text(c.message).arg(c.file);
+            for (const QStringList& arguments :
+                 {QStringList{"info", c.file}, QStringList{"ls", c.file}, QStringList{"check", c.file},
+                  QStringList{"check", c.file, "--repair"}, QStringList{"import-bfd", c.file, path("none.bfd")},
+                  QStringList{"merge", c.file, book}}) {
+                Outcome run = cli(arguments, std::strcmp(language, "EG") == 0 ? "C" : "ja_JP.UTF-8");
+                SCOPED_TRACE(arguments.join(' ').toStdString());
+                EXPECT_EQ(run.status, 1);
+                EXPECT_TRUE(run.err.contains(expected)) << run.err.toStdString();
+                EXPECT_FALSE(run.err.contains(module(language).text(StringId::FileOpenFailed)))
+                    << run.err.toStdString();
+            }
+        }
+        // Nothing was written over it.
+        EXPECT_EQ(bytesOf(c.file), before);
     }
 }
 

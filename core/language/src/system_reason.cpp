@@ -38,6 +38,10 @@ QString withSystemReason(const QString& message, const QString& path, int error,
     return QStringLiteral("%1 (%2: %3)").arg(message, path, systemReason(error, texts));
 }
 
+QString aboutFile(const QString& message, const QString& path) {
+    return QStringLiteral("%1 (%2)").arg(message, path);
+}
+
 QString withTemporaryFolderReason(const QString& message, int error, const TextLookup& texts) {
     const platform::TempDirResult folder = platform::privateTempDir();
     const QString path = folder.ok() ? QFile::decodeName(folder.path.c_str())

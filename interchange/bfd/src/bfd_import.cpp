@@ -323,6 +323,32 @@ std::optional<std::string> readBfdFile(const std::string& path) {
     return bytes;
 }
 
+std::size_t recordsBeyondBlock(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    // From the last byte of the block on: a record that starts right after
+    // it is told by the record end before it.
+    std::size_t count = 0;
+    if (::lseek(fd, static_cast<off_t>(kBlockSize - 1), SEEK_SET) >= 0) {
+        std::string chunk(kBlockSize, '\0');
+        char previous = '\0';
+        bool first = true;
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            for (ssize_t i = 0; i < n; ++i) {
+                const char c = chunk[static_cast<std::size_t>(i)];
+                if (!first && previous == kRecordEnd && (c == kIndividualStart || c == kGroupStart)) ++count;
+                previous = c;
+                first = false;
+            }
+        }
+    }
+    ::close(fd);
+    return count;
+}
+
 platform::ReplaceResult writeBfdFile(const std::string& path, std::string_view bytes) {
     return platform::replaceFile(path, bytes);
 }

@@ -38,9 +38,6 @@ void warn(const CsvCommandContext& context, const QString& message) {
     context.prompt.message(message, PromptButtons::Ok, PromptIcon::Warning);
 }
 
-void warn(const CsvCommandContext& context, int id) {
-    warn(context, text(context, id));
-}
 void warn(const CsvCommandContext& context, StringId id) {
     warn(context, text(context, id));
 }
@@ -53,8 +50,23 @@ QString deviceKindRefusal(const CsvCommandContext& context, int kind) {
     return text(context, StringId::DeviceKindRefused).arg(kind);
 }
 
-// Tells the user how an import ended; store failures and refusals are warnings.
-void showOutcome(const CsvCommandContext& context, const CsvImportResult& result) {
+// A message about the phonebook an import goes into, naming it when it is known.
+QString aboutPhonebook(const CsvCommandContext& context, StringId id) {
+    const QString message = text(context, id);
+    return context.phonebookPath.isEmpty() ? message : aboutFile(message, context.phonebookPath);
+}
+
+// The CSV file to read is not a file: a folder is said to be one, anything
+// else could not be found.
+QString notAFile(const CsvCommandContext& context, const QString& path) {
+    return QFileInfo(path).isDir()
+               ? withSystemReason(text(context, StringId::CsvOpenFailed), path, EISDIR, context.texts)
+               : withSystemReason(text(context, StringId::FileNotFound), path, ENOENT, context.texts);
+}
+
+// Tells the user how an import of the CSV file path ended; store failures
+// and refusals are warnings, each naming the file it is about.
+void showOutcome(const CsvCommandContext& context, const QString& path, const CsvImportResult& result) {
     switch (result.status) {
         case CsvImportStatus::StoreFailed:
             warn(context, withTemporaryFolderReason(withContext(text(context, StringId::CsvImportError), 21, result.contextStep),
@@ -66,13 +78,17 @@ void showOutcome(const CsvCommandContext& context, const CsvImportResult& result
         case CsvImportStatus::Completed:
             break;
         case CsvImportStatus::Empty:
-            context.prompt.message(text(context, result.messageId), PromptButtons::Ok, PromptIcon::Information);
+            context.prompt.message(aboutFile(text(context, result.messageId), path), PromptButtons::Ok,
+                                   PromptIcon::Information);
+            break;
+        case CsvImportStatus::StoppedAtEntryLimit:
+            if (result.messageId != 0) warn(context, aboutPhonebook(context, static_cast<StringId>(result.messageId)));
             break;
         default:
-            if (result.messageId != 0) warn(context, result.messageId);
+            if (result.messageId != 0) warn(context, aboutFile(text(context, result.messageId), path));
             break;
     }
-    if (result.groupLimitReached) warn(context, StringId::ImportGroupLimitReached);
+    if (result.groupLimitReached) warn(context, aboutPhonebook(context, StringId::ImportGroupLimitReached));
 }
 
 }  // namespace
@@ -131,7 +147,7 @@ CsvImportOutcome runCsvImport(const CsvCommandContext& context, const CsvImportO
     QString path = context.prompt.fileName(request);
     if (path.isEmpty()) return outcome;
     if (!QFileInfo(path).isFile()) {
-        warn(context, StringId::FileNotFound);
+        warn(context, notAFile(context, path));
         return outcome;
     }
     errno = 0;
@@ -154,7 +170,7 @@ CsvImportOutcome runCsvImport(const CsvCommandContext& context, const CsvImportO
             outcome.logPath = QFile::decodeName(logPath.c_str());
         }
     }
-    showOutcome(context, outcome.result);
+    showOutcome(context, path, outcome.result);
     return outcome;
 }
 
@@ -183,23 +199,25 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
                           const QString& output, std::uint8_t unmarkedLineType, CsvImportResult* imported) {
     const core::StoreApi& store = context.store;
     if (!QFileInfo(input).isFile()) {
-        warn(context, StringId::FileNotFound);
+        warn(context, notAFile(context, input));
         return 1;
     }
+    errno = 0;
     auto file = readCsvFile(localPath(input));
     if (!file) {
-        warn(context, StringId::CsvOpenFailed);
+        warn(context, withSystemReason(text(context, StringId::CsvOpenFailed), input, errno, context.texts));
         return 1;
     }
     std::string_view body = *file;
     if (holdsNothing(body)) {
         // No phonebook is made or changed from a file that holds nothing.
-        context.prompt.message(text(context, StringId::NothingToImport), PromptButtons::Ok, PromptIcon::Information);
+        context.prompt.message(aboutFile(text(context, StringId::NothingToImport), input), PromptButtons::Ok,
+                               PromptIcon::Information);
         return 0;
     }
     if (hasUtf8ByteOrderMark(body)) body.remove_prefix(3);
     if (!checkPhonebookHeader(body).accepted) {
-        warn(context, StringId::NotPhonebookCsv);
+        warn(context, aboutFile(text(context, StringId::NotPhonebookCsv), input));
         return 1;
     }
 
@@ -243,9 +261,10 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
             writeFailed(error);
             return 1;
         }
-        warn(context, opened == TL_ERR_VERSION ? StringId::UnsupportedFileVersion
-                      : opened == TL_ERR_IN_USE  ? StringId::FileInUse
-                                                 : StringId::FileOpenFailed);
+        const StringId refusal = opened == TL_ERR_VERSION  ? StringId::UnsupportedFileVersion
+                                 : opened == TL_ERR_IN_USE ? StringId::FileInUse
+                                                           : StringId::FileOpenFailed;
+        warn(context, aboutFile(text(context, refusal), target.absoluteFilePath()));
         return 1;
     }
 
@@ -253,8 +272,11 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
     std::int32_t readOnly = 0;
     if (existed && store.TL_getReadOnlyReason(&readOnly) == TL_OK && readOnly != 0) {
         abandon();
-        warn(context, text(context, StringId::CliPhonebookNotWritable)
-                          .arg(text(context, core::readOnlyReasonText(readOnly))));
+        warn(
+            context,
+            aboutFile(
+                text(context, StringId::CliPhonebookNotWritable).arg(text(context, core::readOnlyReasonText(readOnly))),
+                target.absoluteFilePath()));
         return 1;
     }
 
@@ -264,9 +286,10 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
     if (existed && store.TL_checkDataBase(&damage) == 1) {
         abandon();
         const core::DamageCounts counts = core::damageCounts(damage);
-        warn(context, text(context, StringId::CliDamagedPhonebook)
-                          .arg(QString::number(counts.readableEntries), QString::number(counts.entries),
-                               QString::number(counts.readableGroups), QString::number(counts.groups)));
+        warn(context, aboutFile(text(context, StringId::CliDamagedPhonebook)
+                                    .arg(QString::number(counts.readableEntries), QString::number(counts.entries),
+                                         QString::number(counts.readableGroups), QString::number(counts.groups)),
+                                target.absoluteFilePath()));
         warn(context, StringId::CliDamagedNotChanged);
         return 1;
     }
@@ -292,8 +315,10 @@ int convertCsvToPhonebook(const CsvCommandContext& context, std::uint16_t versio
         warn(context, StringId::ConversionFailed);
         return 1;
     }
-    if (result.status == CsvImportStatus::StoppedAtEntryLimit) warn(context, StringId::ImportStoppedIndividualLimit);
-    if (result.groupLimitReached) warn(context, StringId::ImportGroupLimitReached);
+    if (result.status == CsvImportStatus::StoppedAtEntryLimit)
+        warn(context, aboutFile(text(context, StringId::ImportStoppedIndividualLimit), target.absoluteFilePath()));
+    if (result.groupLimitReached)
+        warn(context, aboutFile(text(context, StringId::ImportGroupLimitReached), target.absoluteFilePath()));
 
     // Every row refused: nothing is written, an existing phonebook stays as it was.
     if (result.written == 0 && result.groupsWritten == 0 && result.refused > 0) {

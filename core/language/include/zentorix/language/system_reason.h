@@ -14,6 +14,10 @@ QString systemReason(int error, const TextLookup& texts);
 // "message (path: reason)". The message alone when error is 0.
 QString withSystemReason(const QString& message, const QString& path, int error, const TextLookup& texts);
 
+// The program's own message followed by the file it is about, where the
+// system gave no reason: "message (path)".
+QString aboutFile(const QString& message, const QString& path);
+
 // The same for a failure in the private temporary folder, which holds the
 // working copy of every phonebook being changed and the temporary copies of
 // the imports: names that folder, whatever file the message is about.

@@ -61,12 +61,19 @@ struct PhonebookSnapshot {
 // Progress of a long read: done of total steps.
 using CheckProgress = std::function<void(int done, int total)>;
 
+// What a read does at a record the store cannot read: give up, or keep
+// what came before it (a damaged file, already reported as such, is
+// checked as far as it can be read).
+enum class UnreadableRecord { Fail, KeepWhatWasRead };
+
 // Reads every entry and group of the open store, leaving out those
 // isPending says are waiting for their deletion. Nothing when the store
-// cannot be walked or a group cannot be read.
+// cannot be walked, or (unless asked to keep what was read) a record
+// cannot be read.
 std::optional<PhonebookSnapshot> readSnapshot(const core::StoreApi& store,
                                               const std::function<bool(std::uint16_t)>& isPending = {},
-                                              const CheckProgress& progress = {});
+                                              const CheckProgress& progress = {},
+                                              UnreadableRecord unreadable = UnreadableRecord::Fail);
 
 struct CheckReport {
     std::vector<Finding> findings;  // by kind, then by first entry

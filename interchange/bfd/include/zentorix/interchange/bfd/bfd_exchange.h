@@ -113,6 +113,10 @@ BfdExportResult exportBfd(const core::StoreApi& store, const std::vector<std::ui
 
 // The first 65,536 bytes of a file; nothing when it cannot be read.
 std::optional<std::string> readBfdFile(const std::string& path);
+// How many records of the file at path start after its first 65,536 bytes:
+// the format ends there, so they are counted for the user, never read as
+// records. 0 when the file is no longer or cannot be read.
+std::size_t recordsBeyondBlock(const std::string& path);
 
 // Creates or replaces the file with the block, whole or not at all.
 platform::ReplaceResult writeBfdFile(const std::string& path, std::string_view bytes);

@@ -24,6 +24,9 @@ struct CsvCommandContext {
     // The phonebook open in the store, which an export never replaces; empty
     // when it has no file yet.
     QString openPhonebook = {};
+    // The phonebook an import goes into, named in messages about it (the
+    // window has one phonebook open and leaves this empty).
+    QString phonebookPath = {};
 };
 
 // File > Export to > CSV file, for the ids of the main list in list order.
