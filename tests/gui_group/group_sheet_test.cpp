@@ -173,6 +173,31 @@ private slots:
         QVERIFY(window->close());
     }
 
+    // Enter in the members page's search adds the entry found; it never
+    // presses OK, which would ask about a group without members.
+    void enterInTheMembersSearchAddsAndKeepsTheSheet() {
+        QString book = makeBook(4, {});
+        QVERIFY(!book.isEmpty());
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
+        bool stillOpen = false;
+        std::vector<uint16_t> chosen;
+        QVERIFY(runWithDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateGroupEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
+            sheet->nameEdit()->setText("Sales");
+            sheet->tabs()->setCurrentIndex(1);
+            QLineEdit* search = sheet->picker()->searchEdit();
+            QTest::keyClicks(search, "Chiba");
+            QTest::keyClick(search, Qt::Key_Return);
+            stillOpen = sheet->isVisible();
+            chosen = sheet->picker()->chosenIds();
+            sheet->reject();
+        }));
+        QVERIFY(stillOpen);
+        QCOMPARE(chosen, std::vector<uint16_t>{ids_[2]});
+        QVERIFY2(session_.prompt.shown.isEmpty(), qPrintable(session_.prompt.shown.join("|")));
+        QVERIFY(window->close());
+    }
+
     // A title of either member list sorts it; on the members page it also
     // empties the search.
     void titlesSortTheMemberLists() {

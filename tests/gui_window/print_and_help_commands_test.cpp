@@ -245,7 +245,8 @@ private slots:
             auto* combo = dialog->findChild<QComboBox*>();
             QVERIFY(combo);
             QTest::keyClick(combo, Qt::Key_F1);
-            pages << (window->helpViewer() ? QFileInfo(window->helpViewer()->shownPage()).fileName() : QString());
+            QVERIFY(window->helpViewer());
+            pages << QFileInfo(window->helpViewer()->shownPage()).fileName();
             window->helpViewer()->close();
             QPushButton* help = windowHelpButton(dialog);
             QVERIFY(help);
