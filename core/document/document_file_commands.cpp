@@ -190,6 +190,8 @@ bool PhonebookDocument::saveAs() {
     request.filters = {filter(texts_(StringId::PhonebookFilter), QStringLiteral("*.kdt2"))};
     request.defaultSuffix = QStringLiteral("kdt2");
     if (!isUnnamed()) request.directory = QFileInfo(currentPath_).absolutePath();
+    // The replace question comes after the refusal below, never before it.
+    request.confirmOverwrite = false;
     QString chosen = prompt_.fileName(request);
     if (chosen.isEmpty()) return false;
     QString newPath = QFileInfo(withDefaultSuffix(chosen)).absoluteFilePath();
@@ -199,6 +201,10 @@ bool PhonebookDocument::saveAs() {
         prompt_.message(texts_(StringId::DamagedSaveAsOntoItself).arg(newPath), PromptButtons::Ok, PromptIcon::Warning);
         return false;
     }
+    if (QFileInfo::exists(newPath) &&
+        prompt_.message(texts_(StringId::SaveAsReplaceQuestion).arg(QFileInfo(newPath).fileName()),
+                        PromptButtons::YesNo, PromptIcon::Warning) != PromptAnswer::Yes)
+        return false;
 
     commitPendingDeletions();
     host_.undoHistoryCleared();

@@ -50,13 +50,27 @@ std::array<char, kListCount * kNameBytes + 1> nameBlock(const Names& names) {
     return block;
 }
 
-std::vector<ListChoice> listChoices(const Names& names, int current) {
+namespace {
+
+// The named lists in list order, and the unnamed ones that `offerUnnamed` keeps.
+template <typename OfferUnnamed>
+std::vector<ListChoice> choicesOf(const Names& names, OfferUnnamed offerUnnamed) {
     std::vector<ListChoice> choices;
     for (int list = 1; list <= kListCount; ++list) {
         const std::string& name = names[static_cast<std::size_t>(list - 1)];
-        if (!name.empty() || list == current) choices.push_back({list, name});
+        if (!name.empty() || offerUnnamed(list)) choices.push_back({list, name});
     }
     return choices;
+}
+
+}  // namespace
+
+std::vector<ListChoice> listChoices(const Names& names, int current) {
+    return choicesOf(names, [current](int list) { return list == current; });
+}
+
+std::vector<ListChoice> filterChoices(const Names& names, const std::array<bool, kListCount>& hasMembers) {
+    return choicesOf(names, [&hasMembers](int list) { return hasMembers[static_cast<std::size_t>(list - 1)]; });
 }
 
 }  // namespace zentorix::favourites

@@ -141,7 +141,7 @@ void EditorSettings::writeAll(Profile& profile) const {
     (void)(profile.writeInt(kFaxWinSts, "PosX", window.posX) && profile.writeInt(kFaxWinSts, "PosY", window.posY) &&
            profile.writeInt(kFaxWinSts, "SizeH", window.sizeH) && profile.writeInt(kFaxWinSts, "SizeW", window.sizeW));
 
-    profile.writeString(kLanguage, "CurLang", currentLanguage);
+    writeLanguage(profile);
 
     writeDisplayItems(profile);
     writeFaxTypeReadMode(profile);
@@ -170,6 +170,15 @@ void EditorSettings::writeAll(Profile& profile) const {
     profile.writeInt(kOthers, "NewFile", newFile);
 
     // Then the framework's own: the recent-file list and the preview's page count.
+    writeRecentFiles(profile);
+    if (previewPages != 0) profile.writeInt(kPreviewSection, "PreviewPages", previewPages);
+}
+
+void EditorSettings::writeLanguage(Profile& profile) const {
+    profile.writeString(kLanguage, "CurLang", currentLanguage);
+}
+
+void EditorSettings::writeRecentFiles(Profile& profile) const {
     for (std::size_t i = 0; i < recentFiles.size(); ++i) {
         std::string entry = numbered("File", i + 1);
         if (recentFiles[i].empty()) {
@@ -178,7 +187,6 @@ void EditorSettings::writeAll(Profile& profile) const {
             profile.writeString(kRecentFileList, entry, recentFiles[i]);
         }
     }
-    if (previewPages != 0) profile.writeInt(kPreviewSection, "PreviewPages", previewPages);
 }
 
 void EditorSettings::writeAll(const platform::RegKey& root) const {

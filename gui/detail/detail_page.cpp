@@ -134,12 +134,16 @@ std::string DetailPageWriter::emptyPage() const {
 }
 
 std::string DetailPageWriter::favouriteName(uint8_t favourite) const {
-    if (favourite >= 1 && favourite <= 5) {
-        const std::string& name = favouriteNames_[favourite - 1u];
-        std::string_view bounded(name.data(), ::strnlen(name.data(), std::min<std::size_t>(name.size(), 16)));
-        if (!bounded.empty()) return std::string(bounded);
-    }
-    return labels_(StringId::NoFavouritesList);
+    if (favourite < 1 || favourite > 5) return labels_(StringId::NoFavouritesList);
+    const std::string& name = favouriteNames_[favourite - 1u];
+    std::string_view bounded(name.data(), ::strnlen(name.data(), std::min<std::size_t>(name.size(), 16)));
+    if (!bounded.empty()) return std::string(bounded);
+    // A list without a name still holds the entry: it is named by its
+    // number, as the sheets name it.
+    std::string numbered = labels_(StringId::UnnamedFavouritesList);
+    if (std::size_t at = numbered.find("%1"); at != std::string::npos)
+        numbered.replace(at, 2, std::to_string(favourite));
+    return numbered;
 }
 
 std::string DetailPageWriter::header(StringId nameLabel, std::string_view name, uint16_t year, uint16_t monthDay,

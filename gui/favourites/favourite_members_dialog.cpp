@@ -8,8 +8,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "zentorix/core/entry_id.h"
 #include "zentorix/favourites/favourites_edit.h"
 #include "zentorix/ids/string_id.h"
+#include "zentorix/list/kind_images.h"
 #include "zentorix/picker/two_list_picker.h"
 
 namespace zentorix::gui {
@@ -52,6 +54,10 @@ FavouriteMembersDialog::FavouriteMembersDialog(const TextLookup& texts, const QS
 
     QString groupFax = QStringLiteral("(%1)").arg(texts(StringId::GroupFaxNumberText));
     picker_->setRows(pickerRows(candidates, groupFax), pickerRows(members, groupFax), std::move(memberOrder));
+    // Both kinds share these lists: the picture tells a group from a person.
+    picker_->setIcons([individual = list::individualEntryIcon(), group = list::groupEntryIcon()](std::uint16_t id) {
+        return core::isGroupId(id) ? group : individual;
+    });
     // The lists start sorted as the main list when it sorts by one of their columns.
     for (int column = 0; column < static_cast<int>(std::size(kItems)); ++column) {
         if (kItems[column] != sort.item) continue;

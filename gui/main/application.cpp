@@ -11,6 +11,7 @@
 #include "qt_prompt.h"
 #include "termination_requests.h"
 #include "zentorix/core/left_working_copies.h"
+#include "zentorix/ids/string_id.h"
 #include "zentorix/interchange/csv/import_modes.h"
 #include "zentorix/interchange/record_sealing.h"
 #include "zentorix/language/language_names.h"
@@ -58,6 +59,7 @@ bool EditorApplication::showMainWindow(const core::CommandLine& line) {
             namedFileFound = true;
             session_.setStartupPath(named.canonicalFilePath());
             settings().addRecentFile(session_.startupPath().toStdString());
+            saveSettingsNow([this](settings::Profile& profile) { settings().writeRecentFiles(profile); });
         } else {
             // The user named this file: never open another one in its place.
             session_.setStartupPath({});
@@ -109,6 +111,14 @@ bool EditorApplication::switchLanguage(const QString& language) {
         window_->applyLanguage();
     }
     return true;
+}
+
+void EditorApplication::saveSettingsNow(const std::function<void(settings::Profile&)>& write) {
+    write(profile());
+    platform::RegistryResult saved = session_.saveProfileChanges();
+    if (saved.ok()) return;
+    prompt().message(texts().text(StringId::SettingsNotSaved).arg(QString::fromStdString(saved.error)),
+                     core::PromptButtons::Ok, core::PromptIcon::Warning);
 }
 
 void EditorApplication::finish() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTranslator>
+#include <functional>
 #include <memory>
 
 #include "zentorix/core/command_line.h"
@@ -46,6 +47,10 @@ public:
     core::Prompt& prompt() { return session_.prompt(); }
     settings::EditorSettings& settings() { return session_.settings(); }
     settings::Profile& profile() { return session_.profile(); }
+    // Writes what `write` puts in the profile to the settings file at once,
+    // so that a process ending without its usual exit keeps it; a failure
+    // is shown.
+    void saveSettingsNow(const std::function<void(settings::Profile&)>& write);
     MainWindow* mainWindow() const { return window_.get(); }
     // Made once the window shows; not ready when it could not be made, and
     // then nothing is sealed.

@@ -47,6 +47,9 @@ LanguageDialog::LanguageDialog(const language::LanguageModule& texts, const QStr
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(texts.text(StringId::OkButton), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(texts.text(StringId::CancelButton), QDialogButtonBox::RejectRole);
+    QPushButton* help = buttons->addButton(texts.text(StringId::HelpButton), QDialogButtonBox::HelpRole);
+    help->setAutoDefault(false);
+    connect(help, &QPushButton::clicked, this, [this] { emit helpRequested(kLanguageSettingsHelpContext); });
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -10,6 +10,9 @@ class LanguageModule;
 
 namespace zentorix::gui {
 
+// Help context of Language Settings.
+inline constexpr int kLanguageSettingsHelpContext = 20136;
+
 // Language Settings: choose the language of the program's texts.
 class LanguageDialog : public QDialog {
     Q_OBJECT
@@ -19,6 +22,9 @@ public:
 
     // The language offered first: the current one, else the user's locale.
     static QString preselection(const QString& currentLanguage, const QLocale& locale);
+
+signals:
+    void helpRequested(int context);
 
 private:
     QComboBox* combo_;

@@ -294,7 +294,9 @@ void MainWindow::setWindowTitle(const QString& title) {
 }
 
 void MainWindow::addRecentFile(const QString& path) {
-    application_.settings().addRecentFile(path.toStdString());
+    settings::EditorSettings& stored = application_.settings();
+    stored.addRecentFile(path.toStdString());
+    saveSettingsNow([&stored](settings::Profile& profile) { stored.writeRecentFiles(profile); });
     buildMenus();
 }
 
@@ -353,12 +355,28 @@ void MainWindow::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
+namespace {
+
+// The status bar hides its message widgets while a status tip is shown and
+// shows them again when the tip goes; a widget shown in between would be
+// painted under the tip. Such a widget is left to the status bar instead.
+void showInStatusBar(QStatusBar* bar, QWidget* widget) {
+    if (bar->currentMessage().isEmpty()) {
+        widget->show();
+        return;
+    }
+    widget->hide();
+    widget->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+}
+
+}  // namespace
+
 void MainWindow::createProgress(const QString& label, int widthPercent) {
     if (progress_) return;
     statusLabel_->hide();
     progress_ = new StatusProgress(label, widthPercent, statusBar());
     statusBar()->addWidget(progress_, 1);
-    progress_->show();
+    showInStatusBar(statusBar(), progress_);
 }
 
 void MainWindow::stepProgress() {
@@ -374,7 +392,7 @@ void MainWindow::destroyProgress() {
     statusBar()->removeWidget(progress_);
     progress_->deleteLater();
     progress_ = nullptr;
-    statusLabel_->show();
+    showInStatusBar(statusBar(), statusLabel_);
     updateStatus();
 }
 

@@ -186,8 +186,14 @@ void MainWindow::openRecent(int index) {
 
 void MainWindow::chooseLanguage() {
     LanguageDialog dialog(application_.texts(), application_.currentLanguage(), this);
+    connect(&dialog, &LanguageDialog::helpRequested, this, &MainWindow::showHelp);
     while (dialog.exec() == QDialog::Accepted) {
-        if (application_.switchLanguage(dialog.chosenLanguage())) return;
+        if (application_.switchLanguage(dialog.chosenLanguage())) {
+            settings::EditorSettings& stored = application_.settings();
+            stored.currentLanguage = dialog.chosenLanguage().toStdString();
+            saveSettingsNow([&stored](settings::Profile& profile) { stored.writeLanguage(profile); });
+            return;
+        }
         // The module is missing: the dialog stays and the old language with it.
     }
 }

@@ -67,7 +67,8 @@ void MainWindow::showImportSummary(const interchange::csv::CsvImportOutcome& out
     auto texts = [this](int id) { return application_.texts().text(id); };
     QString summary = interchange::csv::importSummary(texts, outcome.result, saved);
     core::Prompt& prompt = application_.prompt();
-    if (outcome.logPath.isEmpty()) {
+    // The log is offered only when it names a row: an empty one has nothing to show.
+    if (outcome.logPath.isEmpty() || outcome.result.rowsLogged == 0) {
         prompt.message(summary, core::PromptButtons::Ok, core::PromptIcon::Information);
         return;
     }

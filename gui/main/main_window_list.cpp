@@ -17,12 +17,12 @@
 #include "zentorix/core/undo/state_change.h"
 #include "zentorix/detail/detail_pane.h"
 #include "zentorix/entry/individual_entry_sheet.h"
+#include "zentorix/fields/favourites_combo.h"
 #include "zentorix/icons/toolbar_icons.h"
 #include "zentorix/ids/string_id.h"
 #include "zentorix/language/language_module.h"
 #include "zentorix/list/entry_columns.h"
 #include "zentorix/list/kind_images.h"
-#include "zentorix/list/record_text.h"
 #include "zentorix/list/sortable_list_view.h"
 
 namespace zentorix::gui {
@@ -103,10 +103,12 @@ void MainWindow::rebuildFilterCombo() {
     combo->setItemData(0, static_cast<int>(list::FilterKind::AllEntries), kFilterKindRole);
     combo->addItem(list::searchResultsIcon(), texts.text(StringId::FilterSearchResults), 1);
     combo->setItemData(1, static_cast<int>(list::FilterKind::SearchResults), kFilterKindRole);
-    for (int number = 1; number <= 5; ++number) {
-        const std::string& name = favouriteNames_[static_cast<std::size_t>(number - 1)];
-        if (name.empty()) continue;  // an unnamed list is not offered
-        combo->addItem(list::favouritesListIcon(), list::decodeText(name), number);
+    std::array<bool, favourites::kListCount> hasMembers{};
+    for (std::size_t list = 0; list < hasMembers.size(); ++list)
+        hasMembers[list] = !document_->categoryLists()[list + 1].empty();
+    TextLookup lookup([&texts](int id) { return texts.text(id); });
+    for (const favourites::ListChoice& choice : favourites::filterChoices(favouriteNames_, hasMembers)) {
+        combo->addItem(list::favouritesListIcon(), fields::favouritesListLabel(choice, lookup), choice.list);
         combo->setItemData(combo->count() - 1, static_cast<int>(list::FilterKind::Favourites), kFilterKindRole);
     }
     list::ListFilter current = controller_->filter();

@@ -10,12 +10,7 @@ namespace zentorix::gui {
 void MainWindow::saveSettingsNow(const std::function<void(settings::Profile&)>& write) {
     // Written at once, so that what a dialog's OK chose survives a process
     // that ends without its usual exit.
-    write(application_.profile());
-    platform::RegistryResult saved = application_.session().saveProfileChanges();
-    if (saved.ok()) return;
-    application_.prompt().message(
-        application_.texts().text(StringId::SettingsNotSaved).arg(QString::fromStdString(saved.error)),
-        core::PromptButtons::Ok, core::PromptIcon::Warning);
+    application_.saveSettingsNow(write);
 }
 
 void MainWindow::runImportDefaults() {

@@ -57,7 +57,8 @@ QString QtPrompt::fileName(const core::FileDialogRequest& request) {
     if (!request.directory.isEmpty()) dialog.setDirectory(request.directory);
     if (request.mode == core::FileDialogRequest::Mode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);  // asks before overwriting
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);

@@ -20,12 +20,12 @@ int PickerListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant PickerListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || static_cast<std::size_t>(index.row()) >= rows_.rowCount(side_)) return {};
+    const PickerRow& row = rows_.row(side_, static_cast<std::size_t>(index.row()));
     if (index.column() == 0) {
-        if (role == Qt::DecorationRole && !icon_.isNull()) return icon_;
+        if (role == Qt::DecorationRole && iconOf_) return iconOf_(row.id);
         return {};
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-    const PickerRow& row = rows_.row(side_, static_cast<std::size_t>(index.row()));
     return row.texts.at(static_cast<std::size_t>(index.column() - 1));
 }
 

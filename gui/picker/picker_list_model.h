@@ -2,6 +2,8 @@
 
 #include <QAbstractTableModel>
 #include <QIcon>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "zentorix/picker/picker_rows.h"
@@ -17,7 +19,8 @@ public:
     PickerListModel(const PickerRows& rows, Side side, QObject* parent = nullptr);
 
     void setColumnTitles(std::vector<QString> titles) { titles_ = std::move(titles); }
-    void setIcon(QIcon icon) { icon_ = std::move(icon); }
+    // The picture of each row's icon column, by the row's id.
+    void setIcons(std::function<QIcon(std::uint16_t id)> iconOf) { iconOf_ = std::move(iconOf); }
     void refresh();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -29,7 +32,7 @@ private:
     const PickerRows& rows_;
     Side side_;
     std::vector<QString> titles_;
-    QIcon icon_;
+    std::function<QIcon(std::uint16_t id)> iconOf_;
 };
 
 }  // namespace zentorix::picker

@@ -105,6 +105,7 @@ TwoListPicker::TwoListPicker(PickerTexts texts, core::Prompt& prompt, QWidget* p
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text.isEmpty()) selectRow(Side::Candidates, -1);
     });
+    search_->installEventFilter(this);
     candidates_->installEventFilter(this);
     chosen_->installEventFilter(this);
     connect(add_, &QPushButton::clicked, this, &TwoListPicker::addSelected);
@@ -156,8 +157,12 @@ void TwoListPicker::setRows(std::vector<PickerRow> candidates, std::vector<Picke
 }
 
 void TwoListPicker::setIcon(const QIcon& icon) {
-    candidateModel_->setIcon(icon);
-    chosenModel_->setIcon(icon);
+    setIcons([icon](std::uint16_t) { return icon; });
+}
+
+void TwoListPicker::setIcons(const std::function<QIcon(std::uint16_t id)>& iconOf) {
+    candidateModel_->setIcons(iconOf);
+    chosenModel_->setIcons(iconOf);
 }
 
 void TwoListPicker::setLimitRule(LimitRule rule) {
@@ -266,12 +271,18 @@ void TwoListPicker::searchEdited(const QString& text) {
 }
 
 bool TwoListPicker::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || (watched != candidates_ && watched != chosen_))
+    if (event->type() != QEvent::KeyPress || (watched != search_ && watched != candidates_ && watched != chosen_))
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~(Qt::KeypadModifier)) return QWidget::eventFilter(watched, event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const bool remove = key->key() == Qt::Key_Delete;
+    if (watched == search_ && enter) {
+        // The user typed to find a row: Enter adds it, and never reaches the
+        // dialog's default button.
+        addFound();
+        return true;
+    }
     if (watched == candidates_ && enter) {
         // Taken here, so that Enter moves a row and does not end the dialog.
         moveByKey(Side::Candidates);
@@ -282,6 +293,15 @@ bool TwoListPicker::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TwoListPicker::addFound() {
+    if (search_->text().isEmpty() || selectedRows(Side::Candidates).empty()) return;
+    if (!moveSelected(Side::Candidates)) return;
+    // Ready for the next name: the search starts afresh and nothing is
+    // selected, so a second Enter adds nothing the user did not find.
+    search_->clear();
+    selectRow(Side::Candidates, -1);
 }
 
 void TwoListPicker::moveByKey(Side from) {

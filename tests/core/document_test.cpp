@@ -29,6 +29,7 @@ QString textFor(int id) {
     // The messages that name the file, and the system's reason where there is one.
     if (id >= 64900 && id <= 64905)
         return QStringLiteral("T%1 %2 (%3)").arg(id).arg(QStringLiteral("%1"), QStringLiteral("%2"));
+    if (id == 64940) return QStringLiteral("T64940 %1");
     return QStringLiteral("T%1 XXX").arg(id);
 }
 QString shownId(int id) {
@@ -650,6 +651,57 @@ TEST_F(Document, YesAtTheSaveQuestionOfADamagedFileAsksForANewName) {
     EXPECT_TRUE(document->closeMainWindow());
     EXPECT_EQ(bytesOf(book), bytes);
     EXPECT_EQ(individualsIn(path("mended.kdt2")), 4);
+}
+
+// The save dialog does not ask to replace a file itself: the name is
+// checked first, so a refused name is never preceded by a replace question,
+// and the question is asked only for a name that may be written.
+TEST_F(Document, SaveAsChecksTheNameBeforeAskingToReplaceAFile) {
+    QString other = makeBook("other.kdt2", {"x"});
+    const QByteArray otherBytes = bytesOf(other);
+    QString book = makeBook("flipped.kdt2", {"one", "two", "three"});
+    QByteArray bytes = bytesOf(book);
+    bytes[8] = 9;  // the header claims nine entries
+    writeFile(book, bytes);
+    ASSERT_TRUE(document->load());
+    ASSERT_TRUE(document->openPath(book));
+    ASSERT_TRUE(document->isDamaged());
+    addEntry("four");
+
+    prompt.shown.clear();
+    prompt.fileNames << book;
+    EXPECT_FALSE(document->saveAs());
+    ASSERT_FALSE(prompt.dialogs.isEmpty());
+    EXPECT_FALSE(prompt.dialogs.last().confirmOverwrite);
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown[0].startsWith("T64900 ")) << prompt.shown[0].toStdString();
+
+    // Another existing file: No keeps it as it was, Yes replaces it.
+    prompt.shown.clear();
+    prompt.fileNames << other;
+    prompt.answers << PromptAnswer::No;
+    EXPECT_FALSE(document->saveAs());
+    EXPECT_EQ(prompt.shown, QStringList{"T64940 other.kdt2"});
+    EXPECT_EQ(bytesOf(other), otherBytes);
+    EXPECT_TRUE(document->isDamaged());
+    EXPECT_EQ(document->currentPath(), book);
+
+    prompt.shown.clear();
+    prompt.fileNames << other;
+    prompt.answers << PromptAnswer::Yes;
+    EXPECT_TRUE(document->saveAs());
+    EXPECT_EQ(prompt.shown, QStringList{"T64940 other.kdt2"});
+    EXPECT_EQ(document->currentPath(), other);
+    EXPECT_FALSE(document->isDamaged());
+    EXPECT_NE(bytesOf(other), otherBytes);
+    EXPECT_EQ(bytesOf(book), bytes);
+
+    // A new name is written without a question.
+    prompt.shown.clear();
+    prompt.fileNames << path("fresh.kdt2");
+    EXPECT_TRUE(document->saveAs());
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_EQ(document->currentPath(), path("fresh.kdt2"));
 }
 
 TEST_F(Document, SaveAsNeverWritesOverTheDamagedFileWhateverNameReachesIt) {

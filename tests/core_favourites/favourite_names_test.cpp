@@ -93,3 +93,24 @@ TEST(FavouriteNames, TheNameBlockHasSixteenBytesAPlace) {
     EXPECT_EQ(block[64], 'Z');
     EXPECT_EQ(block[80], '\0');
 }
+
+TEST(FavouriteNames, TheFilterOffersNamedListsAndUnnamedOnesWithMembers) {
+    const Names names{"Clients", "", "", "Partners", ""};
+    struct Case {
+        std::array<bool, kListCount> hasMembers;
+        std::vector<int> offered;
+    };
+    const Case cases[] = {
+        {{false, false, false, false, false}, {1, 4}},
+        {{true, false, true, false, false}, {1, 3, 4}},  // list 3 holds entries without a name
+        {{false, true, false, true, true}, {1, 2, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> offered;
+        for (const ListChoice& choice : filterChoices(names, c.hasMembers)) {
+            offered.push_back(choice.list);
+            EXPECT_EQ(choice.name, names[static_cast<std::size_t>(choice.list - 1)]);
+        }
+        EXPECT_EQ(offered, c.offered);
+    }
+}

@@ -167,6 +167,28 @@ TEST_F(DetailPage, GroupPageListsTheMembersWithTheirFaxNumbers) {
     EXPECT_NE(page.find("<font size=2>L62049</td></tr>"), std::string::npos);  // in no favourites list
 }
 
+TEST(DetailFavourites, TheCellNamesTheListOrItsNumberWhenItHasNone) {
+    auto labels = [](zentorix::StringId id) {
+        return id == zentorix::StringId::UnnamedFavouritesList ? std::string("List %1") : label(id);
+    };
+    DetailPageWriter writer{labels, sevenPerByte, 800, 0xFFFFFF};
+    writer.setFavouriteNames({"One", "Clients", "", "", std::string(16, 'x')});
+    struct Case {
+        std::uint8_t favourite;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {2, "Clients"}, {3, "List 3"}, {4, "List 4"}, {5, std::string(16, 'x')}, {0, "L62049"}, {6, "L62049"},
+    };
+    for (const Case& c : cases) {
+        GroupRecord record{};
+        std::strcpy(record.name, "Team");
+        record.favourite = c.favourite;
+        std::string page = writer.groupPage(record, {});
+        EXPECT_NE(page.find("<font size=2>" + c.shown + "</td></tr>"), std::string::npos) << int(c.favourite);
+    }
+}
+
 TEST_F(DetailPage, EveryMemberOfALongGroupIsShownAndWraps) {
     GroupRecord record{};
     std::strcpy(record.name, "Everyone");

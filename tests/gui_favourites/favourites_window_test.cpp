@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "zentorix/gui/favourite_members_dialog.h"
 #include "zentorix/gui/favourites_dialog.h"
 #include "zentorix/language/language_module.h"
+#include "zentorix/list/kind_images.h"
 #include "zentorix/list/sortable_list_view.h"
 #include "zentorix/picker/two_list_picker.h"
 #include "zentorix/test_support/favourite_of.h"
@@ -155,6 +157,44 @@ private slots:
         QCOMPARE(window->document().categoryLists()[2], (std::vector<uint16_t>{1, 3, 5}));
         QCOMPARE(window->document().categoryLists()[0], std::vector<uint16_t>{});
         for (uint16_t id : {1, 3, 5}) QCOMPARE(favouriteOf(id), 2);
+    }
+
+    // Persons and groups share the member lists: each row shows its kind's
+    // picture. Enter in the search adds the row found, and the dialog stays.
+    void theMemberListsShowKindPicturesAndEnterInTheSearchAdds() {
+        MainWindow* window = session_.open(makeBook());
+        QVERIFY(window);
+        const QImage person = list::individualEntryIcon().pixmap(16).toImage();
+        const QImage group = list::groupEntryIcon().pixmap(16).toImage();
+        QVERIFY(person != group);
+        QList<QImage> pictures;  // list 3's entry 2 and group 16385, then the candidate 3
+        bool stillOpen = false;
+        std::vector<uint16_t> chosen;
+        whenOpen<FavouritesDialog>([&](FavouritesDialog* dialog) {
+            dialog->listBox()->setCurrentRow(2);
+            whenOpen<FavouriteMembersDialog>([&](FavouriteMembersDialog* members) {
+                picker::TwoListPicker* picker = members->picker();
+                auto pictureOf = [picker](picker::Side side, uint16_t id) {
+                    QAbstractItemModel* model = picker->view(side)->model();
+                    const int row = picker->rows().rowOfId(side, id);
+                    return model->index(row, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+                };
+                pictures << pictureOf(picker::Side::Chosen, 2) << pictureOf(picker::Side::Chosen, 16385)
+                         << pictureOf(picker::Side::Candidates, 3);
+                QTest::keyClicks(picker->searchEdit(), QStringLiteral("acme"));
+                QTest::keyClick(picker->searchEdit(), Qt::Key_Return);
+                stillOpen = members->isVisible();
+                chosen = members->members();
+                members->reject();
+            });
+            dialog->editButton()->click();
+            dialog->reject();
+        });
+        window->runCommand(toInt(CommandId::CreateCategory));
+        QCOMPARE(pictures, (QList<QImage>{person, group, person}));
+        QVERIFY(stillOpen);
+        std::sort(chosen.begin(), chosen.end());
+        QCOMPARE(chosen, (std::vector<uint16_t>{2, 3, 16385}));
     }
 
     void aResetListsMembersAreCandidatesOfAnotherList() {

@@ -14,6 +14,7 @@
 #include "main_window.h"
 #include "zentorix/core/store_binding.h"
 #include "zentorix/core/store_cursors.h"
+#include "zentorix/detail/detail_pane.h"
 #include "zentorix/entry/individual_entry_sheet.h"
 #include "zentorix/entry/select_groups_dialog.h"
 #include "zentorix/group/group_entry_sheet.h"
@@ -135,7 +136,14 @@ private slots:
         auto& api = const_cast<StoreApi&>(session_.application()->store());
         const auto write = api.TL_writeGroup;
 
+        // The pane under the list and the list filter name the list by its number, as the sheet does.
+        const QString listFour = texts.text(StringId::UnnamedFavouritesList).arg(4);
         window->selectEntry(groupId);
+        QVERIFY2(window->detailPane()->toPlainText().contains(listFour), qPrintable(window->detailPane()->toPlainText()));
+        const int filterItem = window->filterCombo()->findData(4);
+        QVERIFY(filterItem >= 2);
+        QCOMPARE(window->filterCombo()->itemText(filterItem), listFour);
+
         QVERIFY(runWithDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateOpenEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
             QCOMPARE(sheet->favouritesCombo()->currentData().toInt(), 4);
             QCOMPARE(sheet->favouritesCombo()->currentText(), texts.text(StringId::UnnamedFavouritesList).arg(4));
@@ -162,6 +170,31 @@ private slots:
         QCOMPARE(QByteArray(stored.name), QByteArray("Renamed"));
         QCOMPARE(int(stored.favourite), 4);
         window->document().setModified(false);
+        QVERIFY(window->close());
+    }
+
+    // Enter in the members page's search adds the entry found; it never
+    // presses OK, which would ask about a group without members.
+    void enterInTheMembersSearchAddsAndKeepsTheSheet() {
+        QString book = makeBook(4, {});
+        QVERIFY(!book.isEmpty());
+        MainWindow* window = session_.start(book);
+        QVERIFY(window);
+        bool stillOpen = false;
+        std::vector<uint16_t> chosen;
+        QVERIFY(runWithDialog<zentorix::group::GroupEntrySheet>(window, CommandId::CreateGroupEntry, [&](zentorix::group::GroupEntrySheet* sheet) {
+            sheet->nameEdit()->setText("Sales");
+            sheet->tabs()->setCurrentIndex(1);
+            QLineEdit* search = sheet->picker()->searchEdit();
+            QTest::keyClicks(search, "Chiba");
+            QTest::keyClick(search, Qt::Key_Return);
+            stillOpen = sheet->isVisible();
+            chosen = sheet->picker()->chosenIds();
+            sheet->reject();
+        }));
+        QVERIFY(stillOpen);
+        QCOMPARE(chosen, std::vector<uint16_t>{ids_[2]});
+        QVERIFY2(session_.prompt.shown.isEmpty(), qPrintable(session_.prompt.shown.join("|")));
         QVERIFY(window->close());
     }
 

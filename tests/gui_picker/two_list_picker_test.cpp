@@ -157,6 +157,56 @@ private slots:
         QVERIFY(dialog.isVisible());
     }
 
+    // Enter in the search adds the row the typing found and empties the
+    // search for the next name; without a find it does nothing. The dialog's
+    // default button is never pressed from the search.
+    void enterInTheSearchAddsTheFoundRowAndNeverEndsTheDialog() {
+        testing::ScriptedPrompt prompt;
+        QDialog dialog;
+        auto* picker = new TwoListPicker(pickerTexts(), prompt, &dialog);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(picker);
+        layout->addWidget(buttons);
+        buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+        picker->setRows({row(1, "Person 11", ""), row(2, "Person 12", ""), row(3, "Card", "")}, {});
+        picker->sortBy(Side::Candidates, 0, true);
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QLineEdit* search = picker->searchEdit();
+        search->setFocus();
+
+        struct Step {
+            const char* typed;
+            Qt::Key key;
+            std::vector<std::uint16_t> chosen;
+        };
+        const Step steps[] = {
+            {"Person 12", Qt::Key_Return, {2}},
+            {"", Qt::Key_Return, {2}},         // an empty search adds nothing
+            {"nobody", Qt::Key_Enter, {2}},    // nor does one without a match
+            {"car", Qt::Key_Enter, {2, 3}},    // the keypad's Enter adds too
+        };
+        for (const Step& step : steps) {
+            search->clear();
+            QTest::keyClicks(search, step.typed);
+            QTest::keyClick(search, step.key, step.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QCOMPARE(picker->chosenIds(), step.chosen);
+            QVERIFY(search->hasFocus());
+            QCOMPARE(accepted.count(), 0);
+            QVERIFY(dialog.isVisible());
+        }
+        // Added from the search: the search is empty and nothing is selected,
+        // so a second Enter adds nothing more.
+        QVERIFY(search->text().isEmpty());
+        QVERIFY(picker->selectedRows(Side::Candidates).empty());
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(picker->chosenIds(), (std::vector<std::uint16_t>{2, 3}));
+        QCOMPARE(accepted.count(), 0);
+    }
+
     void aDoubleClickMovesOneRowEachWay() {
         testing::ScriptedPrompt prompt;
         TwoListPicker picker(pickerTexts(), prompt);

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenuBar>
@@ -13,6 +14,8 @@
 #include "main_window.h"
 #include "qt_prompt.h"
 #include "zentorix/ids/command_id.h"
+#include "zentorix/platform/registry.h"
+#include "zentorix/settings/profile.h"
 #include "zentorix/list/sortable_list_view.h"
 #include "zentorix/test_support/scripted_prompt.h"
 #include "zentorix/test_support/window_session.h"
@@ -134,6 +137,73 @@ private slots:
         application.store().TL_seqClose(0);
         QCOMPARE(int(individuals) + int(groups), after);
         window->document().setModified(false);
+        QVERIFY(window->close());
+        application.finish();
+    }
+
+    // An import that refused nothing has an empty log: the summary does not offer it.
+    void aCsvImportWithNothingLoggedDoesNotOfferTheLog() {
+        QString book = makeBook();
+        QVERIFY(!book.isEmpty());
+        QFile fixture(QString(ZENTORIX_FIXTURES_DIR) + "/csv/new_book.csv");
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QList<QByteArray> kept;
+        // Without the row of an unknown line type and the group naming it, every row is taken.
+        for (const QByteArray& line : fixture.readAll().split('\n')) {
+            if (!line.startsWith("K2,") && !line.startsWith("G1,")) kept << line;
+        }
+        const QString clean = home_.filePath("clean.csv");
+        QFile cleanFile(clean);
+        QVERIFY(cleanFile.open(QIODevice::WriteOnly));
+        cleanFile.write(kept.join('\n'));
+        cleanFile.close();
+
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QVERIFY(application.showMainWindow(opening(book)));
+        MainWindow* window = application.mainWindow();
+        prompt.fileNames << clean;
+        window->runCommand(toInt(CommandId::FileImportCsv));
+        const language::LanguageModule& texts = application.texts();
+        QCOMPARE(prompt.shown, QStringList{texts.text(64001).arg(2).arg(0).arg(0).arg(0) + "\n" + texts.text(64002)});
+        QVERIFY(prompt.answers.isEmpty());
+        window->document().setModified(false);
+        QVERIFY(window->close());
+        application.finish();
+    }
+
+    // The language chosen at OK and a file added to the recent list are in
+    // the settings file at once: a process killed right after keeps both.
+    void languageAndRecentFilesReachTheSettingsFileAtOnce() {
+        QString book = makeBook();
+        QVERIFY(!book.isEmpty());
+        testing::ScriptedPrompt prompt;
+        EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
+        QVERIFY(application.prepare());
+        QVERIFY(application.showMainWindow({}));
+        MainWindow* window = application.mainWindow();
+        auto stored = [](const char* section, const char* name) {
+            platform::Registry written;
+            return QString::fromStdString(
+                written.currentUserKey(settings::kSettingsRoot).openSubkey(section).readString(name).value_or(""));
+        };
+
+        QVERIFY(window->document().openPath(book));
+        const QString recent = QString::fromStdString(application.settings().recentFiles.value(0));
+        QVERIFY2(recent.endsWith("/book.kdt2"), qPrintable(recent));
+        QCOMPARE(stored("Recent File List", "File1"), recent);
+
+        const QString other = application.currentLanguage() == "English" ? "Japanese" : "English";
+        QVERIFY(testing::runWithDialog<LanguageDialog>(window, CommandId::FileLanguageSettings, [&](LanguageDialog* dialog) {
+            auto* combo = dialog->findChild<QComboBox*>();
+            QVERIFY(combo);
+            combo->setCurrentIndex(combo->findText(other));
+            dialog->accept();
+        }));
+        QCOMPARE(application.currentLanguage(), other);
+        QCOMPARE(stored("Language", "CurLang"), other);
+        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.join("|")));
         QVERIFY(window->close());
         application.finish();
     }

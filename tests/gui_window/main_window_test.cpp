@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QtTest>
@@ -83,6 +84,31 @@ private slots:
         QCOMPARE(window->statusText(), prompt);
         window->list()->setFocus();
         QTRY_COMPARE(window->statusText(), counts);
+    }
+
+    // A status tip shown while the list refills (the mouse over a toolbar
+    // button) stays alone in the status bar; the counts come back when it goes.
+    void theCountsNeverShowUnderAStatusTip() {
+        MainWindow* window = session_.open(makeBook());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* counts = window->statusBar()->findChild<QLabel*>(QStringLiteral("statusText"));
+        QVERIFY(counts);
+        QVERIFY(counts->isVisible());
+        window->statusBar()->showMessage(QStringLiteral("a status tip"));
+        QVERIFY(!counts->isVisible());
+        window->createProgress(QStringLiteral("Reading"), 50);
+        QVERIFY(!window->progress()->isVisible());
+        window->destroyProgress();
+        QVERIFY(!counts->isVisible());
+        window->statusBar()->clearMessage();
+        QVERIFY(counts->isVisible());
+        // Without a tip, the bar and the counts take turns as before.
+        window->createProgress(QStringLiteral("Reading"), 50);
+        QVERIFY(window->progress()->isVisible());
+        QVERIFY(!counts->isVisible());
+        window->destroyProgress();
+        QVERIFY(counts->isVisible());
     }
 
     void incrementalSearchIgnoresCaseKanaAndWidth() {

@@ -2,6 +2,8 @@
 // every window, and the help of a modal dialog usable beside it.
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,7 +23,9 @@
 
 #include "about_dialog.h"
 #include "application.h"
+#include "help_key.h"
 #include "help_viewer.h"
+#include "language_dialog.h"
 #include "main_window.h"
 #include "zentorix/entry/individual_entry_sheet.h"
 #include "zentorix/gui/find_dialog.h"
@@ -269,6 +273,48 @@ private slots:
                 }
             }
         }
+    }
+
+    // Language Settings has its page on F1 and on its Help button; the
+    // contents of each book link every topic, and each link has its page.
+    void languageSettingsHelpAndTheContentsOfEveryBook() {
+        MainWindow* window = session_.open(makeBook());
+        QVERIFY(window);
+        QStringList pages;
+        QVERIFY(testing::runWithDialog<LanguageDialog>(window, CommandId::FileLanguageSettings, [&](LanguageDialog* dialog) {
+            auto* combo = dialog->findChild<QComboBox*>();
+            QVERIFY(combo);
+            QTest::keyClick(combo, Qt::Key_F1);
+            QVERIFY(window->helpViewer());
+            pages << QFileInfo(window->helpViewer()->shownPage()).fileName();
+            window->helpViewer()->close();
+            QPushButton* help = windowHelpButton(dialog);
+            QVERIFY(help);
+            help->click();
+            pages << QFileInfo(window->helpViewer()->shownPage()).fileName();
+            dialog->reject();
+        }));
+        QCOMPARE(pages, (QStringList{"20136.html", "20136.html"}));
+
+        static const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)\""));
+        const QStringList topics = {"20136.html", "123143.html", "98342.html", "98436.html", "98321.html"};
+        for (const char* language : {"English", "Japanese"}) {
+            const QDir book(helpBookFolder(ZENTORIX_PROGRAM_DIR, language));
+            QFile index(book.filePath("index.html"));
+            QVERIFY(index.open(QIODevice::ReadOnly));
+            QStringList linked;
+            for (const auto& match : link.globalMatch(QString::fromUtf8(index.readAll()))) linked << match.captured(1);
+            for (const QString& topic : topics) QVERIFY2(linked.contains(topic), qPrintable(language + (" " + topic)));
+            for (const QString& page : linked) {
+                QVERIFY2(book.exists(page), qPrintable(book.filePath(page)));
+                QVERIFY2(!pageText(book.filePath(page)).isEmpty(), qPrintable(book.filePath(page)));
+            }
+            // Every page of the book is reachable from its contents.
+            for (const QString& page : book.entryList({"*.html"}, QDir::Files)) {
+                if (page != "index.html") QVERIFY2(linked.contains(page), qPrintable(language + (" " + page)));
+            }
+        }
+        window->document().setModified(false);
     }
 
 private:

@@ -16,6 +16,9 @@ struct FileDialogRequest {
     QStringList filters;    // "Phonebook files (*.kdt2)", newest format first
     QString defaultSuffix;  // without the dot
     QString directory;      // the folder the dialog starts in; empty: the working folder
+    // A save dialog asks before it names an existing file; off where the
+    // caller checks the name first and asks itself.
+    bool confirmOverwrite = true;
 };
 
 // Every message box, question and file dialog of the editor goes through

@@ -42,6 +42,9 @@ struct ListChoice {
     std::string name;  // code-page bytes; empty for an unnamed list
 };
 std::vector<ListChoice> listChoices(const Names& names, int current);
+// What the main window's list filter offers: the named lists and every list
+// that holds entries without a name, so that its members can be listed.
+std::vector<ListChoice> filterChoices(const Names& names, const std::array<bool, kListCount>& hasMembers);
 
 enum class NameProblem {
     None,

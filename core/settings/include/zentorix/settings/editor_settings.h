@@ -72,8 +72,11 @@ public:
     void writeAll(Profile& profile) const;
     // The sections that dialogs write at their OK, so that a process that
     // ends without its usual exit keeps them: DispMember (items and column
-    // widths), FaxType, SortBy.
+    // widths), FaxType, SortBy, Language, and the recent-file list whenever
+    // it changes.
     void writeDisplayItems(Profile& profile) const;
+    void writeLanguage(Profile& profile) const;
+    void writeRecentFiles(Profile& profile) const;
     void writeFaxTypeReadMode(Profile& profile) const;
     void writeSort(Profile& profile) const;
     void writeAll(const platform::RegKey& root) const;

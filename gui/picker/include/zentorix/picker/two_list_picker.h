@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "zentorix/core/prompt.h"
@@ -43,10 +44,11 @@ PickerTexts entryPickerTexts(const TextLookup& texts, StringId candidatesLabel, 
 // Two report lists, candidates above and the chosen ones below, with Add
 // and Delete between them and a search box above the candidates. Typing
 // selects the first candidate whose text in the sorted column begins with
-// the typed text, ignoring case, kana type and width; a double-click moves
-// one row, and so do Enter on a candidate and Delete on a chosen row; a
-// column title sorts its list (again: the other way round) and empties the
-// search. A search that matches no row leaves no row selected.
+// the typed text, ignoring case, kana type and width; Enter in the search
+// adds the row found. A double-click moves one row, and so do Enter on a
+// candidate and Delete on a chosen row; a column title sorts its list
+// (again: the other way round) and empties the search. A search that
+// matches no row leaves no row selected.
 class TwoListPicker : public QWidget {
     Q_OBJECT
 public:
@@ -57,7 +59,10 @@ public:
     // Fills both lists; see PickerRows::setRows.
     void setRows(std::vector<PickerRow> candidates, std::vector<PickerRow> chosenRows,
                  std::vector<std::uint16_t> chosenOrder = {});
+    // One picture for every row, or one chosen by each row's id (a person
+    // or a group where both kinds are listed).
     void setIcon(const QIcon& icon);
+    void setIcons(const std::function<QIcon(std::uint16_t id)>& iconOf);
     void setLimitRule(LimitRule rule);
     void setLimitLifted(bool lifted);
     void setRowRule(PickerRows::RowRule rule) { rows_.setRowRule(std::move(rule)); }
@@ -96,6 +101,7 @@ private:
     QTableView* makeView(PickerListModel* model, const QString& name);
     bool moveSelected(Side from);
     void moveByKey(Side from);
+    void addFound();
     void titleClicked(Side side, int section);
     void searchEdited(const QString& text);
     void updateButtons();
