@@ -35,10 +35,6 @@ std::pair<std::string, std::string> splitCompany(std::string_view affiliation) {
     return list::splitAffiliation(affiliation);
 }
 
-bool isBlank(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' '; });
-}
-
 bool isFaxNumberAcceptable(std::string_view bytes, std::uint8_t addressType) {
     return checkField(addressType == 0 ? RecordField::FaxNumber : RecordField::IpFaxAddress, bytes) ==
            FieldVerdict::Accepted;

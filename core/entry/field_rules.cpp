@@ -150,6 +150,15 @@ FieldVerdict checkField(RecordField field, std::string_view bytes) {
     }
 }
 
+bool isNameMissing(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' '; });
+}
+
+bool isAddressMissing(std::string_view bytes, std::uint8_t addressType) {
+    if (addressType != 0) return isNameMissing(bytes);
+    return std::none_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool isNumberField(RecordField field) {
     switch (field) {
         case RecordField::FCode:

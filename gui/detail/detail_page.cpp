@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "zentorix/ids/detail_value_ids.h"
 #include "zentorix/ids/string_id.h"
 #include "zentorix/platform/code_page.h"
 
@@ -19,8 +20,6 @@ constexpr int kDateWidth = 120;
 constexpr int kDetailReserve = 150;
 constexpr int kHeaderReserve = kLabelWidth * 2 + kDateWidth + 20;
 constexpr char kMask[] = "**********";
-
-constexpr StringId kCommModes[] = {StringId::CommModeAuto, StringId::CommModeOverseas, StringId::CommModeG3};
 
 template <std::size_t N>
 std::string_view field(const char (&buffer)[N]) {
@@ -210,7 +209,7 @@ std::string DetailPageWriter::individualPage(const KojinRecord& record) const {
     optional(StringId::PaneEmailLabel, field(record.email));
     optional(StringId::PaneMemoLabel, field(record.memo));
     optional(StringId::AddressNumberLabel, field(record.speedDial));
-    page += row(StringId::PaneCommModeLabel, labels_(kCommModes[record.commMode <= 2 ? record.commMode : 0]));
+    page += row(StringId::PaneCommModeLabel, labels_(commModeTextId(record.commMode)));
     StringId sendMode = record.detailKind == 1   ? StringId::SendModeConfidential
                         : record.detailKind == 2 ? StringId::SendModeRelay
                                                  : StringId::NoneValue;
@@ -223,7 +222,7 @@ std::string DetailPageWriter::individualPage(const KojinRecord& record) const {
     } else if (record.detailKind == 2) {
         optional(StringId::PaneRelayStationIdLabel, field(record.relayId));
         page += row(StringId::RelayOutputCaption,
-                    labels_(record.relayPrint == 1 ? StringId::RelayOutputPrint : StringId::RelayOutputDoNotPrint));
+                    labels_(relayOutputTextId(record.relayPrint)));
         optional(StringId::PaneRelayNumbersLabel, field(record.broadcastNumbers));
     }
     optional(StringId::FCodeCaption, field(record.fCode));

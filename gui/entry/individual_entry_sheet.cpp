@@ -22,6 +22,7 @@
 #include "zentorix/fields/favourites_combo.h"
 #include "zentorix/fields/limited_edit.h"
 #include "zentorix/icons/entry_pictures.h"
+#include "zentorix/ids/detail_value_ids.h"
 #include "zentorix/language/mnemonic_text.h"
 #include "zentorix/list/record_text.h"
 
@@ -209,8 +210,8 @@ QWidget* IndividualEntrySheet::buildDetailPage() {
     relayId_ = lineEdit(RecordField::RelayStationId, "relayId", texts_);
     relayOutput_ = new QComboBox;
     relayOutput_->setObjectName("relayOutput");
-    relayOutput_->addItem(texts_(StringId::RelayOutputDoNotPrint));
-    relayOutput_->addItem(texts_(StringId::RelayOutputPrint));
+    relayOutput_->addItem(texts_(StringId::RelayOutputDoNotPrint), 0);
+    relayOutput_->addItem(texts_(StringId::RelayOutputPrint), 1);
     relayNumbers_ = lineEdit(RecordField::RelayNumbers, "relayNumbers", texts_);
 
     auto* mailboxForm = new QFormLayout;
@@ -372,12 +373,14 @@ void IndividualEntrySheet::applyBasicDefaults() {
 
 void IndividualEntrySheet::fillDetailPage() {
     relayOutput_->setCurrentIndex(0);
+    if (!startsFromDefaults() && !isKnownRelayOutput(record_.relayPrint))
+        relayOutput_->addItem(texts_(relayOutputTextId(record_.relayPrint)), int(record_.relayPrint));
     if (startsFromDefaults()) {
         applyDetailDefaults();
     } else {
         fCode_->setText(fromRecord(record_.fCode));
         if (record_.pCode[0] != '\0') pCode_->setText(QString::fromLatin1(kPCodeMask));
-        relayOutput_->setCurrentIndex(record_.relayPrint == 1 ? 1 : 0);
+        relayOutput_->setCurrentIndex(std::max(relayOutput_->findData(int(record_.relayPrint)), 0));
         relayId_->setText(fromRecord(record_.relayId));
         relayNumbers_->setText(fromRecord(record_.broadcastNumbers));
         boxId_->setText(fromRecord(record_.boxId));
@@ -447,6 +450,10 @@ void IndividualEntrySheet::fillCommModes() {
     commMode_->addItem(texts_(StringId::CommModeAuto), 0);
     if (currentKind_ == 0) commMode_->addItem(texts_(StringId::CommModeOverseas), 1);
     commMode_->addItem(texts_(StringId::CommModeG3), 2);
+    // A value of the entry that no choice names stands as "None" for what
+    // the entry holds, so that OK without a choice keeps it.
+    const bool held = !startsFromDefaults() && value == int(record_.commMode) && !isKnownCommMode(record_.commMode);
+    if (held) commMode_->addItem(texts_(commModeTextId(record_.commMode)), value);
     int index = commMode_->findData(value);
     if (index < 0) index = currentKind_ == 0 ? std::min(value, 2) : 0;
     commMode_->setCurrentIndex(std::max(index, 0));
@@ -553,11 +560,12 @@ bool IndividualEntrySheet::checkBasicPage(KojinRecord& record) {
         refuse(fax_, StringId::FaxNumberInvalidCharacters);
         return false;
     }
-    if (isBlank(*name)) {
-        refuse(name_, isBlank(fax) ? StringId::NameAndFaxNumberMissing : StringId::NameMissing);
+    const bool noAddress = isAddressMissing(fax, record.addressType);
+    if (isNameMissing(*name)) {
+        refuse(name_, noAddress ? StringId::NameAndFaxNumberMissing : StringId::NameMissing);
         return false;
     }
-    if (isBlank(fax)) {
+    if (noAddress) {
         refuse(fax_, StringId::FaxNumberMissing);
         return false;
     }
@@ -640,7 +648,7 @@ bool IndividualEntrySheet::checkDetailPage(KojinRecord& record) {
         return false;
     if (!takePassword(pCodeField_, kCodeLimit, record.pCode, sizeof record.pCode)) return false;
     record.commMode = static_cast<uint8_t>(commMode_->currentData().toInt());
-    record.relayPrint = static_cast<uint8_t>(relayOutput_->currentIndex());
+    record.relayPrint = static_cast<uint8_t>(relayOutput_->currentData().toInt());
     record.detailKind = secure_->isChecked() ? 1 : relay_->isChecked() ? 2 : 0;
     return true;
 }

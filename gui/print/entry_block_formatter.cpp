@@ -10,6 +10,7 @@
 #include "zentorix/core/entry_id.h"
 #include "zentorix/core/store_cursors.h"
 #include "zentorix/list/entry_rows.h"
+#include "zentorix/ids/detail_value_ids.h"
 #include "zentorix/list/record_text.h"
 #include "zentorix/print/print_job.h"
 
@@ -241,9 +242,8 @@ PrintBlock EntryBlockFormatter::individualBlock(int row, uint16_t id) const {
         addPair(block, label(StringId::Company1Column), list::decodeText(company1), label(StringId::Company2Column),
                 list::decodeText(company2), 1);
     }
-    static constexpr StringId kCommModes[] = {StringId::CommModeAuto, StringId::CommModeOverseas, StringId::CommModeG3};
     addPair(block, label(StringId::PrintFavouritesLabel), favouriteName(record.favourite), commModeLabel(),
-            text(kCommModes[record.commMode <= 2 ? record.commMode : 0]), 1);
+            text(commModeTextId(record.commMode)), 1);
 
     const QString colon = QStringLiteral(":");
     const QString slash = QStringLiteral(" / ");
@@ -256,7 +256,7 @@ PrintBlock EntryBlockFormatter::individualBlock(int row, uint16_t id) const {
         addLine(block, StringId::SendModeRelay,
                 text(StringId::RelayStationIdCaption) + colon + list::recordText(record.relayId) + slash +
                     text(StringId::RelayOutputCaption) + colon +
-                    text(record.relayPrint == 1 ? StringId::RelayOutputPrint : StringId::RelayOutputDoNotPrint) +
+                    text(relayOutputTextId(record.relayPrint)) +
                     slash + text(StringId::PrintRelayNumbersCaption) + colon +
                     list::recordText(record.broadcastNumbers));
     }

@@ -135,8 +135,6 @@ TEST(FaxNumber, BracketsOnlyInAnIpFaxAddress) {
     EXPECT_TRUE(isFaxNumberAcceptable("[192.168.0.1]", 1));
     EXPECT_FALSE(isFaxNumberAcceptable("03\t1234", 0));
     EXPECT_EQ(tabsToSpaces("03\t1234"), "03 1234");
-    EXPECT_TRUE(isBlank("   "));
-    EXPECT_FALSE(isBlank(" a "));
 }
 
 KojinRecord sample() {

@@ -96,6 +96,26 @@ TEST(FieldRules, FullWidthDigitsCommaHashAndStarFoldToHalfWidth) {
     EXPECT_FALSE(isNumberField(RecordField::Name));
 }
 
+// Every entry, typed or imported, needs a name and something to dial.
+TEST(FieldRules, AnEntryNeedsANameAndAnAddressToDial) {
+    EXPECT_TRUE(isNameMissing(""));
+    EXPECT_TRUE(isNameMissing("   "));
+    EXPECT_FALSE(isNameMissing(" a "));
+    struct Case {
+        const char* bytes;
+        std::uint8_t addressType;
+        bool missing;
+    } cases[] = {
+        {"", 0, true},          {"   ", 0, true},      {"P", 0, true},          {",", 0, true},
+        {"P,,T !", 0, true},    {"#*", 0, true},      {"0", 0, false},         {"0,03-1234", 0, false},
+        {"P 9", 0, false},      {"", 1, true},        {"   ", 1, true},        {"fax@example.com", 1, false},
+        {"P", 1, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isAddressMissing(c.bytes, c.addressType), c.missing) << c.bytes << " " << int(c.addressType);
+    }
+}
+
 TEST(FieldRules, AnImportedEntryLosesOnlyTheNumbersTheSheetWouldRefuse) {
     KojinRecord record{};
     std::strcpy(record.fCode, "12#");

@@ -144,6 +144,27 @@ TEST_F(DetailPage, RelayModeRowsAndTheCompanyOnTwoRows) {
     EXPECT_EQ(page.find("L62154"), std::string::npos);  // empty relay numbers are left out
 }
 
+// A mode or relay output no choice names is "None", as the entry sheet shows
+// it, never one of the known choices.
+TEST_F(DetailPage, CommModeAndRelayOutputNameWhatTheEntryHolds) {
+    struct Case {
+        uint8_t commMode, relayPrint;
+        const char *mode, *output;
+    } cases[] = {{0, 0, "L62012", "L62023"}, {1, 1, "L62013", "L62022"}, {2, 0, "L62014", "L62023"},
+                 {3, 2, "L62089", "L62089"}, {7, 3, "L62089", "L62089"}, {255, 255, "L62089", "L62089"}};
+    for (const Case& c : cases) {
+        KojinRecord record{};
+        std::strcpy(record.faxNumber, "03-1");
+        record.detailKind = 2;
+        std::strcpy(record.relayId, "R1");
+        record.commMode = c.commMode;
+        record.relayPrint = c.relayPrint;
+        std::string page = writer.individualPage(record);
+        EXPECT_NE(page.find(row(62148, c.mode)), std::string::npos) << int(c.commMode);
+        EXPECT_NE(page.find(row(62153, c.output)), std::string::npos) << int(c.relayPrint);
+    }
+}
+
 TEST_F(DetailPage, ALongNameInANarrowPaneEndsInDotsWithoutABrokenCharacter) {
     DetailPageWriter narrow{label, sevenPerByte, 500, 0xFFFFFF};
     KojinRecord record{};

@@ -484,6 +484,74 @@ private slots:
         QVERIFY(window->close());
     }
 
+    // A communication mode or relay output that no choice names (a merged
+    // phonebook brought it) shows as "None" on the details page and survives
+    // OK without an edit; choosing a known value replaces it.
+    void anUnknownCommModeAndRelayOutputSurviveOkWithoutAnEdit() {
+        QString path = session_.filePath("modes.kdt2");
+        uint16_t odd = 0;
+        QVERIFY(testing::createPhonebook(path, [&](const StoreApi& api) {
+            KojinRecord merged{};
+            std::strcpy(merged.name, "Odd modes");
+            std::strcpy(merged.faxNumber, "03-5555-6666");
+            merged.regYear = 2019;
+            merged.regMonthDay = 5 * 256 + 6;
+            merged.commMode = 7;
+            merged.detailKind = 2;
+            std::strcpy(merged.relayId, "1");
+            merged.relayPrint = 3;
+            odd = testing::writeIndividual(api, merged);
+            return odd != 0;
+        }));
+        MainWindow* window = session_.start(path);
+        QVERIFY(window);
+        const language::LanguageModule& texts = session_.application()->texts();
+        const QString none = texts.text(StringId::NoneValue);
+
+        window->selectEntry(odd);
+        withSheet(window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+            sheet->tabs()->setCurrentIndex(1);
+            QCOMPARE(sheet->commModeCombo()->currentText(), none);
+            QCOMPARE(sheet->commModeCombo()->count(), 4);
+            QCOMPARE(sheet->relayOutputCombo()->currentText(), none);
+            QCOMPARE(sheet->relayOutputCombo()->count(), 3);
+            sheet->accept();
+            QVERIFY(!sheet->isVisible());
+        });
+        QVERIFY2(session_.prompt.shown.isEmpty(), qPrintable(session_.prompt.shown.join("|")));
+        QVERIFY(!window->document().isModified());
+        KojinRecord stored{};
+        QCOMPARE(session_.application()->store().TL_readKojin(&stored, odd), 0);
+        QCOMPARE(int(stored.commMode), 7);
+        QCOMPARE(int(stored.relayPrint), 3);
+        QCOMPARE(int(stored.regYear), 2019);
+
+        for (const char* language : {"Japanese", "English"}) {
+            QVERIFY(session_.application()->switchLanguage(language));
+            const QString suffix = QString(language) == "English" ? "en" : "ja";
+            window->selectEntry(odd);
+            withSheet(window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+                sheet->tabs()->setCurrentIndex(1);
+                saveScreenshot(sheet, "entry_sheet_unknown_modes_" + suffix);
+                sheet->reject();
+            });
+        }
+
+        window->selectEntry(odd);
+        withSheet(window, CommandId::CreateOpenEntry, [&](zentorix::entry::IndividualEntrySheet* sheet) {
+            sheet->tabs()->setCurrentIndex(1);
+            sheet->commModeCombo()->setCurrentIndex(sheet->commModeCombo()->findData(2));
+            sheet->relayOutputCombo()->setCurrentIndex(sheet->relayOutputCombo()->findData(1));
+            sheet->accept();
+            QVERIFY(!sheet->isVisible());
+        });
+        QCOMPARE(session_.application()->store().TL_readKojin(&stored, odd), 0);
+        QCOMPARE(int(stored.commMode), 2);
+        QCOMPARE(int(stored.relayPrint), 1);
+        window->document().setModified(false);
+        QVERIFY(window->close());
+    }
+
     // A write the store refuses is said, and the sheet stays with what was typed.
     void aRefusedWriteKeepsTheSheetOpen() {
         QString book = makeBook();

@@ -321,6 +321,19 @@ TEST_F(BfdStore, ARecordWithNeitherNameNorFaxNumberIsRefusedAndCounted) {
     for (std::uint16_t id : listedIndividuals()) EXPECT_STRNE(read(id).name, "");
 }
 
+// What the entry sheet refuses, the file does not bring in either: a name of
+// spaces only, or a fax number with nothing to dial.
+TEST_F(BfdStore, AnEntryWithABlankNameOrNothingToDialIsRefusedAndCounted) {
+    BfdImportResult result =
+        import(file({plainEntry("   ", "0311"), plainEntry("No number", ""), plainEntry("Pause", "P"),
+                     plainEntry("Comma", ","), plainEntry("Spaces", "   "), plainEntry("", "P,"),
+                     plainEntry("Kept", "P,0311")}));
+    EXPECT_EQ(result.entriesAdded, 1u);
+    EXPECT_EQ(result.refused, 6u);
+    ASSERT_EQ(listedIndividuals().size(), 1u);
+    EXPECT_STREQ(read(listedIndividuals().front()).name, "Kept");
+}
+
 TEST_F(BfdStore, ControlBytesInImportedTextsBecomeSpaces) {
     const std::string name = "Ctl\nName\x07\x1b[31m";
     BfdImportResult result =

@@ -70,6 +70,22 @@ TEST(LinesThatAreNotText, AreRefusedNamingTheColumn) {
     }
 }
 
+// A name of spaces only is no name, as on the entry sheet.
+TEST(RequiredValues, ANameOfSpacesOnlyRefusesTheRow) {
+    const std::vector<std::pair<std::string, Codes>> cases = {
+        {"   ", {{"FPBCN", 1016}}},
+        {" ", {{"FPBCN", 1016}}},
+        {" a ", {}},
+    };
+    for (const auto& [name, codes] : cases) {
+        SCOPED_TRACE("[" + name + "]");
+        CsvRowCheck checker({});
+        CheckedRow row = checker.phonebookRow(rowOf(withField(1, name)));
+        EXPECT_EQ(row.codes, codes);
+        EXPECT_EQ(row.refused(), !codes.empty());
+    }
+}
+
 TEST(LinesThatAreNotText, Utf8FilesMustBeWellFormedUtf8) {
     RowCheckSettings utf8;
     utf8.utf8 = true;
@@ -162,8 +178,14 @@ TEST(AddressColumns, TheAddressTypeChoosesBetweenFaxNumberAndIpFax) {
     const std::vector<Case> cases = {
         {"0", "[Outside Line]0311", "", {}, "0311", 0, false},
         {"0", "0311", "", {}, "0311", 0, false},
-        {"0", "[Extension]", "", {}, "", 1, false},  // a line-type word alone is a value
-        {"0", sjis("[しない]"), "", {}, "", 2, false},
+        // Nothing to dial after the line-type word: the entry sheet refuses it too.
+        {"0", "[Extension]", "", {{"FPBFAX", 1016}}, "", 1, false},
+        {"0", sjis("[しない]"), "", {{"FPBFAX", 1016}}, "", 2, false},
+        {"0", "[Outside Line]   ", "", {{"FPBFAX", 1016}}, "", 0, false},
+        {"0", "P", "", {{"FPBFAX", 1016}}, "", 0, false},
+        {"0", ",", "", {{"FPBFAX", 1016}}, "", 0, false},
+        {"0", "[Outside Line]P,9", "", {}, "P,9", 0, false},
+        {"1", "", "   ", {{"FPBIPFAX", 1016}}, "", 0, false},
         {"0", "", "", {{"FPBFAX", 1016}}, "", 0, false},
         {"0", "", "fax@example.com", {{"FPBIPFAX", 17}, {"FPBFAX", 1016}}, "", 0, false},
         {"0", "[Extension]0311", "fax@example.com", {{"FPBIPFAX", 17}}, "0311", 1, true},

@@ -254,6 +254,22 @@ TEST_F(ContactImport, NamesAreCutOnCharacterBoundariesAndLongNumbersRefused) {
     EXPECT_EQ(result.notes[1], (ImportNote{0, 1, "faxNumber", NoteReason::TooLong, kNoteTooLong, true}));
 }
 
+// A fax number with nothing to dial is refused and noted, as the entry sheet
+// refuses it; one with digits after its pauses is kept.
+TEST_F(ContactImport, AFaxNumberWithNothingToDialIsRefusedAndNoted) {
+    ContactImportResult result = import(card({"FN:Pauses", "TEL;TYPE=fax:P", "TEL;TYPE=fax,work:,,",
+                                              "TEL;TYPE=fax,home:P,0311"}));
+    EXPECT_EQ(result.written, 1u);
+    EXPECT_EQ(result.numbersRefused, 2u);
+    EXPECT_EQ(faxNumbers(), (std::vector<std::string>{"P,0311"}));
+    ASSERT_EQ(result.notes.size(), 2u);
+    for (const ImportNote& note : result.notes) {
+        EXPECT_EQ(note.field, "faxNumber");
+        EXPECT_EQ(note.reason, NoteReason::NoNumber);
+        EXPECT_EQ(note.messageId, kNoteMissing);
+    }
+}
+
 TEST_F(ContactImport, CharactersTheCodePageCannotHoldAreReportedNotReplaced) {
     ContactImportResult result =
         import(card({"FN:Smile \xF0\x9F\x98\x80", "TEL;TYPE=fax:1"}) +

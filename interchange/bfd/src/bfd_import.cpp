@@ -170,7 +170,7 @@ private:
     PasswordPolicy policy_;
     CarriedGroups carriedGroups_;
     BfdImportResult result_;
-    std::size_t nameless_ = 0;
+    std::size_t unusable_ = 0;  // refused for want of a name or a number
     std::uint16_t year_ = 0;
     std::uint16_t monthDay_ = 0;
     // Entries of this file by name and fax number, for the group members;
@@ -184,9 +184,10 @@ bool Import::individuals(BfdReader& reader) {
         progress(reader.individualOffset(), 2 * reader.blockSize());
         KojinRecord& record = entry.record;
         result_.controlBytesReplaced += entry.cleanedFields;
-        if (entry.nameless) {
-            // Neither a name nor a fax number: nothing to send a fax to.
-            ++nameless_;
+        if (entry.nameless || core::entry::isNameMissing(record.name) ||
+            core::entry::isAddressMissing(record.faxNumber, record.addressType)) {
+            // No name, or nothing to dial: the entry sheet would not take it.
+            ++unusable_;
             continue;
         }
         if (entry.nameFromFax) ++result_.namesFromFax;
@@ -292,7 +293,7 @@ BfdImportResult Import::run(std::string_view file) {
     }
     std::tie(year_, monthDay_) = csv::registrationDateToday();
     if (individuals(reader)) groups(reader);
-    result_.refused = reader.brokenIndividuals() + reader.brokenGroups() + nameless_;
+    result_.refused = reader.brokenIndividuals() + reader.brokenGroups() + unusable_;
     if (result_.namesFromFax != 0) result_.messages.push_back({kMessageNamesFromFax, 0, 0});
     progress(2 * reader.blockSize(), 2 * reader.blockSize());
     return result_;

@@ -304,15 +304,18 @@ void CsvRowCheck::finishRow(RowState& state, bool hasAddressTypeColumn) {
     state.row.bothAddresses = state.faxGiven && state.ipFaxGiven;
     if (record.addressType == 1) {
         if (state.faxGiven) state.add("FPBFAX", kCodeFaxAndIpFax);
-        if (!state.ipFaxGiven && !refused) state.add("FPBIPFAX", kRefuse + kCodeRequiredValueMissing);
+        if (core::entry::isAddressMissing(state.ipFax, 1) && !refused)
+            state.add("FPBIPFAX", kRefuse + kCodeRequiredValueMissing);
         setField(record.faxNumber, state.ipFax);
     } else {
         if (state.ipFaxGiven) state.add("FPBIPFAX", kCodeFaxAndIpFax);
-        // A line-type word alone is a value: the entry has that line type and no number.
-        if (!state.faxGiven && !refused) state.add("FPBFAX", kRefuse + kCodeRequiredValueMissing);
+        // As on the entry sheet, a number with nothing to dial (a line-type
+        // word alone, spaces, pauses) is no number.
+        if (core::entry::isAddressMissing(state.fax, 0) && !refused)
+            state.add("FPBFAX", kRefuse + kCodeRequiredValueMissing);
         setField(record.faxNumber, state.fax);
     }
-    if (record.name[0] == '\0' && !state.row.refused()) {
+    if (core::entry::isNameMissing(record.name) && !state.row.refused()) {
         state.add("FPBCN", kRefuse + kCodeRequiredValueMissing);
     }
     // Only the settings of one sending option are kept by the entry sheet;

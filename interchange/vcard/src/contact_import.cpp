@@ -35,6 +35,7 @@ int messageOf(NoteReason reason, bool ipFax) {
         case NoteReason::ControlCharacters:
             return kNoteBadCharacters;
         case NoteReason::NoName:
+        case NoteReason::NoNumber:
         case NoteReason::UnknownMember:
             return kNoteMissing;
         case NoteReason::Duplicate:
@@ -91,10 +92,19 @@ private:
     bool write(std::size_t index, const ContactTexts& texts, std::string_view number, bool ipFax);
     // A fax number or IP fax address in the characters the entry sheet takes;
     // otherwise false and a note.
+    // The entry sheet's rules: the field's characters, and something to
+    // dial. An empty value is no number and goes without a note.
     bool numberAccepted(std::size_t index, std::string_view number, core::entry::RecordField field) {
-        if (core::entry::checkField(field, number) == core::entry::FieldVerdict::Accepted) return true;
-        note(index, "faxNumber", NoteReason::BadCharacters, true, field == core::entry::RecordField::IpFaxAddress);
-        return false;
+        const bool ipFax = field == core::entry::RecordField::IpFaxAddress;
+        if (core::entry::checkField(field, number) != core::entry::FieldVerdict::Accepted) {
+            note(index, "faxNumber", NoteReason::BadCharacters, true, ipFax);
+            return false;
+        }
+        if (!number.empty() && core::entry::isAddressMissing(number, ipFax ? 1 : 0)) {
+            note(index, "faxNumber", NoteReason::NoNumber, true, ipFax);
+            return false;
+        }
+        return true;
     }
     std::uint16_t nextFreeId() {
         while (freeCursor_ <= TL_MAX_INDIVIDUALS && store_.TL_IsDeletedIndex(freeCursor_) != 1) ++freeCursor_;
@@ -205,7 +215,7 @@ bool Import::visitContact(std::size_t index) {
         ++result_.notImported;
         return true;
     }
-    if (name->empty()) {
+    if (core::entry::isNameMissing(*name)) {
         ++result_.notImported;
         note(index, "name", NoteReason::NoName, true);
         return true;

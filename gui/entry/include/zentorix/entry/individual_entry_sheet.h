@@ -86,6 +86,7 @@ public:
     QComboBox* favouritesCombo() const { return favourites_; }
     QPushButton* addToGroupButton() const { return addToGroup_; }
     QComboBox* commModeCombo() const { return commMode_; }
+    QComboBox* relayOutputCombo() const { return relayOutput_; }
     QRadioButton* noneRadio() const { return none_; }
     QRadioButton* secureRadio() const { return secure_; }
     QRadioButton* relayRadio() const { return relay_; }

@@ -53,8 +53,6 @@ std::string joinCompany(std::string_view company1, std::string_view company2);
 // The affiliation split back into the two lines.
 std::pair<std::string, std::string> splitCompany(std::string_view affiliation);
 
-// Empty or nothing but spaces.
-bool isBlank(std::string_view bytes);
 // A fax number or IP fax address holds printable ASCII only; a fax number
 // (address type 0) no square brackets either.
 bool isFaxNumberAcceptable(std::string_view bytes, std::uint8_t addressType);

@@ -6,6 +6,7 @@
 // others accept too and an exported entry always comes back whole.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,13 @@ FieldVerdict checkField(RecordField field, std::string_view bytes);
 // One relay item: "*", "**", "#1".."#9", a number 1..99, or such a number
 // ending in "*" (read as a 0), at most two characters.
 bool isRelayItemValid(std::string_view item);
+
+// What every entry needs: a name with more than spaces, and an address with
+// something to dial. A fax number (address type 0) without a single digit
+// (spaces, pauses, an empty value after a line-type word) reaches no one; an
+// IP fax address needs more than spaces.
+bool isNameMissing(std::string_view bytes);
+bool isAddressMissing(std::string_view bytes, std::uint8_t addressType);
 
 // Whether a field takes digits only (or digits and the dial signs), so that
 // full-width forms an input method typed may be folded to half width.

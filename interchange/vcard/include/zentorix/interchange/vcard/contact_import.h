@@ -63,6 +63,7 @@ enum class NoteReason {
     BadCharacters,  // characters the code page cannot hold (kNoteBadCharacters)
     ControlCharacters,  // control characters, made spaces (kNoteBadCharacters)
     NoName,         // a contact with fax numbers but no name (kNoteMissing)
+    NoNumber,       // a fax number with nothing to dial, not imported (kNoteMissing)
     Duplicate,      // the entry is in the phonebook already (kNoteDuplicateFax / kNoteDuplicateIpFax)
     UnknownMember,  // a list member that names no contact of the book (kNoteMissing)
     ListLimit,      // a list past the 256th (no message of its own)
