@@ -176,8 +176,9 @@ private slots:
     // The language chosen at OK and a file added to the recent list are in
     // the settings file at once: a process killed right after keeps both.
     void languageAndRecentFilesReachTheSettingsFileAtOnce() {
-        QString book = makeBook();
-        QVERIFY(!book.isEmpty());
+        // A name no other test opens, so that only this open can have put it in the file.
+        const QString book = home_.filePath("recent-check.kdt2");
+        QVERIFY(QFile::copy(makeBook(), book));
         testing::ScriptedPrompt prompt;
         EditorApplication application(ZENTORIX_PROGRAM_DIR, prompt);
         QVERIFY(application.prepare());
@@ -191,7 +192,7 @@ private slots:
 
         QVERIFY(window->document().openPath(book));
         const QString recent = QString::fromStdString(application.settings().recentFiles.value(0));
-        QVERIFY2(recent.endsWith("/book.kdt2"), qPrintable(recent));
+        QVERIFY2(recent.endsWith("/recent-check.kdt2"), qPrintable(recent));
         QCOMPARE(stored("Recent File List", "File1"), recent);
 
         const QString other = application.currentLanguage() == "English" ? "Japanese" : "English";
