@@ -499,6 +499,7 @@ private slots:
             merged.commMode = 7;
             merged.detailKind = 2;
             std::strcpy(merged.relayId, "1");
+            std::strcpy(merged.broadcastNumbers, "1,2");
             merged.relayPrint = 3;
             odd = testing::writeIndividual(api, merged);
             return odd != 0;

@@ -322,14 +322,12 @@ TEST_F(BfdStore, ARecordWithNeitherNameNorFaxNumberIsRefusedAndCounted) {
 }
 
 // What the entry sheet refuses, the file does not bring in either: a name of
-// spaces only, or a fax number with nothing to dial.
-TEST_F(BfdStore, AnEntryWithABlankNameOrNothingToDialIsRefusedAndCounted) {
-    BfdImportResult result =
-        import(file({plainEntry("   ", "0311"), plainEntry("No number", ""), plainEntry("Pause", "P"),
-                     plainEntry("Comma", ","), plainEntry("Spaces", "   "), plainEntry("", "P,"),
-                     plainEntry("Kept", "P,0311")}));
+// spaces only, or an address of spaces only.
+TEST_F(BfdStore, AnEntryWithABlankNameOrABlankAddressIsRefusedAndCounted) {
+    BfdImportResult result = import(file({plainEntry("   ", "0311"), plainEntry("No number", ""),
+                                          plainEntry("Spaces", "   "), plainEntry("Kept", "P,0311")}));
     EXPECT_EQ(result.entriesAdded, 1u);
-    EXPECT_EQ(result.refused, 6u);
+    EXPECT_EQ(result.refused, 3u);
     ASSERT_EQ(listedIndividuals().size(), 1u);
     EXPECT_STREQ(read(listedIndividuals().front()).name, "Kept");
 }

@@ -184,9 +184,11 @@ bool Import::individuals(BfdReader& reader) {
         progress(reader.individualOffset(), 2 * reader.blockSize());
         KojinRecord& record = entry.record;
         result_.controlBytesReplaced += entry.cleanedFields;
+        // The file does not say whether its number is a fax number or an IP
+        // fax address, so only the rule both share applies: more than spaces.
         if (entry.nameless || core::entry::isNameMissing(record.name) ||
-            core::entry::isAddressMissing(record.faxNumber, record.addressType)) {
-            // No name, or nothing to dial: the entry sheet would not take it.
+            core::entry::isAddressMissing(record.faxNumber, 1)) {
+            // No name, or no address: the entry sheet would not take it.
             ++unusable_;
             continue;
         }
