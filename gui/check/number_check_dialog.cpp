@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "zentorix/core/entry/field_rules.h"
 #include "zentorix/ids/string_id.h"
 #include "zentorix/numbers/number_region.h"
 #include "zentorix/platform/code_page.h"
@@ -277,10 +278,14 @@ void NumberCheckDialog::rewriteNumbers() {
     numbers::RewritePlan plan =
         numbers::planRewrites(book_, numbers::NumberReader(region), kForms[chosen], platform::ansiCodePage());
     // Numbers the form cannot be written for are told, not passed over in silence.
-    const QString leftOut =
-        plan.leftOut == 0
-            ? QString()
-            : QStringLiteral("\n") + texts_(StringId::NumberRewriteLeftOut).arg(QString::number(plan.leftOut));
+    QString leftOut;
+    if (plan.leftOut != 0)
+        leftOut += QStringLiteral("\n") + texts_(StringId::NumberRewriteLeftOut).arg(QString::number(plan.leftOut));
+    if (plan.tooLong != 0)
+        leftOut += QStringLiteral("\n") +
+                   texts_(StringId::NumberRewriteTooLong)
+                       .arg(QString::number(plan.tooLong),
+                            QString::number(core::entry::fieldByteLimit(core::entry::RecordField::FaxNumber)));
     if (plan.rewrites.empty()) {
         prompt_.message(texts_(StringId::NumberCheckNothingToRewrite) + leftOut, core::PromptButtons::Ok,
                         core::PromptIcon::Information);
