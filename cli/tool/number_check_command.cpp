@@ -62,6 +62,7 @@ std::string findingsAsJson(const numbers::CheckReport& report, const numbers::Ph
     if (plan) {
         out += ", \"rewritten\": " + std::to_string(plan->rewrites.size());
         out += ", \"left_out\": " + std::to_string(plan->leftOut);
+        out += ", \"too_long\": " + std::to_string(plan->tooLong);
     }
     if (!backup.isEmpty()) {
         out += ", \"backup\": ";
@@ -173,6 +174,7 @@ int runNumberCheck(Tool& tool, const Arguments& arguments) {
     if (!json && plan) {
         out += "rewritten\t" + std::to_string(plan->rewrites.size()) + '\n';
         out += "left_out\t" + std::to_string(plan->leftOut) + '\n';
+        out += "too_long\t" + std::to_string(plan->tooLong) + '\n';
         if (!backup.isEmpty()) out += "backup\t" + backup.toStdString() + '\n';
     }
     if (!writeOut(out)) return kExitFailure;

@@ -59,6 +59,23 @@ bool isNumberSeparator(char16_t c) {
     }
 }
 
+// Where a number follows a caller-ID prefix ("184", "186") and the blanks
+// or hyphens after it, or start when there is none.
+std::size_t afterCallerIdPrefix(std::u16string_view text, std::size_t start) {
+    std::size_t at = start;
+    while (at < text.size() && halfWidth(text[at]) == u' ') ++at;
+    if (text.size() - at < 3 || halfWidth(text[at]) != u'1' || halfWidth(text[at + 1]) != u'8' ||
+        (halfWidth(text[at + 2]) != u'4' && halfWidth(text[at + 2]) != u'6'))
+        return start;
+    at += 3;
+    while (at < text.size() && isNumberSeparator(text[at]) && halfWidth(text[at]) != u'(') ++at;
+    // Only a number dialled with its trunk prefix follows, its area code
+    // perhaps in brackets: no number of the Japanese plan begins 1840 or 1860.
+    const std::size_t number = at;
+    if (at < text.size() && halfWidth(text[at]) == u'(') ++at;
+    return at < text.size() && halfWidth(text[at]) == u'0' ? number : start;
+}
+
 }  // namespace
 
 bool isDialCharacterAt(std::u16string_view text, std::size_t index) {
@@ -77,7 +94,7 @@ bool isDialCharacterAt(std::u16string_view text, std::size_t index) {
     return true;
 }
 
-DialString splitDialString(std::u16string_view text) {
+DialString splitDialString(std::u16string_view text, std::string_view region) {
     DialString parts;
     std::size_t start = 0;
     // Leading dial characters, or a few digits followed by them.
@@ -87,6 +104,7 @@ DialString splitDialString(std::u16string_view text) {
         start = digits;
         while (isDialCharacterAt(text, start)) ++start;
     }
+    if (region == "JP") start = afterCallerIdPrefix(text, start);
     // The number: a '+' first, then digits and separators; it ends at its
     // last digit, so blanks and brackets before a tail stay with the tail.
     std::size_t at = start;

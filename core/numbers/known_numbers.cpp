@@ -32,7 +32,7 @@ KnownNumbers::KnownNumbers(std::string region, int codePage)
       codePage_(codePage != 0 ? codePage : platform::ansiCodePage()) {}
 
 std::string KnownNumbers::dialledDigits(std::string_view faxNumber) const {
-    DialString parts = splitDialString(decoded(faxNumber, codePage_));
+    DialString parts = splitDialString(decoded(faxNumber, codePage_), region_);
     std::string digits = numberDigits(parts.number);
     // The tail tells destinations apart as the phonebook check does: the
     // same number with another extension is another destination.

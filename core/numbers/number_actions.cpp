@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "zentorix/core/entry/field_rules.h"
 #include "zentorix/core/group/group_store.h"
 #include "zentorix/numbers/dial_string.h"
 #include "zentorix/platform/text_code_page.h"
@@ -37,7 +38,7 @@ RewritePlan planRewrites(const PhonebookSnapshot& book, const NumberReader& read
         if (entry.addressType != 0 || (!onlyIds.empty() && !contains(onlyIds, entry.id))) continue;
         std::u16string text = isAscii(entry.faxNumber) ? std::u16string(entry.faxNumber.begin(), entry.faxNumber.end())
                                                        : platform::decodeFromCodePage(entry.faxNumber, codePage).text;
-        DialString parts = splitDialString(text);
+        DialString parts = splitDialString(text, reader.region());
         NumberReading reading = reader.read(parts.number);
         if (reading.status != NumberStatus::Valid) continue;
         std::optional<std::string> formatted = reader.format(parts.number, form);
@@ -51,8 +52,12 @@ RewritePlan planRewrites(const PhonebookSnapshot& book, const NumberReader& read
         std::u16string rewritten = withNumber(parts, std::u16string(formatted->begin(), formatted->end()));
         platform::EncodedText bytes = platform::encodeToCodePage(rewritten, codePage);
         if (bytes.complete() && bytes.bytes == entry.faxNumber) continue;
-        if (!bytes.complete() || bytes.bytes.size() >= sizeof(KojinRecord{}.faxNumber)) {
+        if (!bytes.complete()) {
             ++plan.leftOut;
+            continue;
+        }
+        if (bytes.bytes.size() > core::entry::fieldByteLimit(core::entry::RecordField::FaxNumber)) {
+            ++plan.tooLong;
             continue;
         }
         plan.rewrites.push_back({entry.id, entry.faxNumber, bytes.bytes});

@@ -46,31 +46,63 @@ std::vector<std::string> knownRegions() {
     return {regions.begin(), regions.end()};
 }
 
-NumberReader::NumberReader(std::string region) : region_(std::move(region)) {}
+NumberReader::NumberReader(std::string region) : region_(std::move(region)) {
+    util().GetNddPrefixForRegion(region_, true, &trunkPrefix_);
+}
+
+namespace {
+
+// Written as dialled inside the country: no "+" and no international
+// prefix before it, read in the region's own plan.
+bool isWrittenNationally(const PhoneNumber& number) {
+    return number.country_code_source() == PhoneNumber::FROM_DEFAULT_COUNTRY ||
+           number.country_code_source() == PhoneNumber::FROM_NUMBER_WITHOUT_PLUS_SIGN;
+}
+
+}  // namespace
+
+bool NumberReader::lacksTrunkPrefix(const std::string& text, const PhoneNumber& parsed) const {
+    if (trunkPrefix_.empty()) return false;
+    std::string typed = text;
+    util().NormalizeDigitsOnly(&typed);
+    if (typed.starts_with(trunkPrefix_)) return false;
+    // Only now is it worth asking how the number was written.
+    PhoneNumber kept;
+    if (util().ParseAndKeepRawInput(text, region_, &kept) != PhoneNumberUtil::NO_PARSING_ERROR ||
+        !isWrittenNationally(kept))
+        return false;
+    // Dialled at home, the number begins with the trunk prefix wherever the
+    // region's national form writes one ("03-1234-5678"); the library reads
+    // "3-1234-5678" as that number too, but a fax driver dials what is there.
+    std::string national;
+    util().Format(parsed, PhoneNumberUtil::NATIONAL, &national);
+    util().NormalizeDigitsOnly(&national);
+    return national.starts_with(trunkPrefix_);
+}
+
+NumberStatus NumberReader::parse(std::u16string_view number, PhoneNumber& parsed) const {
+    if (!hasDigit(number)) {
+        bool blank = std::all_of(number.begin(), number.end(), [](char16_t c) { return c == u' ' || c == u'\u3000'; });
+        return blank ? NumberStatus::Empty : NumberStatus::Unreadable;
+    }
+    const std::string text = libraryText(number);
+    if (util().Parse(text, region_, &parsed) != PhoneNumberUtil::NO_PARSING_ERROR) return NumberStatus::Unreadable;
+    if (lacksTrunkPrefix(text, parsed)) return NumberStatus::LacksTrunkPrefix;
+    return util().IsValidNumber(parsed) ? NumberStatus::Valid : NumberStatus::Invalid;
+}
 
 NumberReading NumberReader::read(std::u16string_view number) const {
     NumberReading reading;
-    if (!hasDigit(number)) {
-        bool blank = std::all_of(number.begin(), number.end(), [](char16_t c) { return c == u' ' || c == u'\u3000'; });
-        reading.status = blank ? NumberStatus::Empty : NumberStatus::Unreadable;
-        return reading;
-    }
     PhoneNumber parsed;
-    if (util().Parse(libraryText(number), region_, &parsed) != PhoneNumberUtil::NO_PARSING_ERROR) {
-        reading.status = NumberStatus::Unreadable;
-        return reading;
-    }
-    util().Format(parsed, PhoneNumberUtil::E164, &reading.e164);
-    reading.status = util().IsValidNumber(parsed) ? NumberStatus::Valid : NumberStatus::Invalid;
+    reading.status = parse(number, parsed);
+    if (reading.status == NumberStatus::Valid || reading.status == NumberStatus::Invalid)
+        util().Format(parsed, PhoneNumberUtil::E164, &reading.e164);
     return reading;
 }
 
 std::optional<std::string> NumberReader::format(std::u16string_view number, NumberForm form) const {
     PhoneNumber parsed;
-    if (!hasDigit(number) || util().Parse(libraryText(number), region_, &parsed) != PhoneNumberUtil::NO_PARSING_ERROR ||
-        !util().IsValidNumber(parsed)) {
-        return std::nullopt;
-    }
+    if (parse(number, parsed) != NumberStatus::Valid) return std::nullopt;
     std::string text;
     switch (form) {
         // A number of another country is written as dialled from this one.

@@ -103,13 +103,13 @@ CheckReport checkPhonebook(const PhonebookSnapshot& book, const NumberReader& re
                          0,
                          NumberField::Fax,
                          utf8(entry.faxNumber, codePage)});
-            DialString parts = splitDialString(fax);
+            DialString parts = splitDialString(fax, reader.region());
             NumberReading reading = readings.read(parts.number);
             // Dial characters or words with no number among them dial nothing,
             // on any line; only a field left empty is no number to judge.
             const bool noNumber = reading.status == NumberStatus::Empty && !entry.faxNumber.empty();
-            if (noNumber || ((reading.status == NumberStatus::Unreadable || reading.status == NumberStatus::Invalid) &&
-                             !(onExtension && onExtension(entry.id)))) {
+            const bool notDialled = reading.status != NumberStatus::Empty && reading.status != NumberStatus::Valid;
+            if (noNumber || (notDialled && !(onExtension && onExtension(entry.id)))) {
                 out.add(
                     {FindingKind::UnusableNumber, {entry.id}, 0, NumberField::Fax, utf8(entry.faxNumber, codePage)});
             }

@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "zentorix/core/entry/field_rules.h"
 #include "zentorix/gui/region_combo.h"
 #include "zentorix/ids/string_id.h"
 #include "zentorix/numbers/number_region.h"
@@ -277,8 +279,13 @@ void NumberCheckDialog::rewriteNumbers() {
     numbers::RewritePlan plan =
         numbers::planRewrites(book_, numbers::NumberReader(region), kForms[chosen], platform::ansiCodePage());
     // Numbers the form cannot be written for are told, not passed over in silence.
-    const QString leftOut =
-        plan.leftOut == 0 ? QString() : texts_(StringId::NumberRewriteLeftOut).arg(QString::number(plan.leftOut));
+    QStringList leftOutLines;
+    if (plan.leftOut != 0) leftOutLines << texts_(StringId::NumberRewriteLeftOut).arg(QString::number(plan.leftOut));
+    if (plan.tooLong != 0)
+        leftOutLines << texts_(StringId::NumberRewriteTooLong)
+                            .arg(QString::number(plan.tooLong),
+                                 QString::number(core::entry::fieldByteLimit(core::entry::RecordField::FaxNumber)));
+    const QString leftOut = leftOutLines.join(QStringLiteral("\n"));
     if (plan.rewrites.empty()) {
         QString text = texts_(StringId::NumberCheckNothingToRewrite);
         if (!leftOut.isEmpty()) text += QStringLiteral("\n") + leftOut;

@@ -212,6 +212,28 @@ TEST_F(NumberCheckCli, FixFormatKeepsExtensionTailsAndLinePrefixes) {
     EXPECT_EQ(object["left_out"].toInt(), 1);
 }
 
+// A number the form would push past the field's 100 bytes stays as it is and
+// is counted; one that lost its trunk "0" is reported and never "repaired".
+TEST_F(NumberCheckCli, FixFormatCountsNumbersTooLongForTheField) {
+    const std::string full = "0312345678," + std::string(89, '1');
+    const std::string fits = "0312345678," + std::string(87, '1');
+    QString book =
+        bookOf("long.kdt2",
+               {{"Full", full.c_str()}, {"Fits", fits.c_str()}, {"Lost", "3-1234-5678"}, {"Hidden", "184-0312345678"}});
+    Outcome run = cli({"check", book, "--numbers", "--region", "JP", "--fix-format", "national"});
+    EXPECT_EQ(run.status, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("unusable_number\tfax\t3-1234-5678\t0\t3\tLost\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("rewritten\t2\nleft_out\t0\ntoo_long\t1\n")) << run.out.toStdString();
+    EXPECT_EQ(faxNumbers(book), (std::vector<std::string>{full, "03-1234-5678," + std::string(87, '1'), "3-1234-5678",
+                                                          "184-03-1234-5678"}));
+
+    Outcome json = cli({"check", book, "--numbers", "--fix-format", "international", "--format", "json"});
+    QJsonObject object = QJsonDocument::fromJson(json.out).object();
+    EXPECT_EQ(object["rewritten"].toInt(), 0) << json.out.toStdString();
+    EXPECT_EQ(object["left_out"].toInt(), 1);  // no "+" after the caller-ID prefix
+    EXPECT_EQ(object["too_long"].toInt(), 2);
+}
+
 TEST_F(NumberCheckCli, BadValuesAndAMissingRegionAreUsageErrors) {
     QString book = plantedBook();
     EXPECT_EQ(cli({"check", book, "--numbers", "--fix-format", "pretty"}).status, 2);

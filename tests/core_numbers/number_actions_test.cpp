@@ -134,6 +134,8 @@ TEST_F(NumberActions, RewriteKeepsTailsAndPrefixesAsTyped) {
         {"0,0312345678", "0,03-1234-5678", nullptr, nullptr},
         {"0,+81 3 1234 5678 ext. 12", "0,03-1234-5678 ext. 12", "0,0312345678 ext. 12", nullptr},
         {"0P(03)1234-5678", "0P03-1234-5678", "0P0312345678", nullptr},
+        {"184-0312345678", "184-03-1234-5678", nullptr, nullptr},
+        {"3-1234-5678", nullptr, nullptr, nullptr},
         {"P", nullptr, nullptr, nullptr},
         {"Tel 0312345678", nullptr, nullptr, nullptr},
         {"03-1234-56789#1", nullptr, nullptr, nullptr},
@@ -142,9 +144,9 @@ TEST_F(NumberActions, RewriteKeepsTailsAndPrefixesAsTyped) {
     for (const Case& c : cases) ids.push_back(addEntry("A", c.stored));
     const PhonebookSnapshot book = snapshot();
     const NumberReader reader("JP");
-    // The three valid numbers after a line prefix are left out of the international form.
+    // The four valid numbers after a line or caller-ID prefix are left out of the international form.
     for (auto [form, leftOut] : {std::pair{NumberForm::National, 0u}, std::pair{NumberForm::Digits, 0u},
-                                 std::pair{NumberForm::International, 3u}}) {
+                                 std::pair{NumberForm::International, 4u}}) {
         RewritePlan plan = planRewrites(book, reader, form, kCodePage);
         EXPECT_EQ(plan.leftOut, leftOut);
         for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -162,6 +164,35 @@ TEST_F(NumberActions, RewriteKeepsTailsAndPrefixesAsTyped) {
             EXPECT_EQ(found->after, expected) << cases[i].stored;
         }
     }
+}
+
+// A fax number holds 100 bytes: a form that would make it longer leaves the
+// entry as it is and counts it apart.
+TEST_F(NumberActions, RewriteLeavesOutNumbersThatWouldNoLongerFitTheField) {
+    const std::string full = "0312345678," + std::string(89, '1');  // 100 bytes
+    const std::string roomForHyphens = "0312345678," + std::string(87, '1');
+    ASSERT_EQ(full.size(), 100u);
+    const std::uint16_t atLimit = addEntry("A", full.c_str());
+    const std::uint16_t fits = addEntry("B", roomForHyphens.c_str());
+    const PhonebookSnapshot book = snapshot();
+    struct Case {
+        NumberForm form;
+        std::size_t tooLong;
+        std::vector<std::uint16_t> rewritten;
+    };
+    for (const Case& c : {Case{NumberForm::National, 1, {fits}}, Case{NumberForm::Digits, 0, {}},
+                          Case{NumberForm::International, 2, {}}}) {
+        RewritePlan plan = planRewrites(book, NumberReader("JP"), c.form, kCodePage);
+        EXPECT_EQ(plan.tooLong, c.tooLong);
+        EXPECT_EQ(plan.leftOut, 0u);
+        std::vector<std::uint16_t> ids;
+        for (const NumberRewrite& rewrite : plan.rewrites) {
+            ids.push_back(rewrite.id);
+            EXPECT_LE(rewrite.after.size(), 100u);
+        }
+        EXPECT_EQ(ids, c.rewritten);
+    }
+    EXPECT_STREQ(stored(atLimit).faxNumber, full.c_str());
 }
 
 TEST_F(NumberActions, MergeMovesGroupsAndFavouritesToTheKeptEntryAndUndoRestoresThem) {

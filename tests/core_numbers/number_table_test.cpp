@@ -80,7 +80,20 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"OnlyAnOutsideLinePrefix", "0,", {kUnusable}},
                     NumberCase{"PrefixAndBlanks", "9,,  ", {kUnusable}},
                     NumberCase{"PrintableJunk", " !\"#$%&'()*+,-./:;<=>?@", {kUnusable}},
-                    NumberCase{"WordBeforeTheNumber", "Tel 03-1234-5678", {kUnusable}}, NumberCase{"Empty", "", {}}),
+                    NumberCase{"WordBeforeTheNumber", "Tel 03-1234-5678", {kUnusable}}, NumberCase{"Empty", "", {}},
+                    // Dialled as stored, a number without its trunk "0" reaches no one.
+                    NumberCase{"LostTrunkPrefix", "3-1234-5678", {kUnusable}},
+                    NumberCase{"LostTrunkPrefixDigitsOnly", "312345678", {kUnusable}},
+                    NumberCase{"MobileLostTrunkPrefix", "90-1234-5678", {kUnusable}},
+                    NumberCase{"OsakaLostTrunkPrefix", "6-6123-4567", {kUnusable}},
+                    NumberCase{"CountryCodeWithoutPlus", "81 3 1234 5678", {kUnusable}},
+                    NumberCase{"LostTrunkPrefixAfterOutsideLine", "0,3-1234-5678", {kUnusable}},
+                    // The caller-ID prefixes are dialled before the number, not part of it.
+                    NumberCase{"CallerIdWithheld", "184-03-1234-5678", {}},
+                    NumberCase{"CallerIdSent", "186 03 1234 5678", {}},
+                    NumberCase{"CallerIdRunTogether", "1840312345678", {}},
+                    NumberCase{"CallerIdAfterOutsideLine", "0,184-090-1234-5678", {}},
+                    NumberCase{"CallerIdBeforeANumberWithoutItsTrunkPrefix", "184-3-1234-5678", {kUnusable}}),
     [](const ::testing::TestParamInfo<NumberCase>& test) { return std::string(test.param.what); });
 
 TEST(NumberTable, AnExtensionLineNumberIsInternalNotUnusable) {
@@ -96,6 +109,58 @@ TEST(NumberTable, SpellingsOfOneNumberReadAsTheSameNumber) {
         EXPECT_EQ(reading.status, NumberStatus::Valid) << spelling;
         EXPECT_EQ(reading.e164, "+81312345678") << spelling;
     }
+}
+
+// The trunk prefix is asked for where the region's national form writes
+// one, and only of numbers written as dialled at home.
+TEST(NumberTable, ANationalNumberMustKeepItsTrunkPrefix) {
+    struct Case {
+        const char* region;
+        const char* text;
+        NumberStatus status;
+    };
+    for (const Case& c : {Case{"JP", "03-1234-5678", NumberStatus::Valid},
+                          Case{"JP", "3-1234-5678", NumberStatus::LacksTrunkPrefix},
+                          Case{"JP", "３１２３４５６７８", NumberStatus::LacksTrunkPrefix},
+                          Case{"JP", "(3) 1234-5678", NumberStatus::LacksTrunkPrefix},
+                          Case{"JP", "+81 3 1234 5678", NumberStatus::Valid},
+                          Case{"JP", "010 81 3 1234 5678", NumberStatus::Valid},
+                          Case{"JP", "+1 650 253 0000", NumberStatus::Valid},
+                          // no number of the plan at all, with or without the prefix
+                          Case{"JP", "3-1234-567", NumberStatus::Invalid},
+                          Case{"JP", "03-1234-567", NumberStatus::Invalid},
+                          Case{"GB", "020 7946 0018", NumberStatus::Valid},
+                          Case{"GB", "20 7946 0018", NumberStatus::LacksTrunkPrefix},
+                          // national numbers of the plan are written without the trunk "1"
+                          Case{"US", "650 253 0000", NumberStatus::Valid},
+                          Case{"US", "1 650 253 0000", NumberStatus::Valid}}) {
+        NumberReader reader(c.region);
+        NumberReading reading = reader.read(u16(c.text));
+        EXPECT_EQ(reading.status, c.status) << c.region << " " << c.text;
+        // Such a number reads as no E.164 number and is written in no form.
+        if (c.status == NumberStatus::LacksTrunkPrefix) {
+            EXPECT_EQ(reading.e164, "") << c.text;
+            EXPECT_FALSE(reader.format(u16(c.text), NumberForm::National)) << c.text;
+        }
+    }
+}
+
+TEST(NumberTable, ANumberWithoutItsTrunkPrefixIsNeverTheFullNumber) {
+    PhonebookSnapshot book;
+    book.entries.push_back({1, "Yamada", 0, "03-1234-5678", ""});
+    book.entries.push_back({2, "Yamada", 0, "3-1234-5678", ""});
+    book.entries.push_back({3, "Sato", 0, "312345678", ""});
+    CheckReport report = checkPhonebook(book, NumberReader("JP"), kCodePage);
+    ASSERT_EQ(report.findings.size(), 2u);
+    EXPECT_EQ(report.findings[0].kind, FindingKind::UnusableNumber);
+    EXPECT_EQ(report.findings[0].entries, std::vector<std::uint16_t>{2});
+    EXPECT_EQ(report.findings[1].kind, FindingKind::UnusableNumber);
+    EXPECT_EQ(report.findings[1].entries, std::vector<std::uint16_t>{3});
+
+    KnownNumbers known("JP", kCodePage);
+    known.add("03-1234-5678", 0);
+    EXPECT_FALSE(known.isRespelling("3-1234-5678", 0));
+    EXPECT_FALSE(known.isRespelling("81312345678", 0));
 }
 
 struct SplitCase {
@@ -171,6 +236,29 @@ TEST(DialString, KeepsLinePrefixAndPausesApartFromTheNumber) {
         EXPECT_EQ(parts.suffix, u16(c.suffix)) << c.text;
         EXPECT_EQ(withNumber(parts, parts.number), u16(c.text));
     }
+}
+
+TEST(DialString, KeepsTheCallerIdPrefixApartInJapan) {
+    for (const SplitCase& c :
+         {SplitCase{"184-03-1234-5678", "184-", "03-1234-5678", ""},
+          SplitCase{"186 03 1234 5678", "186 ", "03 1234 5678", ""},
+          SplitCase{"1840312345678", "184", "0312345678", ""},
+          SplitCase{"184(03)1234-5678", "184", "(03)1234-5678", ""},
+          SplitCase{"0,184-03-1234-5678#12", "0,184-", "03-1234-5678", "#12"},
+          SplitCase{"184,03-1234-5678", "184,", "03-1234-5678", ""},
+          SplitCase{"１８６－０３－１２３４－５６７８", "１８６－", "０３－１２３４－５６７８", ""},
+          // only before a number dialled with its trunk "0"
+          SplitCase{"184-3-1234-5678", "", "184-3-1234-5678", ""}, SplitCase{"185-03-1234", "", "185-03-1234", ""},
+          SplitCase{"184", "", "184", ""}, SplitCase{"184-", "", "184", "-"}}) {
+        DialString parts = splitDialString(u16(c.text), "JP");
+        EXPECT_EQ(parts.prefix, u16(c.prefix)) << c.text;
+        EXPECT_EQ(parts.number, u16(c.number)) << c.text;
+        EXPECT_EQ(parts.suffix, u16(c.suffix)) << c.text;
+        EXPECT_EQ(withNumber(parts, parts.number), u16(c.text));
+    }
+    // Elsewhere 184 and 186 are digits of the number.
+    EXPECT_EQ(splitDialString(u"184-03-1234-5678", "GB").prefix, u"");
+    EXPECT_EQ(splitDialString(u"184-03-1234-5678").prefix, u"");
 }
 
 TEST(DialString, ALetterDialsOnlyAmongDialLettersAlone) {
@@ -291,6 +379,8 @@ INSTANTIATE_TEST_SUITE_P(Tails, OneDestination,
                                            DestinationCase{"+81 3 1234 5678 ext. 12", "03-1234-5678 ext. 12", true},
                                            DestinationCase{"03-1234-5678,,1234", "0312345678,,1234", true},
                                            DestinationCase{"0,03-1234-5678", "03-1234-5678", true},
+                                           DestinationCase{"184-03-1234-5678", "03-1234-5678", true},
+                                           DestinationCase{"186 0312345678#12", "+81 3 1234 5678#12", true},
                                            DestinationCase{"03-1234-5678#123", "03-1234-5678", false},
                                            DestinationCase{"0312345678 x12", "03-1234-5678", false},
                                            DestinationCase{"0312345678 x12", "03-1234-5678#12", false},

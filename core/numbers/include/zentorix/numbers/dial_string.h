@@ -16,6 +16,10 @@
 // and the blanks, hyphens, dots, slashes and brackets written between them,
 // up to its last digit. Everything after it is the tail: digits sent after a
 // pause, a tone-dialled "#123", an extension written as " ext. 12".
+//
+// In Japan "184" (withhold the caller's number) or "186" (send it) dialled
+// right before a domestic number, which begins with the trunk "0", is part
+// of the prefix as well: "184-03-1234-5678" dials 03-1234-5678.
 
 #include <string>
 #include <string_view>
@@ -31,7 +35,9 @@ struct DialString {
 // Whether the character at index is a dial character where it stands.
 bool isDialCharacterAt(std::u16string_view text, std::size_t index);
 
-DialString splitDialString(std::u16string_view text);
+// The region (ISO 3166, "JP") whose dialling prefixes are known; an empty
+// one knows only the line-type prefix.
+DialString splitDialString(std::u16string_view text, std::string_view region = {});
 
 // The prefix and suffix of parts around another number.
 std::u16string withNumber(const DialString& parts, std::u16string_view number);

@@ -32,6 +32,10 @@ struct RewritePlan {
     // dialled: "+" after a line prefix, or a form that does not read back as
     // the same number.
     std::size_t leftOut = 0;
+    // Valid numbers left as they are because in the form the fax number
+    // would no longer fit its field (an entry sheet or an import of the
+    // exported book would refuse it).
+    std::size_t tooLong = 0;
 };
 
 // The fax numbers that are valid and not yet written in form. Only the

@@ -9,6 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace i18n::phonenumbers {
+class PhoneNumber;
+}
+
 namespace zentorix::numbers {
 
 // How a rewrite writes a number.
@@ -22,12 +26,16 @@ enum class NumberStatus {
     Empty,       // nothing to read (no digits at all)
     Unreadable,  // not a telephone number
     Invalid,     // read, but no number of the region's plan
+    // Written as dialled at home ("3-1234-5678") but without the trunk prefix
+    // the region's national form begins with: dialled as stored it reaches
+    // no number, so it is neither valid nor a spelling of the full number.
+    LacksTrunkPrefix,
     Valid,
 };
 
 struct NumberReading {
     NumberStatus status = NumberStatus::Empty;
-    std::string e164;  // "+81312345678" when the text could be read, valid or not
+    std::string e164;  // "+81312345678" when the text reads as a number, valid or not
 };
 
 // Whether the region code (ISO 3166, "JP") is one the library has a
@@ -49,7 +57,11 @@ public:
     std::optional<std::string> format(std::u16string_view number, NumberForm form) const;
 
 private:
+    NumberStatus parse(std::u16string_view number, i18n::phonenumbers::PhoneNumber& parsed) const;
+    bool lacksTrunkPrefix(const std::string& text, const i18n::phonenumbers::PhoneNumber& parsed) const;
+
     std::string region_;
+    std::string trunkPrefix_;  // "0" in JP; empty where the plan has none
 };
 
 // The numbers of one run over a phonebook, each distinct number read once. A
