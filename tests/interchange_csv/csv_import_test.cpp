@@ -437,7 +437,10 @@ TEST_F(CsvStore, ImportCommandAsksForTheFileAndWritesTheLog) {
 
     prompt.fileNames.enqueue(store.dir.filePath("missing.csv"));
     runCsvImport(context, {});
-    EXPECT_EQ(prompt.shown.last(), "<63118>");
+    // The message names the missing file and the system's reason.
+    EXPECT_TRUE(prompt.shown.last().startsWith("<63118> (")) << prompt.shown.last().toStdString();
+    EXPECT_TRUE(prompt.shown.last().contains(QDir::toNativeSeparators(store.dir.filePath("missing.csv"))))
+        << prompt.shown.last().toStdString();
 
     QString csv = store.dir.filePath("people.csv");
     QFile out(csv);
