@@ -45,6 +45,19 @@ void doubleClick(QTableView* view, int row) {
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centreOf(view, row));
 }
 
+// A picker inside a dialog whose OK is the default button, as in the sheets,
+// so a key that reaches the dialog would end it.
+TwoListPicker* pickerInDialogWithDefaultOk(QDialog& dialog, testing::ScriptedPrompt& prompt) {
+    auto* picker = new TwoListPicker(pickerTexts(), prompt, &dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(picker);
+    layout->addWidget(buttons);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    return picker;
+}
+
 }  // namespace
 
 class TwoListPickerTest : public QObject {
@@ -111,13 +124,7 @@ private slots:
     void keysMoveRowsAndTheFocusStaysInTheList() {
         testing::ScriptedPrompt prompt;
         QDialog dialog;
-        auto* picker = new TwoListPicker(pickerTexts(), prompt, &dialog);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        auto* layout = new QVBoxLayout(&dialog);
-        layout->addWidget(picker);
-        layout->addWidget(buttons);
-        buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+        TwoListPicker* picker = pickerInDialogWithDefaultOk(dialog, prompt);
         picker->setRows({row(1, "a", ""), row(2, "b", ""), row(3, "c", "")}, {});
         picker->sortBy(Side::Candidates, 0, true);
         picker->sortBy(Side::Chosen, 0, true);
@@ -163,13 +170,7 @@ private slots:
     void enterInTheSearchAddsTheFoundRowAndNeverEndsTheDialog() {
         testing::ScriptedPrompt prompt;
         QDialog dialog;
-        auto* picker = new TwoListPicker(pickerTexts(), prompt, &dialog);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        auto* layout = new QVBoxLayout(&dialog);
-        layout->addWidget(picker);
-        layout->addWidget(buttons);
-        buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+        TwoListPicker* picker = pickerInDialogWithDefaultOk(dialog, prompt);
         picker->setRows({row(1, "Person 11", ""), row(2, "Person 12", ""), row(3, "Card", "")}, {});
         picker->sortBy(Side::Candidates, 0, true);
         QSignalSpy accepted(&dialog, &QDialog::accepted);
