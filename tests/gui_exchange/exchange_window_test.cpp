@@ -203,9 +203,7 @@ private slots:
     void phonebookMergeAddsTheNewEntriesAndTheGroup() {
         QString people = makeBook("people.kdt2", kPeople, {{"Team", {1, 2}}});
         // The first person is in both books; the group takes all three.
-        QString other = makeBook(
-            "other.kdt2", {kPeople[0], {"Kato Jiro", "kato", "011-222-3333"}, {"鈴木 一郎", "すずき", "06-1111-2222"}},
-            {{"Partners", {1, 2, 3}}});
+        QString other = otherBook();
         QVERIFY(!people.isEmpty() && !other.isEmpty());
         MainWindow* window = session_.start(people);
         QVERIFY(window);
@@ -227,9 +225,7 @@ private slots:
 
     void aWholeImportIsOneStepOfUndo() {
         QString people = makeBook("people.kdt2", kPeople, {{"Team", {1, 2}}});
-        QString other = makeBook(
-            "other.kdt2", {kPeople[0], {"Kato Jiro", "kato", "011-222-3333"}, {"鈴木 一郎", "すずき", "06-1111-2222"}},
-            {{"Partners", {1, 2, 3}}});
+        QString other = otherBook();
         QVERIFY(!people.isEmpty() && !other.isEmpty());
         MainWindow* window = session_.start(people);
         QVERIFY(window);
@@ -410,6 +406,14 @@ private slots:
     }
 
 private:
+    // Another phonebook to merge: the first person of kPeople again, two new
+    // people, and a group of all three.
+    QString otherBook() {
+        return makeBook(
+            "other.kdt2", {kPeople[0], {"Kato Jiro", "kato", "011-222-3333"}, {"鈴木 一郎", "すずき", "06-1111-2222"}},
+            {{"Partners", {1, 2, 3}}});
+    }
+
     QString makeBook(const QString& name, const std::vector<Person>& people, const std::vector<Group>& groups) {
         QString path = session_.filePath(QStringLiteral("%1-%2").arg(session_.run()).arg(name));
         const bool made = testing::createPhonebook(path, [&](const StoreApi& api) {
