@@ -111,6 +111,15 @@ protected:
         QFile in(file);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
+    // Three entries whose header claims nine: a phonebook that opens damaged.
+    QString makeFlippedBook() {
+        QString book = makeBook("flipped.kdt2", {"one", "two", "three"});
+        QByteArray bytes = bytesOf(book);
+        bytes[8] = 9;
+        writeFile(book, bytes);
+        return book;
+    }
+
     void writeFile(const QString& file, const QByteArray& bytes) {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -629,10 +638,8 @@ TEST_F(Document, ATruncatedFileOpensDamagedAndOnlySaveAsWritesWhatCouldBeRead) {
 }
 
 TEST_F(Document, YesAtTheSaveQuestionOfADamagedFileAsksForANewName) {
-    QString book = makeBook("flipped.kdt2", {"one", "two", "three"});
-    QByteArray bytes = bytesOf(book);
-    bytes[8] = 9;  // the header claims nine entries
-    writeFile(book, bytes);
+    QString book = makeFlippedBook();
+    const QByteArray bytes = bytesOf(book);
     ASSERT_TRUE(document->load());
     ASSERT_TRUE(document->openPath(book));
     ASSERT_TRUE(document->isDamaged());
@@ -659,10 +666,8 @@ TEST_F(Document, YesAtTheSaveQuestionOfADamagedFileAsksForANewName) {
 TEST_F(Document, SaveAsChecksTheNameBeforeAskingToReplaceAFile) {
     QString other = makeBook("other.kdt2", {"x"});
     const QByteArray otherBytes = bytesOf(other);
-    QString book = makeBook("flipped.kdt2", {"one", "two", "three"});
-    QByteArray bytes = bytesOf(book);
-    bytes[8] = 9;  // the header claims nine entries
-    writeFile(book, bytes);
+    QString book = makeFlippedBook();
+    const QByteArray bytes = bytesOf(book);
     ASSERT_TRUE(document->load());
     ASSERT_TRUE(document->openPath(book));
     ASSERT_TRUE(document->isDamaged());
@@ -705,10 +710,8 @@ TEST_F(Document, SaveAsChecksTheNameBeforeAskingToReplaceAFile) {
 }
 
 TEST_F(Document, SaveAsNeverWritesOverTheDamagedFileWhateverNameReachesIt) {
-    QString book = makeBook("flipped.kdt2", {"one", "two", "three"});
-    QByteArray bytes = bytesOf(book);
-    bytes[8] = 9;  // the header claims nine entries
-    writeFile(book, bytes);
+    QString book = makeFlippedBook();
+    const QByteArray bytes = bytesOf(book);
     ASSERT_TRUE(QFile::link(book, path("link.kdt2")));
     ASSERT_EQ(::link(QFile::encodeName(book).constData(), QFile::encodeName(path("hard.kdt2")).constData()), 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
