@@ -39,6 +39,17 @@ using namespace zentorix::gui;
 
 class PrintAndHelpCommandsTest : public QObject {
     Q_OBJECT
+private:
+    // The window on screen with the keyboard in its list, as a user starts.
+    MainWindow* shownWithTheListFocused() {
+        MainWindow* window = session_.open(makeBook());
+        if (!window) return nullptr;
+        window->show();
+        if (!QTest::qWaitForWindowActive(window)) return nullptr;
+        window->list()->setFocus();
+        return QTest::qWaitFor([window] { return window->list()->hasFocus(); }) ? window : nullptr;
+    }
+
 private slots:
     void init() {
         QVERIFY(session_.begin());
@@ -67,12 +78,8 @@ private slots:
     }
 
     void previewKeyAndSetupItemOpenTheirDialogs() {
-        MainWindow* window = session_.open(makeBook());
+        MainWindow* window = shownWithTheListFocused();
         QVERIFY(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        window->list()->setFocus();
-        QTRY_VERIFY(window->list()->hasFocus());
 
         QString previewTitle;
         closeWhenOpen<QPrintPreviewDialog>(
@@ -87,12 +94,8 @@ private slots:
     }
 
     void f1OpensTheHelpOfTheFocusedWindow() {
-        MainWindow* window = session_.open(makeBook());
+        MainWindow* window = shownWithTheListFocused();
         QVERIFY(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        window->list()->setFocus();
-        QTRY_VERIFY(window->list()->hasFocus());
         QTest::keyClick(window->list(), Qt::Key_F1);
         QVERIFY(window->helpViewer() && window->helpViewer()->isVisible());
         QVERIFY(window->helpViewer()->shownPage().endsWith("/help/ZNHELPJ/10000.html"));
